@@ -1,0 +1,57 @@
+// Vorna: the engine's public flat API. Every function returns 0 on success and -1 on failure; creators
+// return a handle or -1. Texts are byte strings in the engine's character code (Shift-JIS by default).
+#pragma once
+
+#include <cstdint>
+
+// ---- Handles ----
+inline constexpr std::int32_t HANDLE_TYPE_MASK = 0x7C000000;
+inline constexpr std::int32_t HANDLE_CHECK_MASK = 0x03FF0000;
+inline constexpr std::int32_t HANDLE_INDEX_MASK = 0x0000FFFF;
+
+inline constexpr int HTYPE_GRAPH = 1;
+inline constexpr int HTYPE_SOFTIMAGE = 2;
+inline constexpr int HTYPE_SOUND = 3;
+inline constexpr int HTYPE_SOFTSOUND = 4;
+inline constexpr int HTYPE_MUSIC = 5;
+inline constexpr int HTYPE_MOVIE = 6;
+inline constexpr int HTYPE_MASK = 7;
+inline constexpr int HTYPE_FONT = 8;
+inline constexpr int HTYPE_KEYINPUT = 9;
+inline constexpr int HTYPE_LIGHT = 11;
+inline constexpr int HTYPE_SHADER = 12;
+inline constexpr int HTYPE_MODELBASE = 13;
+inline constexpr int HTYPE_MODEL = 14;
+inline constexpr int HTYPE_VERTEXBUFFER = 15;
+inline constexpr int HTYPE_INDEXBUFFER = 16;
+inline constexpr int HTYPE_FILE = 17;
+
+// ---- Blend modes ----
+inline constexpr int BLENDING_OPAQUE = 0;
+inline constexpr int BLENDING_ALPHA = 1;
+inline constexpr int BLENDING_ADD = 2;
+inline constexpr int BLENDING_SUBTRACT = 3;
+inline constexpr int BLENDING_MULTIPLY = 4;
+inline constexpr int BLENDING_ADDSTEP = 5;
+inline constexpr int BLENDING_KEEP_DEST = 8;
+inline constexpr int BLENDING_INVERT_DEST = 9;
+inline constexpr int BLENDING_ALPHA_NEGATIVE = 10;
+inline constexpr int BLENDING_MULTIPLY_FADE = 11;
+inline constexpr int BLENDING_ALPHA_BRIGHT4 = 12;
+inline constexpr int BLENDING_ADDBRIGHT4 = 13;
+inline constexpr int BLENDING_COPY = 14;
+inline constexpr int BLENDING_PREMUL_ALPHA = 15;
+
+// ---- Draw screens ----
+inline constexpr int DRAWSCREEN_BACK = -2;
+inline constexpr int DRAWSCREEN_FRONT = -4;
+
+// ---- Character codes ----
+inline constexpr int CHARCODE_DEFAULT = 0;
+inline constexpr int CHARCODE_SJIS = 1;
+inline constexpr int CHARCODE_KOREAN = 2;
+inline constexpr int CHARCODE_TRADCHINESE = 3;
+inline constexpr int CHARCODE_SIMPCHINESE = 4;
+
+// ---- Runtime core: log ----
+int PutLogText(const char* text);

@@ -1,0 +1,3 @@
+#include <vorna.h>
+
+int main() { return 0; }
