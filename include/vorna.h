@@ -53,5 +53,32 @@ inline constexpr int CHARCODE_KOREAN = 2;
 inline constexpr int CHARCODE_TRADCHINESE = 3;
 inline constexpr int CHARCODE_SIMPCHINESE = 4;
 
+// ---- Runtime core: engine lifecycle and main window ----
+// Starts the engine and opens its window: 0, or -1 when it cannot start; 0 at once when it runs already.
+int InitializeEngine();
+// Pumps the window's messages once per frame: -1 once the program is to end, else 0. While the window is
+// inactive (and background running is off) it returns only when the window is active again.
+int HandleMessages();
+// Ends the engine in order; 0 (also when it does not run).
+int TerminateEngine();
+// The window's caption in the engine's character code; set before start-up it also names the window class.
+int SetWindowTitle(const char* text);
+// 1 windowed, 0 full screen; before start-up only the setting is kept.
+int ChangeWindowMode(int flag);
+
 // ---- Runtime core: log ----
 int PutLogText(const char* text);
+
+// ---- Runtime core: clocks ----
+// Milliseconds of the multimedia timer, masked to 31 bits (never negative); -1 when it is unavailable.
+int GetMillisecondClock();
+
+// ---- Runtime core: read-file handles ----
+// Open a file for reading: the new handle, 0 when the file cannot be opened, -1 when no handle is free.
+int OpenFileForRead(const char* path, int asyncRead);
+int OpenFileForReadEx(const char* path, int asyncRead, int inBackground);
+int CloseFileForRead(int handle);
+// One line without its CR LF, at most size - 1 bytes; its length, or -1 at the end of the file.
+int ReadFileLine(char* buffer, int size, int handle);
+// The next byte; 0xFF at the end of the file, 0 for an invalid handle.
+int ReadFileByte(int handle);

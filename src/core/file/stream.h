@@ -10,15 +10,19 @@ namespace vorna {
 // since memory streams and archive entries are addressed through it.
 using STREAMVALUE = std::uintptr_t;
 
+// tell, seek, read, end-of-file test, idle test, close; every slot takes the stream value back.
 struct STREAMOPS {
     std::int32_t (*tell)(STREAMVALUE stream);
     int (*seek)(STREAMVALUE stream, std::int32_t offset, int origin);
+    // Returns the number of whole elements read.
     std::size_t (*read)(void* buffer, std::size_t elementSize, std::size_t count, STREAMVALUE stream);
     int (*atEnd)(STREAMVALUE stream);
     int (*idle)(STREAMVALUE stream);
     int (*close)(STREAMVALUE stream);
 };
 
+// The form in which image readers and the sound converter receive their input: they never learn
+// whether it is a file or a block of memory.
 struct STREAMSOURCE {
     STREAMOPS ops;
     STREAMVALUE stream;
@@ -39,11 +43,16 @@ struct MEMORYSTREAM {
 STREAMVALUE OpenMemoryStream(const void* data, std::int32_t size);
 int CloseMemoryStream(STREAMVALUE stream);
 std::int32_t TellMemoryStream(STREAMVALUE stream);
+// Seeks are clamped to 0..size and clear the end-of-file flag.
 int SeekMemoryStream(STREAMVALUE stream, std::int32_t offset, int origin);
+// Copies whole elements; when less than one element is left, the remaining bytes are copied but not
+// counted, so the result never claims bytes that were not there.
 std::size_t ReadMemoryStream(void* buffer, std::size_t elementSize, std::size_t count, STREAMVALUE stream);
 int IsMemoryStreamAtEnd(STREAMVALUE stream);
 int IsMemoryStreamIdle(STREAMVALUE stream);
 
+// The file-stream table forwards each call to the file-system table in force at the moment of the call;
+// the memory-stream table serves MEMORYSTREAMs.
 const STREAMOPS* GetFileStreamOps();
 const STREAMOPS* GetMemoryStreamOps();
 

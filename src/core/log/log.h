@@ -1,4 +1,8 @@
-// The engine's log file: every notable step and every failure as a Shift-JIS line in Log.txt.
+// The engine's log file: every notable step and every failure as a Shift-JIS line in Log.txt. A line is
+// the milliseconds since the log was opened as "%d:", one TAB per indent level, then the texts of one or
+// more calls up to a line feed, with CR LF line ends. The file is opened, appended to and closed for
+// every text, so the log is complete on disk whenever the process stops; every piece also goes to the
+// debugger output. The writer takes no lock.
 #pragma once
 
 #include <cstdint>
@@ -6,25 +10,27 @@
 namespace vorna {
 
 struct LOGFILESTATE {
-    std::int32_t noTimeStamp;
-    std::int32_t logOff;
-    std::uint32_t startTime;
-    char folder[260];
-    std::int32_t datedName;
+    std::int32_t noTimeStamp;  // 1: no "%d:" at line starts
+    std::int32_t logOff;       // 1: no file and no debugger output
+    std::uint32_t startTime;   // multimedia timer at OpenLogFile
+    char folder[260];          // empty: nothing is written
+    std::int32_t datedName;    // 1: the file is named after the start's local date and time
     char fileName[256];
-    std::int32_t indentLevel;
-    std::int32_t midLine;
+    std::int32_t indentLevel;  // never below 0
+    std::int32_t midLine;      // 1 when the last text did not end with a line feed
 };
 
 extern LOGFILESTATE g_logFile;
 
+// Deletes and creates the log file anew and restarts the time stamps and the indentation. Returns 0.
 int OpenLogFile();
-// Always returns -1, so that failure paths can return its result.
+// Appends a zero-terminated text. Writes nothing while the multimedia timer is not bound. Always
+// returns -1, so that failure paths can return its result.
 int WriteLogText(const char* text);
-int PutLogText(const char* text);
+// printf-style into a 1024-byte buffer, then a line feed; a longer text is cut. Returns -1.
 int WriteLogFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int IndentLog();
+// Never goes below level 0.
 int UnindentLog();
-int CanInitScreenLog();
 
 }  // namespace vorna

@@ -11,7 +11,7 @@ namespace plat {
 inline constexpr std::uint32_t kWaitForever = 0xFFFFFFFFu;
 
 class Event {
-public:
+  public:
     enum class Reset { Manual, Auto };
 
     explicit Event(Reset reset, bool initiallySet = false);
@@ -23,7 +23,7 @@ public:
     // True when the event was signalled within the timeout (kWaitForever waits without limit).
     bool Wait(std::uint32_t timeoutMs);
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable changed_;
     Reset reset_;

@@ -6,15 +6,26 @@
 
 namespace plat {
 
+inline constexpr int kCodePageSystemDefault = 0;  // the system's code page: 932 here
+inline constexpr int kCodePageOemDefault = 1;     // the OEM code page: 932 here
+inline constexpr int kCodePageShiftJis = 932;
+inline constexpr int kCodePageSimplifiedChinese = 936;
+inline constexpr int kCodePageKorean = 949;
+inline constexpr int kCodePageTraditionalChinese = 950;
 inline constexpr int kCodePageUtf8 = 65001;
 
-// Converts a zero-terminated text, terminator included, into out (at most outBytes bytes).
-// Returns the bytes written including the terminator, or 0 when the text cannot be converted or does not
-// fit. With out null or outBytes 0 it returns the size needed.
+// True for the code pages the functions below accept.
+bool IsSupportedCodePage(int codePage);
+
+// Convert a zero-terminated text, terminator included. A sequence the source code page does not define,
+// or a character the target code page lacks, becomes '?'. Return the units written including the
+// terminator; with out null or the size 0 they return the units needed instead. 0 when the code page is
+// not supported, a text is null or the result does not fit.
 std::size_t MultiByteToUtf16(int codePage, const char* text, char16_t* out, std::size_t outChars);
 std::size_t Utf16ToMultiByte(int codePage, const char16_t* text, char* out, std::size_t outBytes);
 
-// Whole-string forms for the window and font layers; invalid sequences become '?'.
+// Whole-string forms for the window and font layers, with the same replacement; an unsupported code
+// page gives an empty text.
 std::string ToUtf8(int codePage, const std::string& text);
 std::string FromUtf8(int codePage, const std::string& utf8);
 

@@ -1,0 +1,90 @@
+#include "core/activation/activation.h"
+
+#include "core/lifecycle/run_state.h"
+#include "core/window/window_state.h"
+#include "platform/window/cursor.h"
+#include "platform/window/messages.h"
+
+namespace vorna {
+
+ACTIVATIONHOOKS g_activationHooks{};
+
+namespace {
+
+void PausePlayback() {
+    const ACTIVATIONHOOKS& hooks = g_activationHooks;
+    if (hooks.pauseAllMovies != nullptr) hooks.pauseAllMovies();
+    if (hooks.suspendAllSounds != nullptr) hooks.suspendAllSounds(1);
+    if (hooks.suspendSoftSoundPlayers != nullptr) hooks.suspendSoftSoundPlayers(1);
+}
+
+void ResumePlayback() {
+    const ACTIVATIONHOOKS& hooks = g_activationHooks;
+    if (hooks.resumeAllMovies != nullptr) hooks.resumeAllMovies();
+    if (hooks.suspendAllSounds != nullptr) hooks.suspendAllSounds(0);
+    if (hooks.suspendSoftSoundPlayers != nullptr) hooks.suspendSoftSoundPlayers(0);
+}
+
+void RefreshInput() {
+    if (g_activationHooks.refreshInputAcquisition != nullptr) g_activationHooks.refreshInputAcquisition();
+}
+
+void BecomeActive(const WINDOWSTATE& state) {
+    // The key-input module's IME restart joins here once key input exists.
+    if (state.windowMode == 1) {
+        if (g_activationHooks.closeDeviceSceneAndRestoreIfLost != nullptr) {
+            g_activationHooks.closeDeviceSceneAndRestoreIfLost();
+        }
+        if (state.runInBackground == 0) ResumePlayback();
+    } else if (g_runState.initialised != 0) {
+        if (g_activationHooks.restoreGraphicsDevice != nullptr) g_activationHooks.restoreGraphicsDevice();
+        ResumePlayback();
+    } else if (state.runInBackground == 0) {
+        ResumePlayback();
+    }
+    RefreshInput();
+}
+
+void BecomeInactive(WINDOWSTATE& state) {
+    if (state.windowMode == 0) {
+        // Full screen gives the device up; the display-mode restore and the close without a graph-restore
+        // handler belong to the graphics system's part of this step.
+        if (g_activationHooks.shutDownGraphicsDevice != nullptr) g_activationHooks.shutDownGraphicsDevice();
+        PausePlayback();
+    } else if (state.runInBackground == 0) {
+        PausePlayback();
+    }
+    RefreshInput();
+    if (state.clipCursor != 0) {
+        plat::ClipCursor(nullptr);
+        state.clipCursorApplied = 0;
+    }
+    // The inactive image is painted here once graphics can draw it.
+}
+
+}  // namespace
+
+int HandleActivation(int wParam, int fromActivateApp) {
+    WINDOWSTATE& state = g_windowState;
+    const auto word = static_cast<std::uintptr_t>(static_cast<std::uint32_t>(wParam));
+    if (state.creating != 0) {
+        state.active = plat::LowWord(word) != 0 ? 1 : 0;
+        return 0;
+    }
+    // A non-zero high word means the window is minimised: it counts as inactive.
+    const int active = plat::LowWord(word) != 0 && plat::HighWord(word) == 0 ? 1 : 0;
+    if (active == state.active) return 0;
+    state.active = active;
+    if (active != 0) {
+        BecomeActive(state);
+    } else {
+        BecomeInactive(state);
+    }
+    if (g_activationHooks.refreshJoypadEffects != nullptr) g_activationHooks.refreshJoypadEffects();
+    if (fromActivateApp == 0 && state.activationCallback != nullptr) {
+        state.activationCallback(active, state.activationCallbackData);
+    }
+    return 0;
+}
+
+}  // namespace vorna

@@ -1,0 +1,31 @@
+#include "core/lifecycle/inactive_wait.h"
+
+#include "core/lifecycle/message_pump.h"
+#include "core/lifecycle/run_state.h"
+#include "core/window/window_state.h"
+
+namespace vorna {
+
+int WaitIfWindowInactive() {
+    if (g_windowState.active == 0) WaitUntilWindowActive();
+    return 0;
+}
+
+int TestInactiveWait() {
+    const WINDOWSTATE& state = g_windowState;
+    // A screen flip in progress does not wait either, once the graphics system's draw state exists.
+    if (state.painting != 0 || (state.active != 0 && state.minimised == 0) || state.userWindowMode != 0 ||
+        g_runState.windowless != 0) {
+        return 0;
+    }
+    return state.runInBackground == 0 ? 1 : 0;
+}
+
+void WaitUntilWindowActive() {
+    const WINDOWSTATE& state = g_windowState;
+    if (TestInactiveWait() != 1 || state.quit != 0 || state.mainWindow == nullptr) return;
+    while (PumpWindowMessages() == 0 && (state.active == 0 || state.minimised != 0)) {
+    }
+}
+
+}  // namespace vorna

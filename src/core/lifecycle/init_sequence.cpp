@@ -1,0 +1,94 @@
+#include "core/activation/window_mode.h"
+#include "core/file/file_system.h"
+#include "core/lifecycle/com.h"
+#include "core/lifecycle/engine_sequences.h"
+#include "core/lifecycle/run_state.h"
+#include "core/log/log.h"
+#include "core/string/string_functions.h"
+#include "core/system/system_information.h"
+#include "core/winapi/winapi_table.h"
+#include "core/window/main_window.h"
+#include "core/window/screen_size.h"
+#include "core/window/window_state.h"
+#include "platform/os/clock.h"
+#include "platform/window/display.h"
+
+namespace vorna {
+
+namespace {
+
+constexpr int kUnsupportedColorBits = 24;
+
+// Full screen needs a display mode of the screen's size; without one the engine starts in a window.
+void FallBackToWindowWithoutMode() {
+    if (g_windowState.windowMode != 0) return;
+    const CLIENTSIZE screen = QueryScreenSize();
+    // The 320 x 240 request (emulated on a 640 x 480 display) is the graphics system's to keep here.
+    if (!IsDisplayModeAvailable(screen.width, screen.height)) ChangeWindowMode(1);
+}
+
+void RememberStartDirectory() {
+    WINDOWSTATE& state = g_windowState;
+    GetStreamCurrentDirectory(state.startDirectory);
+    if (g_logFile.folder[0] == '\0') CopyStringN(g_logFile.folder, state.startDirectory, kMaxPathBytes - 1);
+}
+
+bool IsColorDepthSupported() {
+    if (g_runState.windowless != 0) return true;
+    plat::DesktopMetrics desktop{};
+    // The requested screen colour depth joins this check with the graphics system.
+    return !(plat::ReadDesktopMetrics(&desktop) && g_windowState.windowMode == 1 &&
+             desktop.bitsPerPixel == kUnsupportedColorBits);
+}
+
+int FailStart() {
+    // What had started is ended again, so that a failed start leaves nothing running.
+    g_runState.initialised = 1;
+    RunEndSequence();
+    g_runState.initialising = 0;
+    return -1;
+}
+
+}  // namespace
+
+int RunInitSequence() {
+    if (g_runState.initialised != 0) return 0;
+    g_runState.initialising = 1;
+    ClearQuitState();
+    BindOptionalApis();
+    FallBackToWindowWithoutMode();
+    // The movie colour-conversion tables and the archive cache start here once they exist.
+    SetFileSystemOps(nullptr);
+    RememberStartDirectory();
+    OpenLogFile();
+    if (!IsColorDepthSupported()) {
+        WriteLogText("Ｖｏｒｎａライブラリは２４ビットカラーモードに対応していません\n");
+        g_runState.initialising = 0;
+        return -1;
+    }
+    g_windowState.usePerformanceCounter = plat::PerformanceFrequency() != 0 ? 1 : 0;
+    LogSystemInformation();
+    // The graphics system's default graph-restore handler is registered here once it exists.
+    StartUpCom();
+
+    if (CreateMainWindow() != 0) return FailStart();
+    // Unless input is off, the input devices are set up here (a failure fails the start); unless sound is
+    // off, the audio-compression library and the sound system start; unless graphics are off, the image
+    // system, the soft-image handles, the movie system and the graphics system (a failure fails the
+    // start). Each joins as its subsystem lands.
+    // The key-input buffers start here.
+    g_runState.initialised = 1;
+    if (g_windowState.windowMode == 0 && g_windowState.userWindowMode == 0) {
+        ForceForegroundWindow(g_windowState.mainWindow, 1);
+    }
+    // The on-screen log, the back and then the front screen as draw screen (which arms the present timer)
+    // and, unless graphics are off, the model handles start here.
+    g_runState.initialising = 0;
+    if (g_windowState.oneShotClientSizeDeferredClear != 0) {
+        g_windowState.oneShotClientSizeSet = 0;
+        g_windowState.oneShotClientSizeDeferredClear = 0;
+    }
+    return 0;
+}
+
+}  // namespace vorna

@@ -1,0 +1,220 @@
+// The window procedure of the engine's window class. It runs on the main thread inside the pump's
+// dispatch and inside the window layer's sends (activation and size changes arrive that way).
+#include "core/activation/activation.h"
+#include "core/activation/activation_queue.h"
+#include "core/activation/window_mode.h"
+#include "core/async/async_workers.h"
+#include "core/lifecycle/run_state.h"
+#include "core/log/log.h"
+#include "core/menu/menu.h"
+#include "core/mouse/mouse.h"
+#include "core/window/main_window.h"
+#include "core/window/window_state.h"
+#include "platform/os/thread.h"
+#include "platform/window/cursor.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/window.h"
+
+namespace vorna {
+
+namespace {
+
+using namespace plat;
+
+constexpr std::uint32_t kSingleProcessorServeSleepMs = 2;
+
+// Background jobs finish before the activation changes, serving the device calls they wait for.
+void WaitForQueuedJobs() {
+    const std::uint32_t pause = g_windowState.processorCount == 1 ? kSingleProcessorServeSleepMs : 0;
+    while (CountAsyncJobs() > 0) {
+        ServeMainThreadCalls();
+        SleepMilliseconds(pause);
+    }
+}
+
+void OnActivation(WPARAM wParam, int fromActivateApp) {
+    WINDOWSTATE& state = g_windowState;
+    if (state.quit == 0 && state.closing == 0) WaitForQueuedJobs();
+    const int word = static_cast<int>(static_cast<std::uint32_t>(wParam));
+    if (state.pumpRunning != 0 && state.creating == 0 && QueueActivationEvent(word, fromActivateApp)) return;
+    HandleActivation(word, fromActivateApp);
+}
+
+void OnDestroy() {
+    WINDOWSTATE& state = g_windowState;
+    if (state.userWindowMode != 0) return;
+    WriteLogText("ウインドウが破棄されようとしています\n");
+    state.windowDestroyed = 1;
+    if (state.noQuitMessage == 0) PostQuitMessage(0);
+    state.quit = 1;
+    SetQuitState();
+    WriteLogText("ソフトを終了する準備が整いました\n");
+}
+
+LRESULT OnClose(WindowHandle window) {
+    WINDOWSTATE& state = g_windowState;
+    if (state.userWindowMode != 0) return 0;
+    WriteLogText("ウインドウを閉じようとしています\n");
+    if (state.noDestroyOnClose == 0 || state.endingState == ENDINGSTATE_ENDING) DestroyWindow(window);
+    if (state.endingState == ENDINGSTATE_RUNNING) state.endingState = ENDINGSTATE_USER_CLOSE;
+    return 0;
+}
+
+void OnSize(WPARAM wParam) {
+    WINDOWSTATE& state = g_windowState;
+    RefreshWindowRect();
+    state.minimised = wParam == SIZE_MINIMIZED ? 1 : 0;
+    if (wParam == SIZE_MAXIMIZED) {
+        if (state.altEnterSwitch != 0 && state.inModeChange == 0 && state.creating == 0 &&
+            state.windowMode == 1) {
+            state.pendingModeSwitch = 1;
+        }
+        return;
+    }
+    FitWindowToScreen();
+}
+
+LRESULT OnPaint(WindowHandle window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
+    WINDOWSTATE& state = g_windowState;
+    state.paintSeen = 1;
+    PaintInfo paint{};
+    if (!BeginPaint(window, &paint)) return DefWindowProc(window, message, wParam, lParam);
+    if (state.windowMode == 1) {
+        state.painting = 1;
+        // The inactive image, the background fill before start-up and the repaint of the back screen
+        // are drawn here by the graphics system once it exists.
+        state.painting = 0;
+    }
+    EndPaint(window, paint);
+    return 0;
+}
+
+// Clicks are logged; a cursor the engine hid stays hidden whatever the system shows over the window.
+void OnMouse(std::uint32_t message) {
+    switch (message) {
+        case WM_LBUTTONDOWN:
+            RecordMouseClick(MOUSECLICK_LEFT);
+            break;
+        case WM_RBUTTONDOWN:
+            RecordMouseClick(MOUSECLICK_RIGHT);
+            break;
+        case WM_MBUTTONDOWN:
+            RecordMouseClick(MOUSECLICK_MIDDLE);
+            break;
+        default:
+            break;
+    }
+    if (g_windowState.cursorShown == 0) {
+        SetCursorImage(false);
+        while (ShowCursor(false) >= 0) {
+        }
+    }
+}
+
+void CountWheel(std::int32_t* total, WPARAM wParam) {
+    *total += static_cast<std::int16_t>(HighWord(wParam)) > 0 ? 1 : -1;
+}
+
+// The message's own handling; true when it gives the result and the default procedure must not run.
+bool HandleMessage(WindowHandle window, std::uint32_t message, WPARAM wParam, LPARAM lParam,
+                   LRESULT* result) {
+    WINDOWSTATE& state = g_windowState;
+    switch (message) {
+        case WM_DESTROY:
+            OnDestroy();
+            return false;
+        case WM_MOVE:
+            RefreshWindowRect();
+            if (state.windowMode == 1 && state.inModeChange == 0) UpdateClientOrigin(lParam);
+            return false;
+        case WM_SIZE:
+            OnSize(wParam);
+            return false;
+        case WM_ACTIVATE:
+            OnActivation(wParam, 0);
+            return false;
+        case WM_ACTIVATEAPP:
+            if (wParam != 0) return false;
+            OnActivation(wParam, 1);
+            return false;
+        case WM_PAINT:
+            *result = OnPaint(window, message, wParam, lParam);
+            return true;
+        case WM_CLOSE:
+            *result = OnClose(window);
+            return true;
+        case WM_SETCURSOR:
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+            OnMouse(message);
+            return false;
+        case WM_SYSCHAR:
+            if (wParam == '\r' && state.altEnterSwitch != 0) {
+                state.pendingModeSwitch = 1;
+                *result = 0;
+                return true;
+            }
+            return false;
+        case WM_COMMAND:
+            HandleMenuCommand(static_cast<int>(LowWord(wParam)));
+            return false;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_KEYMENU && state.systemKeysOff != 0) {
+                *result = 0;
+                return true;
+            }
+            if ((wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER) {
+                *result = 1;
+                return true;
+            }
+            return false;
+        case WM_MOUSEWHEEL:
+            CountWheel(&state.wheelVertical, wParam);
+            return false;
+        case WM_MOUSEHWHEEL:
+            CountWheel(&state.wheelHorizontal, wParam);
+            return false;
+        case WM_SIZING:
+            HandleSizing(static_cast<int>(wParam), reinterpret_cast<Rect*>(lParam));
+            return false;
+        case WM_MOVING:
+            HandleMoving(reinterpret_cast<Rect*>(lParam));
+            return false;
+        case WM_DROPFILES:
+            KeepDroppedFiles(wParam);
+            *result = 0;
+            return true;
+        // Typed characters and editing keys (WM_CHAR, WM_KEYDOWN) go to the key-input queue, the IME
+        // messages to its IME handling, MM_MCINOTIFY to the MIDI player, the input-message flags and the
+        // socket events to their modules, and WM_DISPLAYCHANGE to the graphics system, each once that
+        // part of the engine exists.
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+LRESULT MainWindowProc(WindowHandle window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
+    WINDOWSTATE& state = g_windowState;
+    LRESULT userResult = 0;
+    if (state.userWindowMode != 0 && state.userWindowProc != nullptr) {
+        userResult = state.userWindowProc(window, message, wParam, lParam);
+    }
+    if (state.messageHook != nullptr) {
+        state.messageHookHandled = 0;
+        const LRESULT hookResult = state.messageHook(window, message, wParam, lParam);
+        if (state.messageHookHandled != 0) return hookResult;
+    }
+    LRESULT result = 0;
+    if (HandleMessage(window, message, wParam, lParam, &result)) return result;
+    if (state.userWindowMode != 0) return userResult;
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+}  // namespace vorna

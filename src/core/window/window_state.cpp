@@ -1,0 +1,7 @@
+#include "core/window/window_state.h"
+
+namespace vorna {
+
+WINDOWSTATE g_windowState{};
+
+}  // namespace vorna

@@ -1,0 +1,12 @@
+// Clipping of integer rectangles, shared by every 2D draw path and the software renderer.
+#pragma once
+
+#include "graphics/math/math_types.h"
+
+namespace vorna {
+
+// Cuts rect to bounds in place. Afterwards rect lies inside bounds and right - left, bottom - top are
+// never negative; callers treat an empty result as nothing to draw. Returns 0.
+int ClipRectangle(INTRECT* rect, const INTRECT* bounds);
+
+}  // namespace vorna

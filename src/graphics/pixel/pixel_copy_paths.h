@@ -1,0 +1,44 @@
+// The parts of the converting pixel copy: one copy job with its resolved options, and the paths that
+// carry it out. Only the converting copy itself includes this.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/pixel/pixel_format.h"
+
+namespace vorna {
+
+struct PIXELCOPYJOB {
+    std::uint8_t* dest;  // the rectangle's top-left pixel in each image
+    int destPitch;
+    const PIXELFORMAT* destFormat;
+    const std::uint8_t* source;
+    int sourcePitch;
+    const PIXELFORMAT* sourceFormat;
+    const std::uint8_t* alpha;  // null without an alpha image
+    int alphaPitch;
+    const PIXELFORMAT* alphaFormat;
+    int width;
+    int height;
+    bool mirror;
+    bool colorKeyToAlpha;  // as resolved
+    bool alphaFromImage;
+    bool clearColor;
+    bool alphaFromRed;
+    bool skipKeyColor;
+    std::uint32_t keyColor;
+    int ditherMode;
+};
+
+// The destination pixel of column x (counted in the source rectangle) of a row.
+inline std::uint8_t* DestPixelOf(const PIXELCOPYJOB& job, std::uint8_t* row, int x) {
+    const int column = job.mirror ? job.width - 1 - x : x;
+    return row + static_cast<std::ptrdiff_t>(column) * job.destFormat->bytesPerPixel;
+}
+
+// Each returns true when it recognised the job and copied it.
+bool CopyWithSpecialPair(const PIXELCOPYJOB& job);
+bool CopyWithSpecialKeyPair(const PIXELCOPYJOB& job);
+void CopyWithGeneralPath(const PIXELCOPYJOB& job);
+
+}  // namespace vorna

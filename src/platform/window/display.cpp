@@ -1,0 +1,92 @@
+#include "platform/window/display.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/window/window_system.h"
+
+namespace plat {
+
+namespace {
+
+constexpr int kFirstDisplay = 0;
+constexpr int kPackedDepth = 24;
+constexpr int kStoredDepth = 32;
+
+// A desktop of 24 colour bits keeps its pixels in 32-bit words; the engine is told 32.
+int ReportedDepth(std::uint32_t format) {
+    const int bits = SDL_BITSPERPIXEL(format);
+    return bits == kPackedDepth ? kStoredDepth : bits;
+}
+
+DisplayMode ToMode(const SDL_DisplayMode& mode) {
+    return DisplayMode{mode.w, mode.h, ReportedDepth(mode.format), mode.refresh_rate};
+}
+
+bool SameMode(const DisplayMode& a, const DisplayMode& b) {
+    return a.width == b.width && a.height == b.height && a.bitsPerPixel == b.bitsPerPixel &&
+           a.refreshRate == b.refreshRate;
+}
+
+// Some drivers list placeholder modes without a size and leave the desktop's own out; the list is the
+// real modes with the desktop's added when it is missing.
+std::vector<DisplayMode> ListModes() {
+    std::vector<DisplayMode> modes;
+    if (!detail::AcquireVideo()) return modes;
+    const int count = SDL_GetNumDisplayModes(kFirstDisplay);
+    for (int index = 0; index < count; ++index) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(kFirstDisplay, index, &mode) != 0 || mode.w <= 0 || mode.h <= 0) continue;
+        const DisplayMode converted = ToMode(mode);
+        if (std::none_of(modes.begin(), modes.end(),
+                         [&](const DisplayMode& m) { return SameMode(m, converted); })) {
+            modes.push_back(converted);
+        }
+    }
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(kFirstDisplay, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+        const DisplayMode converted = ToMode(desktop);
+        if (std::none_of(modes.begin(), modes.end(),
+                         [&](const DisplayMode& m) { return SameMode(m, converted); })) {
+            modes.push_back(converted);
+        }
+    }
+    detail::ReleaseVideo();
+    return modes;
+}
+
+}  // namespace
+
+int CountDisplayModes() {
+    return static_cast<int>(ListModes().size());
+}
+
+bool ReadDisplayMode(int index, DisplayMode* mode) {
+    const std::vector<DisplayMode> modes = ListModes();
+    if (mode == nullptr || index < 0 || index >= static_cast<int>(modes.size())) return false;
+    *mode = modes[static_cast<std::size_t>(index)];
+    return true;
+}
+
+bool ReadDesktopMetrics(DesktopMetrics* metrics) {
+    if (metrics == nullptr || !detail::AcquireVideo()) return false;
+    SDL_DisplayMode desktop{};
+    const bool read = SDL_GetDesktopDisplayMode(kFirstDisplay, &desktop) == 0;
+    if (read) *metrics = DesktopMetrics{desktop.w, desktop.h, ReportedDepth(desktop.format)};
+    detail::ReleaseVideo();
+    return read;
+}
+
+void InhibitScreenSaver(bool inhibit) {
+    detail::System().screenSaverInhibited = inhibit;
+    // With SDL's video up the change takes effect now; otherwise when the video starts.
+    if (detail::IsVideoThread()) detail::ApplyScreenSaverSetting();
+}
+
+bool IsScreenSaverInhibited() {
+    return detail::System().screenSaverInhibited;
+}
+
+}  // namespace plat

@@ -1,0 +1,113 @@
+// The frame of BlendBlitMemImg: checks, clipping, per-call preparation and the dispatch to a group,
+// a blend case and a leaf.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "graphics/math/rect_clip.h"
+#include "graphics/memimg/soft_draw_state.h"
+#include "softrender/blit_frame.h"
+#include "softrender/draw_bounds.h"
+#include "softrender/soft_blit.h"
+
+namespace vorna {
+
+namespace {
+
+// x + extent in 64 bits, pinned to the int range; clipping against bounds inside the int range then
+// gives what unbounded arithmetic would.
+std::int32_t FarEdge(int start, int extent) {
+    const std::int64_t edge = std::int64_t{start} + extent;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(edge, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+void Dispatch(const BLITFRAME& f, const MEMIMGBASE& src, BlendCase blendCase, const LEAFFEATURES& features) {
+    if (src.format == MEMIMG_XRGB8888) {
+        if (src.hasPalette) {
+            BlitXrgbFromPalette(f, blendCase, features);
+        } else {
+            BlitXrgbFromDirect(f, blendCase, features);
+        }
+    } else if (src.hasPalette) {
+        BlitRgb565FromPalette(f, blendCase, features);
+    } else {
+        BlitRgb565FromDirect(f, blendCase, features);
+    }
+}
+
+}  // namespace
+
+bool TakesRunTablePath(const MEMIMG& src, int transparency, int width, int height) {
+    return transparency == 1 && src.base->runTableValid == 1 && width == src.width && height == src.height &&
+           IsWholeBodyView(src);
+}
+
+void CopyVisibleRows(const BLITFRAME& f, int pixelBytes) {
+    const std::size_t rowBytes = static_cast<std::size_t>(f.width) * pixelBytes;
+    std::uint8_t* d = f.dst;
+    const std::uint8_t* s = f.src;
+    for (int y = 0; y < f.height; ++y) {
+        // A view may be drawn onto another view of its own body, so rows may overlap.
+        std::memmove(d, s, rowBytes);
+        d += rowBytes + f.dstSkip;
+        s += rowBytes + f.srcSkip;
+    }
+}
+
+void BlendBlitMemImg(MEMIMG* dest, const MEMIMG* src, int x, int y, int transparency, const MEMIMG* blendGraph) {
+    if (dest->base == nullptr || src->base == nullptr) return;
+    const MEMIMGBASE& dstBase = *dest->base;
+    const MEMIMGBASE& srcBase = *src->base;
+    if (srcBase.format != dstBase.format || dstBase.hasPalette || dstBase.hasAlpha) return;
+    if (srcBase.format != MEMIMG_RGB565 && srcBase.format != MEMIMG_XRGB8888) return;
+    if (blendGraph != nullptr &&
+        (blendGraph->base == nullptr || blendGraph->width < src->width || blendGraph->height < src->height)) {
+        return;
+    }
+
+    INTRECT visible{x, y, FarEdge(x, src->width), FarEdge(y, src->height)};
+    const INTRECT bounds = DrawBounds(*dest);
+    ClipRectangle(&visible, &bounds);
+    const int width = visible.right - visible.left;
+    const int height = visible.bottom - visible.top;
+    if (width == 0 || height == 0) return;
+
+    const int param = CurrentBlendParam();
+    const BlendCase blendCase = ChooseBlendCase(g_softDrawState.blendMode, param, srcBase.hasPalette != 0);
+    if (blendCase == CASE_NOTHING) return;
+
+    // Offsets of the first visible pixel inside the source, which also index the blend graph.
+    const std::int64_t dx = std::int64_t{visible.left} - x;
+    const std::int64_t dy = std::int64_t{visible.top} - y;
+    const int srcBytes = srcBase.pixelFormat->bytesPerPixel;
+    const int dstBytes = dstBase.pixelFormat->bytesPerPixel;
+
+    BLITFRAME f{};
+    f.width = width;
+    f.height = height;
+    f.dst = dest->pixels + std::int64_t{dstBase.pitch} * visible.top + std::int64_t{dstBytes} * visible.left;
+    f.dstSkip = dstBase.pitch - std::int64_t{dstBytes} * width;
+    f.src = src->pixels + std::int64_t{srcBase.pitch} * dy + srcBytes * dx;
+    f.srcSkip = srcBase.pitch - std::int64_t{srcBytes} * width;
+    if (blendGraph != nullptr) {
+        f.graph = blendGraph->pixels + std::int64_t{blendGraph->base->pitch} * dy + dx;
+        f.graphSkip = blendGraph->base->pitch - std::int64_t{width};
+    }
+    f.key = srcBase.transparentColor;
+    f.palette = srcBase.palette;
+    f.mmx = IsSoftMmxOn();
+    f.pixel = PreparePixelParams(param, g_softDrawState.brightColor);
+
+    // The run-table loops are not written yet: on that path their plain counterparts (transparency on)
+    // draw.
+    f.runs = TakesRunTablePath(*src, transparency, width, height) ? srcBase.runTable : nullptr;
+
+    const bool sourceAlpha = srcBase.hasAlpha == 1 && !srcBase.hasPalette;
+    const LEAFFEATURES features{blendGraph != nullptr, IsBrightOn(g_softDrawState.brightColor), sourceAlpha,
+                                transparency != 0};
+    Dispatch(f, srcBase, blendCase, features);
+}
+
+}  // namespace vorna

@@ -1,0 +1,99 @@
+// The per-call state of one BlendBlitMemImg call, prepared once by its frame and read by the leaves of
+// every group, with the helpers the leaves share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "graphics/memimg/memimg.h"
+#include "softrender/blend_case.h"
+#include "softrender/pixel_params.h"
+
+namespace vorna {
+
+struct BLITFRAME {
+    std::uint8_t* dst;  // first visible destination pixel
+    std::ptrdiff_t dstSkip;
+    const std::uint8_t* src;  // the source pixel drawn there
+    std::ptrdiff_t srcSkip;
+    const std::uint8_t* graph;  // the blend-graph byte under that source pixel, null without a graph
+    std::ptrdiff_t graphSkip;
+    int width;
+    int height;
+    // The source's transparent colour or index, compared whole with the widened pixel, so a value above
+    // what a pixel holds (an index above 255, a 16-bit colour above 0xFFFF) matches nothing.
+    std::uint32_t key;
+    const void* palette;        // first palette table of a palette source
+    const std::uint8_t* runs;   // run cursor when the run-table path is taken, else null
+    bool mmx;             // chooses the byte-saturating forms of the 32-bit add and subtract
+    PIXELPARAMS pixel;
+};
+
+// The leaf features, tested in this order when a case picks its leaf.
+struct LEAFFEATURES {
+    bool blendGraph;
+    bool bright;
+    bool sourceAlpha;
+    bool transparency;
+};
+
+// Index of a leaf among the 16 of a direct-source case.
+constexpr int LeafIndex(bool blendGraph, bool bright, bool sourceAlpha, bool transparency) {
+    return int{blendGraph} << 3 | int{bright} << 2 | int{sourceAlpha} << 1 | int{transparency};
+}
+
+using LeafFunction = void (*)(const BLITFRAME&);
+
+inline std::uint32_t Load32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline std::uint16_t Load16(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void Store32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, sizeof v); }
+
+inline void Store16(std::uint8_t* p, std::uint32_t v) {
+    const auto v16 = static_cast<std::uint16_t>(v);
+    std::memcpy(p, &v16, sizeof v16);
+}
+
+// Runs pixel(destination, source, blend-graph byte) over the visible rectangle, row by row.
+template <int SrcBytes, int DstBytes, bool BlendGraph, class PixelFn>
+inline void WalkVisibleRect(const BLITFRAME& f, PixelFn pixel) {
+    std::uint8_t* d = f.dst;
+    const std::uint8_t* s = f.src;
+    const std::uint8_t* g = f.graph;
+    for (int y = 0; y < f.height; ++y) {
+        for (int x = 0; x < f.width; ++x) {
+            pixel(d, s, g);
+            d += DstBytes;
+            s += SrcBytes;
+            if constexpr (BlendGraph) ++g;
+        }
+        d += f.dstSkip;
+        s += f.srcSkip;
+        if constexpr (BlendGraph) g += f.graphSkip;
+    }
+}
+
+// The run-table path: transparency exactly 1, a valid table, nothing clipped away, and a view that shows
+// its body whole from the first pixel (the runs describe the body, not a sub-view).
+bool TakesRunTablePath(const MEMIMG& src, int transparency, int width, int height);
+
+// Copies every visible row whole (the opaque blit without features).
+void CopyVisibleRows(const BLITFRAME& f, int pixelBytes);
+
+// The eight-group dispatch of the plain path; each draws one case with the leaf the features pick.
+void BlitXrgbFromPalette(const BLITFRAME& f, BlendCase blendCase, const LEAFFEATURES& features);
+void BlitXrgbFromDirect(const BLITFRAME& f, BlendCase blendCase, const LEAFFEATURES& features);
+void BlitRgb565FromPalette(const BLITFRAME& f, BlendCase blendCase, const LEAFFEATURES& features);
+void BlitRgb565FromDirect(const BLITFRAME& f, BlendCase blendCase, const LEAFFEATURES& features);
+
+}  // namespace vorna

@@ -1,0 +1,176 @@
+// Groups 3 and 4 of the plain blit path: RGB565 destinations from palette and from direct sources.
+// Both share one leaf template; they differ in how a source pixel is fetched and tested.
+#include <cstdint>
+
+#include "softrender/blit_frame.h"
+#include "softrender/leaf_table.h"
+#include "softrender/rgb565_blend.h"
+
+namespace vorna {
+
+namespace {
+
+constexpr std::uint32_t kHalfParam = 128;
+constexpr std::uint32_t kFullParam = 255;
+constexpr int kDestBytes = 2;
+constexpr int kAlphaByteOffset = 2;
+
+// A direct source: the colour word, followed by the alpha byte and an unused byte when it has alpha.
+template <bool HasAlpha>
+struct DirectSource {
+    static constexpr int kBytes = HasAlpha ? 4 : 2;
+    static bool IsTransparent(const BLITFRAME& f, const std::uint8_t* s) { return Load16(s) == f.key; }
+    static std::uint32_t Color(const BLITFRAME&, const std::uint8_t* s) { return Load16(s); }
+    static std::uint32_t Alpha(const std::uint8_t* s) { return HasAlpha ? s[kAlphaByteOffset] : 255; }
+};
+
+struct PaletteSource {
+    static constexpr int kBytes = 1;
+    static bool IsTransparent(const BLITFRAME& f, const std::uint8_t* s) { return *s == f.key; }
+    static std::uint32_t Color(const BLITFRAME& f, const std::uint8_t* s) {
+        return static_cast<const std::uint16_t*>(f.palette)[*s];
+    }
+    static std::uint32_t Alpha(const std::uint8_t*) { return 255; }
+};
+
+template <class Source, int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency>
+void RunLeaf(const BLITFRAME& f) {
+    WalkVisibleRect<Source::kBytes, kDestBytes, BlendGraph>(
+        f, [&f](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g) {
+            if constexpr (Transparency && !SourceAlpha) {
+                if (Source::IsTransparent(f, s)) return;
+            }
+            std::uint16_t pixel = Load16(d);
+            const std::uint32_t w = BlendGraph ? f.pixel.ramp[*g] : 0;
+            rgb565::DrawPixel<Case, BlendGraph, Bright, SourceAlpha, Transparency>(
+                f.pixel, &pixel, Source::Color(f, s), Source::Alpha(s), w);
+            Store16(d, pixel);
+        });
+}
+
+template <int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency>
+struct DirectLeaf {
+    static void Run(const BLITFRAME& f) {
+        RunLeaf<DirectSource<SourceAlpha>, Case, BlendGraph, Bright, SourceAlpha, Transparency>(f);
+    }
+};
+
+template <int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency>
+struct PaletteLeaf {
+    static void Run(const BLITFRAME& f) { RunLeaf<PaletteSource, Case, BlendGraph, Bright, false, Transparency>(f); }
+};
+
+constexpr auto kDirectLeaves = MakeDirectLeafTable<DirectLeaf>(std::make_index_sequence<CASE_COUNT>{});
+constexpr auto kPaletteLeaves = MakePaletteLeafTable<PaletteLeaf>(std::make_index_sequence<CASE_COUNT>{});
+
+// The colour becomes op(destination, source) for every source pixel that is drawn.
+template <class Source, bool Transparency, class Op>
+void RunColorLeaf(const BLITFRAME& f, Op op) {
+    WalkVisibleRect<Source::kBytes, kDestBytes, false>(
+        f, [&f, op](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t*) {
+            if constexpr (Transparency) {
+                if (Source::IsTransparent(f, s)) return;
+            }
+            Store16(d, op(Load16(d), Source::Color(f, s)));
+        });
+}
+
+template <class Source, class Op>
+void RunColorLeaf(const BLITFRAME& f, bool transparency, Op op) {
+    if (transparency) {
+        RunColorLeaf<Source, true>(f, op);
+    } else {
+        RunColorLeaf<Source, false>(f, op);
+    }
+}
+
+// Full-strength add or subtract of the unscaled source, two pixels per 32-bit step from the first
+// visible pixel of each row. A pair with one transparent pixel and the last pixel of an odd row take the
+// single form; the pair form lets carries cross into the second pixel's blue low bit.
+template <class Source, bool Transparency, class PairOp, class SingleOp>
+void RunPairLeaf(const BLITFRAME& f, PairOp pairOp, SingleOp singleOp) {
+    constexpr int kSrcBytes = Source::kBytes;
+    const std::ptrdiff_t dstRowStep = std::ptrdiff_t{f.width} * kDestBytes + f.dstSkip;
+    const std::ptrdiff_t srcRowStep = std::ptrdiff_t{f.width} * kSrcBytes + f.srcSkip;
+    std::uint8_t* dstRow = f.dst;
+    const std::uint8_t* srcRow = f.src;
+    for (int y = 0; y < f.height; ++y, dstRow += dstRowStep, srcRow += srcRowStep) {
+        std::uint8_t* d = dstRow;
+        const std::uint8_t* s = srcRow;
+        int x = 0;
+        for (; x + 2 <= f.width; x += 2, d += 2 * kDestBytes, s += 2 * kSrcBytes) {
+            const bool firstDrawn = !Transparency || !Source::IsTransparent(f, s);
+            const bool secondDrawn = !Transparency || !Source::IsTransparent(f, s + kSrcBytes);
+            if (firstDrawn && secondDrawn) {
+                const std::uint32_t pair = pairOp(Load32(d), Source::Color(f, s) | Source::Color(f, s + kSrcBytes) << 16);
+                Store32(d, pair);
+            } else if (firstDrawn) {
+                Store16(d, singleOp(Load16(d), Source::Color(f, s)));
+            } else if (secondDrawn) {
+                Store16(d + kDestBytes, singleOp(Load16(d + kDestBytes), Source::Color(f, s + kSrcBytes)));
+            }
+        }
+        if (x < f.width && (!Transparency || !Source::IsTransparent(f, s))) {
+            Store16(d, singleOp(Load16(d), Source::Color(f, s)));
+        }
+    }
+}
+
+template <class Source, class PairOp, class SingleOp>
+void RunPairLeaf(const BLITFRAME& f, bool transparency, PairOp pairOp, SingleOp singleOp) {
+    if (transparency) {
+        RunPairLeaf<Source, true>(f, pairOp, singleOp);
+    } else {
+        RunPairLeaf<Source, false>(f, pairOp, singleOp);
+    }
+}
+
+// The forms without graph, bright and source alpha: the alpha blend by the 6-bit lerp table (by halves
+// at 50 %), and the pair loops of the full-strength add and subtract. False when the call has none.
+template <class Source>
+bool RunSpecialForm(const BLITFRAME& f, BlendCase blendCase, bool transparency) {
+    const std::uint32_t p = f.pixel.param;
+    if (blendCase == CASE_ALPHA && p == kHalfParam) {
+        RunColorLeaf<Source>(f, transparency,
+                             [](std::uint32_t d, std::uint32_t s) { return rgb565::AverageHalves565(d, s); });
+    } else if (blendCase == CASE_ALPHA) {
+        const std::uint8_t* layer = f.pixel.lerpLayer;
+        RunColorLeaf<Source>(f, transparency,
+                             [layer](std::uint32_t d, std::uint32_t s) { return rgb565::BlendByLerp6(d, s, layer); });
+    } else if (blendCase == CASE_ADD && p == kFullParam) {
+        RunPairLeaf<Source>(
+            f, transparency, [](std::uint32_t d, std::uint32_t s) { return rgb565::AddPackedPair565(d, s); },
+            [](std::uint32_t d, std::uint32_t s) { return rgb565::AddPackedCoarse565(d, s); });
+    } else if (blendCase == CASE_SUBTRACT && p == kFullParam) {
+        RunPairLeaf<Source>(
+            f, transparency, [](std::uint32_t d, std::uint32_t s) { return rgb565::SubtractPackedPair565(d, s); },
+            [](std::uint32_t d, std::uint32_t s) { return rgb565::SubtractPacked565(d, s); });
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool HasNoExtras(const LEAFFEATURES& features) {
+    return !features.blendGraph && !features.bright && !features.sourceAlpha;
+}
+
+}  // namespace
+
+void BlitRgb565FromPalette(const BLITFRAME& f, BlendCase blendCase, const LEAFFEATURES& features) {
+    if (HasNoExtras(features) && RunSpecialForm<PaletteSource>(f, blendCase, features.transparency)) return;
+    kPaletteLeaves[blendCase][PaletteLeafIndex(features)](f);
+}
+
+void BlitRgb565FromDirect(const BLITFRAME& f, BlendCase blendCase, const LEAFFEATURES& features) {
+    if (HasNoExtras(features)) {
+        if (blendCase == CASE_OPAQUE && !features.transparency) {
+            CopyVisibleRows(f, kDestBytes);
+            return;
+        }
+        if (RunSpecialForm<DirectSource<false>>(f, blendCase, features.transparency)) return;
+    }
+    kDirectLeaves[blendCase][DirectLeafIndex(features)](f);
+}
+
+}  // namespace vorna

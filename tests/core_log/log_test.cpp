@@ -1,0 +1,244 @@
+// The log file byte for byte: time stamps, indentation, line ends, joining of texts into one line, and
+// what the writer does when it may not or cannot write.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "core/log/log.h"
+#include "core/string/string_functions.h"
+#include "core/winapi/winapi_table.h"
+#include "vorna.h"
+
+namespace vorna {
+namespace {
+
+std::uint32_t g_fakeNow = 0;
+std::uint32_t FakeTimeGetTime() {
+    return g_fakeNow;
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+class LogTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ =
+            std::filesystem::current_path() / testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::create_directories(folder_);
+        g_logFile = LOGFILESTATE{};
+        CopyString(g_logFile.folder, folder_.c_str());
+        g_winApi.timeGetTime = FakeTimeGetTime;
+        g_fakeNow = 5000;
+    }
+    void TearDown() override {
+        g_winApi.timeGetTime = nullptr;
+        g_logFile = LOGFILESTATE{};
+    }
+
+    std::string Log() const { return ReadBytes(folder_ / "Log.txt"); }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(LogTest, OpenRecreatesTheFileSoOnlyTheLatestRunRemains) {
+    std::ofstream(folder_ / "Log.txt") << "left over from an older run\n";
+    OpenLogFile();
+    EXPECT_EQ(Log(), "");
+
+    WriteLogText("first run\n");
+    OpenLogFile();
+    WriteLogText("second run\n");
+    EXPECT_EQ(Log(), "0:second run\r\n");
+}
+
+TEST_F(LogTest, LineStartGetsMillisecondsSinceOpenAndOneTabPerIndentLevel) {
+    OpenLogFile();
+    IndentLog();
+    IndentLog();
+    g_fakeNow += 234;
+    WriteLogText("abc\n");
+    g_fakeNow += 1000;
+    UnindentLog();
+    WriteLogText("def\n");
+    EXPECT_EQ(Log(), "234:\t\tabc\r\n1234:\tdef\r\n");
+}
+
+TEST_F(LogTest, TextsWithoutLineFeedJoinOneLineWithOneTimeStamp) {
+    OpenLogFile();
+    g_fakeNow += 7;
+    WriteLogText("ab");
+    g_fakeNow += 10;
+    IndentLog();
+    WriteLogText("cd\n");
+    WriteLogText("ef\n");
+    EXPECT_EQ(Log(), "7:abcd\r\n17:\tef\r\n");
+}
+
+TEST_F(LogTest, AnEmptyTextKeepsTheLineOpen) {
+    OpenLogFile();
+    WriteLogText("ab");
+    WriteLogText("");
+    WriteLogText("c\n");
+    EXPECT_EQ(Log(), "0:abc\r\n");
+}
+
+TEST_F(LogTest, TimeStampIsTakenWhenTheClockWrapped) {
+    g_fakeNow = 0xFFFFFFF0u;
+    OpenLogFile();
+    g_fakeNow = 0x10;
+    WriteLogText("x\n");
+    EXPECT_EQ(Log(), "32:x\r\n");
+}
+
+TEST_F(LogTest, ShiftJisTextIsWrittenAsItsBytes) {
+    OpenLogFile();
+    g_logFile.noTimeStamp = 1;
+    WriteLogText("ログ\n");
+    EXPECT_EQ(Log(), "\x83\x8D\x83\x4F\r\n");
+}
+
+struct LineEndCase {
+    const char* name;
+    std::string text;
+    std::string written;
+};
+
+std::string Repeat(const std::string& piece, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += piece;
+    return out;
+}
+
+class LogLineEndTest : public LogTest, public testing::WithParamInterface<LineEndCase> {};
+
+TEST_P(LogLineEndTest, BareLineFeedsBecomeCrLfUntilTheFirstCrLf) {
+    OpenLogFile();
+    g_logFile.noTimeStamp = 1;
+    WriteLogText(GetParam().text.c_str());
+    EXPECT_EQ(Log(), GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conversions, LogLineEndTest,
+    testing::Values(LineEndCase{"LeadingLineFeed", "\nx\n", "\r\nx\r\n"},
+                    LineEndCase{"SeveralLines", "a\nb\nc", "a\r\nb\r\nc"},
+                    LineEndCase{"StopsAtFirstCrLf", "a\r\nb\nc", "a\r\nb\nc"},
+                    LineEndCase{"ConvertsBeforeTheCrLf", "a\nb\r\nc\n", "a\r\nb\r\nc\n"},
+                    LineEndCase{"LoneCarriageReturnStays", "a\rb\n", "a\rb\r\n"},
+                    // 0x95 0x5C and 0x82 0x0A are not line feeds or separators but single characters.
+                    LineEndCase{"DoubleByteCharacters", "\x95\x5C\n\x83\x4F\n", "\x95\x5C\r\n\x83\x4F\r\n"},
+                    LineEndCase{"TrailByteIsNoLineFeed", "\x82\x0A\n", "\x82\x0A\r\n"},
+                    LineEndCase{"ThreeHundredLineFeeds", std::string(300, '\n'), Repeat("\r\n", 300)},
+                    LineEndCase{"LongTextStopsAtCrLf", std::string(299, 'a') + "\n\r\n\n",
+                                std::string(299, 'a') + "\r\n\r\n\n"},
+                    LineEndCase{"LongestShortText", Repeat("\n", 255), Repeat("\r\n", 255)}),
+    [](const testing::TestParamInfo<LineEndCase>& info) { return info.param.name; });
+
+TEST_F(LogTest, UnindentStopsAtLevelZero) {
+    OpenLogFile();
+    UnindentLog();
+    EXPECT_EQ(g_logFile.indentLevel, 0);
+    IndentLog();
+    UnindentLog();
+    UnindentLog();
+    EXPECT_EQ(g_logFile.indentLevel, 0);
+}
+
+TEST_F(LogTest, EveryPieceAlsoReachesTheDebuggerOutput) {
+    OpenLogFile();
+    IndentLog();
+    g_fakeNow += 3;
+    testing::internal::CaptureStderr();
+    WriteLogText("a\nb");
+    WriteLogText("c\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "3:\ta\r\nbc\r\n");
+    EXPECT_EQ(Log(), "3:\ta\r\nbc\r\n");
+}
+
+TEST_F(LogTest, LogOffCreatesNoFileAndWritesNothingAnywhere) {
+    g_logFile.logOff = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OpenLogFile(), 0);
+    WriteLogText("quiet\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "Log.txt"));
+}
+
+TEST_F(LogTest, NothingIsWrittenWhileTheMultimediaTimerIsNotBound) {
+    OpenLogFile();
+    g_winApi.timeGetTime = nullptr;
+    EXPECT_EQ(WriteLogText("lost\n"), -1);
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(LogTest, EveryWriterReturnsMinusOneAndThePublicNamePassesTheTextOn) {
+    OpenLogFile();
+    g_logFile.noTimeStamp = 1;
+    EXPECT_EQ(WriteLogText("a"), -1);
+    EXPECT_EQ(PutLogText("b"), -1);
+    EXPECT_EQ(WriteLogFormat("%d", 42), -1);
+    EXPECT_EQ(Log(), "ab42\r\n");
+}
+
+TEST_F(LogTest, FormatAppendsALineFeedAndCutsWhatDoesNotFit) {
+    OpenLogFile();
+    g_logFile.noTimeStamp = 1;
+    WriteLogFormat("%s", std::string(2000, 'x').c_str());
+    EXPECT_EQ(Log(), std::string(1022, 'x') + "\r\n");
+}
+
+TEST_F(LogTest, FormatCutNeverLeavesHalfADoubleByteCharacter) {
+    OpenLogFile();
+    g_logFile.noTimeStamp = 1;
+    // One single byte, then double-byte characters: the cut at 1022 bytes falls on a lead byte.
+    WriteLogFormat("x%s", Repeat("\x95\x5C", 600).c_str());
+    EXPECT_EQ(Log(), "x" + Repeat("\x95\x5C", 510) + "\r\n");
+}
+
+TEST_F(LogTest, FolderMayEndWithASeparator) {
+    CopyString(g_logFile.folder, (folder_.string() + "/").c_str());
+    OpenLogFile();
+    WriteLogText("x\n");
+    EXPECT_EQ(Log(), "0:x\r\n");
+}
+
+TEST_F(LogTest, FolderEndingInTrailByteBackslashStillGetsASeparator) {
+    // 0x95 0x5C is one character whose trail byte equals '\'.
+    const std::filesystem::path named = folder_ / "\x95\x5C";
+    std::filesystem::create_directories(named);
+    CopyString(g_logFile.folder, named.c_str());
+    OpenLogFile();
+    WriteLogText("x\n");
+    EXPECT_EQ(ReadBytes(named / "Log.txt"), "0:x\r\n");
+}
+
+TEST_F(LogTest, DatedNameCarriesTheStartsDateAndTime) {
+    g_logFile.datedName = 1;
+    OpenLogFile();
+    WriteLogText("x\n");
+    const std::string name = g_logFile.fileName;
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(Log[1-9]\d*(_[1-9]?\d){5}\.txt)"))) << name;
+    EXPECT_EQ(ReadBytes(folder_ / name), "0:x\r\n");
+}
+
+TEST_F(LogTest, AFolderThatDoesNotExistSwallowsTextsSilently) {
+    CopyString(g_logFile.folder, (folder_ / "missing").c_str());
+    OpenLogFile();
+    EXPECT_EQ(WriteLogText("x\n"), -1);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "missing"));
+}
+
+}  // namespace
+}  // namespace vorna

@@ -1,0 +1,147 @@
+// The TGA reader: colour-mapped and true-colour images, raw and run-length, every row and column order,
+// and the refused variants.
+#include <gtest/gtest.h>
+
+#include "core/memory/tracked_memory.h"
+#include "graphics_image/image_fixtures.h"
+
+namespace vorna {
+namespace {
+
+using test::Append;
+using test::Bytes;
+using test::MakeTgaHeader;
+using test::PixelAt;
+
+class TgaReader : public testing::Test {
+protected:
+    void SetUp() override { liveBlocks_ = g_trackedMemory.liveCount; }
+    void TearDown() override {
+        FreePixelImage(&image_);
+        EXPECT_EQ(g_trackedMemory.liveCount, liveBlocks_) << "blocks leaked";
+    }
+    int Read(const Bytes& file) {
+        FreePixelImage(&image_);
+        return test::ReadFromMemory(ReadTgaImage, file, &image_);
+    }
+    PIXELIMAGE image_{};
+    int liveBlocks_ = 0;
+};
+
+constexpr int kTopDown = 0x20;
+constexpr int kRightToLeft = 0x10;
+
+TEST_F(TgaReader, TrueColourInEveryOrder) {
+    // Type 2, 24 bits, 2 x 2 pixels 1, 2 / 3, 4 as stored.
+    const Bytes pixels = {1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0};
+    struct Case {
+        int descriptor;
+        std::uint32_t topLeft, topRight, bottomLeft;
+    } cases[] = {
+        {kTopDown, 1, 2, 3},
+        {0, 3, 4, 1},
+        {kTopDown | kRightToLeft, 2, 1, 4},
+        {kRightToLeft, 4, 3, 2},
+    };
+    for (const Case& c : cases) {
+        Bytes file = MakeTgaHeader(2, 2, 2, 24, c.descriptor);
+        Append(file, pixels);
+        ASSERT_EQ(Read(file), 0) << c.descriptor;
+        EXPECT_EQ(image_.pitch, 6);
+        EXPECT_EQ(PixelAt(image_, 0, 0), c.topLeft) << c.descriptor;
+        EXPECT_EQ(PixelAt(image_, 1, 0), c.topRight) << c.descriptor;
+        EXPECT_EQ(PixelAt(image_, 0, 1), c.bottomLeft) << c.descriptor;
+    }
+}
+
+TEST_F(TgaReader, SixteenAndThirtyTwoBitFormats) {
+    Bytes file = MakeTgaHeader(2, 1, 1, 16, kTopDown);
+    Append(file, {0x1F, 0x80});
+    ASSERT_EQ(Read(file), 0);
+    EXPECT_EQ(image_.format.redMask, 0x7C00u);
+    EXPECT_EQ(image_.format.unusedMask, 0x8000u);
+    EXPECT_EQ(PixelAt(image_, 0, 0), 0x801Fu);
+
+    file = MakeTgaHeader(2, 1, 1, 32, kTopDown);
+    Append(file, {1, 2, 3, 4});
+    ASSERT_EQ(Read(file), 0);
+    EXPECT_EQ(image_.format.alphaMask, 0xFF000000u);
+    EXPECT_EQ(PixelAt(image_, 0, 0), 0x04030201u);
+}
+
+TEST_F(TgaReader, ColourMappedRawAndRunLength) {
+    // Type 1: a map of 2 entries starting at index 5, 24-bit entries; an image ID is skipped first.
+    Bytes file = MakeTgaHeader(1, 3, 1, 8, kTopDown, 1, 5, 2, 24, 3);
+    Append(file, {'i', 'd', '!', 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 5, 6, 0});
+    ASSERT_EQ(Read(file), 0);
+    EXPECT_EQ(image_.format.bitDepth, 24);
+    EXPECT_EQ(PixelAt(image_, 0, 0), 0x302010u);
+    EXPECT_EQ(PixelAt(image_, 1, 0), 0x605040u);
+    EXPECT_EQ(PixelAt(image_, 2, 0), 0u);  // unmapped entries are black
+
+    // Type 9: run of 2 of index 0, then raw 1 of index 1.
+    file = MakeTgaHeader(9, 3, 1, 8, kTopDown, 1, 0, 2, 16);
+    Append(file, {0xFF, 0x7F, 0x00, 0x7C, 0x81, 0x00, 0x00, 0x01});
+    ASSERT_EQ(Read(file), 0);
+    EXPECT_EQ(PixelAt(image_, 0, 0), 0x7FFFu);
+    EXPECT_EQ(PixelAt(image_, 1, 0), 0x7FFFu);
+    EXPECT_EQ(PixelAt(image_, 2, 0), 0x7C00u);
+
+    // A map reaching past 256 entries keeps the entries that fit and reads the pixels after it.
+    file = MakeTgaHeader(1, 1, 1, 8, kTopDown, 1, 255, 3, 24);
+    Append(file, {1, 2, 3, 4, 5, 6, 7, 8, 9, 255});
+    ASSERT_EQ(Read(file), 0);
+    EXPECT_EQ(PixelAt(image_, 0, 0), 0x030201u);
+}
+
+TEST_F(TgaReader, RunLengthTrueColourWithAndWithoutFooter) {
+    // Type 10: a run of 3 and a raw packet of 1; the data runs to the end, or to the footer.
+    Bytes data = {0x82, 9, 8, 7, 0x00, 1, 2, 3};
+    Bytes plain = MakeTgaHeader(10, 4, 1, 24, kTopDown);
+    Append(plain, data);
+    ASSERT_EQ(Read(plain), 0);
+    EXPECT_EQ(PixelAt(image_, 2, 0), 0x070809u);
+    EXPECT_EQ(PixelAt(image_, 3, 0), 0x030201u);
+
+    Bytes footed = plain;
+    Append(footed, test::TgaFooter());
+    ASSERT_EQ(Read(footed), 0);
+    EXPECT_EQ(PixelAt(image_, 3, 0), 0x030201u);
+
+    // Data that ends early leaves the rest black; a run is never longer than the image.
+    Bytes shortData = MakeTgaHeader(10, 4, 1, 24, kTopDown);
+    Append(shortData, {0x81, 1, 1, 1, 0x00, 2});
+    ASSERT_EQ(Read(shortData), 0);
+    EXPECT_EQ(PixelAt(image_, 1, 0), 0x010101u);
+    EXPECT_EQ(PixelAt(image_, 2, 0), 0u);
+    Bytes longRun = MakeTgaHeader(10, 4, 1, 24, kTopDown);
+    Append(longRun, {0xFF, 1, 1, 1});
+    ASSERT_EQ(Read(longRun), 0);
+    EXPECT_EQ(PixelAt(image_, 3, 0), 0x010101u);
+}
+
+TEST_F(TgaReader, RefusedVariants) {
+    struct Case {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"greyscale type 3", MakeTgaHeader(3, 1, 1, 8, kTopDown)},
+        {"type 0", MakeTgaHeader(0, 1, 1, 24, kTopDown)},
+        {"8193 wide", MakeTgaHeader(2, 8193, 1, 24, kTopDown)},
+        {"15-bit pixels", MakeTgaHeader(2, 1, 1, 15, kTopDown)},
+        {"zero height", MakeTgaHeader(2, 1, 0, 24, kTopDown)},
+        {"short raw pixels", [] {
+             Bytes f = MakeTgaHeader(2, 8192, 8192, 32, kTopDown);
+             Append(f, {1, 2, 3});
+             return f;
+         }()},
+        {"short header", {0, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Read(c.file), -1) << c.name;
+        EXPECT_EQ(image_.pixels, nullptr) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace vorna

@@ -1,0 +1,61 @@
+// A window of the test's own class whose procedure records what it receives.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/window/message_queue.h"
+#include "platform/window/window.h"
+
+namespace plat::testing {
+
+struct Received {
+    std::uint32_t message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+inline std::vector<Received>& Log() {
+    static std::vector<Received> received;
+    return received;
+}
+
+inline LRESULT RecordingProc(WindowHandle window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
+    Log().push_back(Received{message, wParam, lParam});
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+class RecordingWindow {
+  public:
+    explicit RecordingWindow(std::uint32_t style = WS_POPUP | WS_VISIBLE) {
+        RegisterWindowClass(kClassName, RecordingProc);
+        handle_ = CreateWindow(WindowCreateParams{kClassName, "test", style, 0, 100, 50, 320, 240});
+        Drain();
+        Log().clear();
+    }
+    ~RecordingWindow() {
+        if (IsWindow(handle_)) DestroyWindow(handle_);
+        UnregisterWindowClass(kClassName);
+        Drain();
+        Log().clear();
+    }
+    WindowHandle handle() const { return handle_; }
+    std::uint32_t sdlId() const { return SDL_GetWindowID(GetSdlWindow(handle_)); }
+
+    // Dispatches everything that waits, as a message loop would.
+    static void Drain() {
+        Message message{};
+        while (PeekMessage(&message, PeekScope::AnyWindow, nullptr, PeekAction::Remove)) {
+            TranslateMessage(message);
+            DispatchMessage(message);
+        }
+    }
+
+  private:
+    static constexpr const char* kClassName = "PlatformWindowTest";
+    WindowHandle handle_ = nullptr;
+};
+
+}  // namespace plat::testing

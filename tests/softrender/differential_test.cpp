@@ -1,0 +1,264 @@
+// The engine's blits, fills and lines against the reference model over random small images: every
+// family, source kind, blend mode (the unimplemented ones too), special parameter, feature combination
+// and MMX flag, with odd widths, random clips and negative positions. Whole buffers are compared, so the
+// guard bands around each destination are checked with the pixels.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "graphics/memimg/lookup_tables.h"
+#include "soft_fixture.h"
+#include "softrender/soft_blit.h"
+#include "softrender/soft_fill.h"
+#include "softrender/soft_line.h"
+
+namespace {
+
+using softtest::ApplyState;
+using softtest::TestImage;
+using vorna::INTRECT;
+using vorna::MEMIMG_RGB565;
+using vorna::MEMIMG_XRGB8888;
+
+constexpr int kParams[] = {0, 1, 3, 4, 127, 128, 129, 200, 252, 254, 255};
+constexpr int kModes[] = {0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 15, -1};
+constexpr int kMaxFailures = 10;
+constexpr int kBlitRounds = 2;
+
+enum class SourceKind { Direct, Alpha, Palette };
+
+struct BlitCase {
+    int family;
+    SourceKind kind;
+    int mode;
+    int param;
+    bool graph;
+    bool bright;
+    int trans;
+    bool mmx;
+};
+
+std::string Describe(const BlitCase& c, int x, int y, int sw, int sh, const INTRECT& clip) {
+    std::ostringstream out;
+    out << "family " << c.family << " kind " << static_cast<int>(c.kind) << " mode " << c.mode << " p " << c.param
+        << " graph " << c.graph << " bright " << c.bright << " trans " << c.trans << " mmx " << c.mmx << " at (" << x
+        << ", " << y << ") size " << sw << "x" << sh << " clip " << clip.left << "," << clip.top << "," << clip.right
+        << "," << clip.bottom;
+    return out.str();
+}
+
+class SoftDifferentialTest : public testing::Test {
+  protected:
+    void SetUp() override { vorna::BuildMemImgTables(); }
+    void TearDown() override { vorna::g_windowState.mmx = 0; }
+
+    std::uint32_t Random(std::uint32_t bound) { return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(rng_); }
+    int RandomIn(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+
+    // A pixel value biased toward the values the loops treat specially.
+    std::uint32_t RandomColor(int family) {
+        const std::uint32_t specials32[] = {0, 0xFFFFFF, 0xFFFFFFFF, 0x808080, 0x010101, 0xFF000000};
+        const std::uint32_t specials16[] = {0, 0xFFFF, 0xF800, 0x07E0, 0x001F, 0x0821};
+        if (Random(4) == 0) return family == MEMIMG_XRGB8888 ? specials32[Random(6)] : specials16[Random(6)];
+        return family == MEMIMG_XRGB8888 ? static_cast<std::uint32_t>(rng_()) : Random(0x10000);
+    }
+
+    int RandomAlpha() {
+        const int pick = static_cast<int>(Random(4));
+        return pick == 0 ? 0 : pick == 1 ? 255 : static_cast<int>(Random(256));
+    }
+
+    void FillRandom(TestImage& img, int family, SourceKind kind, std::uint32_t key) {
+        const vorna::MEMIMG& v = *img;
+        for (int y = 0; y < v.height; ++y) {
+            for (int x = 0; x < v.width; ++x) {
+                const bool useKey = Random(4) == 0;
+                if (kind == SourceKind::Palette) {
+                    *img.At(x, y) = static_cast<std::uint8_t>(useKey ? key : Random(256));
+                } else if (family == MEMIMG_XRGB8888) {
+                    std::uint32_t c = useKey ? key : RandomColor(family);
+                    if (kind == SourceKind::Alpha) c = (c & 0xFFFFFF) | static_cast<std::uint32_t>(RandomAlpha()) << 24;
+                    img.Set32(x, y, c);
+                } else if (kind == SourceKind::Alpha) {
+                    img.Set16A(x, y, RandomColor(family), RandomAlpha());
+                } else {
+                    img.Set16(x, y, useKey ? key : RandomColor(family));
+                }
+            }
+        }
+        if (kind == SourceKind::Palette) {
+            for (int i = 0; i < 256; ++i) {
+                if (family == MEMIMG_XRGB8888) {
+                    img.SetPalette32(i, RandomColor(family) & 0xFFFFFF);
+                } else {
+                    img.SetPalette16(i, RandomColor(family));
+                }
+            }
+        }
+    }
+
+    void FillRandomBytes(TestImage& img) {
+        const vorna::MEMIMG& v = *img;
+        for (int y = 0; y < v.height; ++y) {
+            for (int x = 0; x < v.width; ++x) *img.At(x, y) = static_cast<std::uint8_t>(Random(256));
+        }
+    }
+
+    std::uint32_t RandomBright() {
+        const std::uint32_t specials[] = {0x808080, 0xFEFFFF, 0x000000, 0xFF123456, 0x00FFFFFE};
+        return Random(2) == 0 ? specials[Random(5)] : static_cast<std::uint32_t>(rng_()) & 0xFFFFFE;
+    }
+
+    void RandomizeRamp() {
+        for (std::uint8_t& w : vorna::g_softDrawState.blendGraphRamp) {
+            const int pick = static_cast<int>(Random(4));
+            w = static_cast<std::uint8_t>(pick == 0 ? 0 : pick == 1 ? 255 : Random(256));
+        }
+    }
+
+    INTRECT RandomClip(int w, int h) {
+        if (Random(3) == 0) return INTRECT{0, 0, w, h};
+        const int left = RandomIn(0, w - 1);
+        const int top = RandomIn(0, h - 1);
+        return INTRECT{left, top, RandomIn(left + 1, w), RandomIn(top + 1, h)};
+    }
+
+    // One blit on random images; false after a mismatch.
+    bool RunBlit(const BlitCase& c) {
+        const int dw = RandomIn(1, 13);
+        const int dh = RandomIn(1, 9);
+        TestImage dest(dw, dh, c.family, false, false, true);
+        FillRandom(dest, c.family, SourceKind::Direct, 0);
+        TestImage expected(dw, dh, c.family, false, false, true);
+        expected.CopyBytesFrom(dest);
+
+        const bool palette = c.kind == SourceKind::Palette;
+        const bool alpha = c.kind == SourceKind::Alpha;
+        // Transparent values above what a pixel holds (a palette index above 255, a 16-bit colour above
+        // 0xFFFF) must match nothing.
+        std::uint32_t key = palette ? Random(256) : RandomColor(c.family);
+        if (Random(16) == 0) key |= palette ? 0x100 : 0x10000;
+        const int sw = Random(16) == 0 ? 0 : RandomIn(1, 11);
+        const int sh = Random(16) == 0 ? 0 : RandomIn(1, 8);
+        // Sometimes the source is a sub-view of a larger image, read through its own offset.
+        const bool derived = Random(4) == 0;
+        TestImage whole(derived ? sw + 3 : sw, derived ? sh + 2 : sh, c.family, palette, alpha, false, key);
+        FillRandom(whole, c.family, c.kind, key);
+        vorna::MEMIMG sub{};
+        if (derived) vorna::DeriveMemImgView(&sub, &*whole, 2, 1, sw, sh);
+        const vorna::MEMIMG& src = derived ? sub : *whole;
+
+        const bool smallGraph = c.graph && Random(8) == 0;
+        TestImage graph(smallGraph ? std::max(sw - 1, 0) : sw + static_cast<int>(Random(3)),
+                        smallGraph ? sh : sh + static_cast<int>(Random(2)), vorna::MEMIMG_CHANNEL8, false, false, false);
+        FillRandomBytes(graph);
+        RandomizeRamp();
+
+        const INTRECT clip = RandomClip(dw, dh);
+        const softref::State st = ApplyState(c.mode, c.param, c.bright ? RandomBright() : 0xFFFFFF, clip, c.mmx);
+        // Mostly overlapping the clip rectangle, sometimes anywhere around the image.
+        const bool anywhere = Random(4) == 0 || sw == 0 || sh == 0;
+        const int x = anywhere ? RandomIn(-sw - 2, dw + 1) : RandomIn(clip.left - sw + 1, clip.right - 1);
+        const int y = anywhere ? RandomIn(-sh - 2, dh + 1) : RandomIn(clip.top - sh + 1, clip.bottom - 1);
+        const vorna::MEMIMG* graphView = c.graph ? graph.view() : nullptr;
+        vorna::BlendBlitMemImg(dest.view(), &src, x, y, c.trans, graphView);
+        softref::Blit(st, *expected.view(), src, x, y, c.trans, graphView);
+        if (derived) vorna::ReleaseMemImg(&sub);
+        if (dest.SameBytes(expected)) return true;
+        ADD_FAILURE() << Describe(c, x, y, sw, sh, clip);
+        return false;
+    }
+
+    std::mt19937 rng_{20240611};
+};
+
+TEST_F(SoftDifferentialTest, BlitsMatchTheReference) {
+    int failures = 0;
+    for (const int family : {MEMIMG_RGB565, MEMIMG_XRGB8888}) {
+        for (const SourceKind kind : {SourceKind::Direct, SourceKind::Alpha, SourceKind::Palette}) {
+            for (const int mode : kModes) {
+                for (const int param : kParams) {
+                    for (const int bits : {0, 1, 2, 3}) {
+                        for (const int trans : {0, 1, 2}) {
+                            for (const bool mmx : {false, true}) {
+                                const BlitCase c{family, kind, mode, param, (bits & 1) != 0, (bits & 2) != 0, trans, mmx};
+                                for (int round = 0; round < kBlitRounds; ++round) {
+                                    if (!RunBlit(c) && ++failures >= kMaxFailures) return;
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SoftDifferentialTest, FillsMatchTheReference) {
+    int failures = 0;
+    for (const int family : {MEMIMG_RGB565, MEMIMG_XRGB8888}) {
+        for (const int mode : kModes) {
+            for (const int param : kParams) {
+                for (const bool bright : {false, true}) {
+                    for (int round = 0; round < 4; ++round) {
+                        const int w = RandomIn(1, 13);
+                        const int h = RandomIn(1, 9);
+                        TestImage dest(w, h, family, false, false, true);
+                        FillRandom(dest, family, SourceKind::Direct, 0);
+                        TestImage expected(w, h, family, false, false, true);
+                        expected.CopyBytesFrom(dest);
+                        const INTRECT clip = RandomClip(w, h);
+                        const softref::State st = ApplyState(mode, param, bright ? RandomBright() : 0xFFFFFF, clip, false);
+                        // Corners in either order, partly outside, or the whole image; colours with bits
+                        // above the pixel.
+                        const INTRECT rect{RandomIn(-3, w + 3), RandomIn(-3, h + 3), RandomIn(-3, w + 3), RandomIn(-3, h + 3)};
+                        const INTRECT* r = Random(5) == 0 ? nullptr : &rect;
+                        const std::uint32_t color = static_cast<std::uint32_t>(rng_());
+                        vorna::FillRectMemImg(dest.view(), r, color);
+                        softref::Fill(st, *expected.view(), r, color);
+                        if (!dest.SameBytes(expected)) {
+                            ADD_FAILURE() << "fill family " << family << " mode " << mode << " p " << param << " bright "
+                                          << st.bright << " colour " << color;
+                            if (++failures >= kMaxFailures) return;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SoftDifferentialTest, LinesMatchTheReference) {
+    int failures = 0;
+    for (const int family : {MEMIMG_RGB565, MEMIMG_XRGB8888}) {
+        for (const int mode : kModes) {
+            for (const int param : kParams) {
+                for (const bool bright : {false, true}) {
+                    const int w = RandomIn(1, 16);
+                    const int h = RandomIn(1, 12);
+                    TestImage dest(w, h, family, false, false, true);
+                    FillRandom(dest, family, SourceKind::Direct, 0);
+                    TestImage expected(w, h, family, false, false, true);
+                    expected.CopyBytesFrom(dest);
+                    const INTRECT clip = RandomClip(w, h);
+                    const softref::State st = ApplyState(mode, param, bright ? RandomBright() : 0xFFFFFF, clip, false);
+                    vorna::SOFTLINE lines[6];
+                    for (vorna::SOFTLINE& l : lines) {
+                        l = vorna::SOFTLINE{RandomIn(-8, w + 8), RandomIn(-8, h + 8), RandomIn(-8, w + 8),
+                                            RandomIn(-8, h + 8), static_cast<std::uint32_t>(rng_()), param};
+                        softref::Line(st, *expected.view(), l.x1, l.y1, l.x2, l.y2, l.color);
+                    }
+                    vorna::PlotLinesMemImg(dest.view(), lines, 6);
+                    if (!dest.SameBytes(expected)) {
+                        ADD_FAILURE() << "lines family " << family << " mode " << mode << " p " << param;
+                        if (++failures >= kMaxFailures) return;
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Images for the software renderer tests, made by the test itself: destinations inside guard bands,
+// sources and blend graphs in buffers of exactly their size (so that the sanitizers catch any read
+// beyond them), and the draw state set from one place for both the engine and the reference model.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/window/window_state.h"
+#include "graphics/memimg/memimg.h"
+#include "graphics/memimg/soft_draw_state.h"
+#include "soft_reference.h"
+
+namespace softtest {
+
+inline constexpr std::uint8_t kGuardByte = 0xA7;
+inline constexpr int kGuardBytes = 64;
+inline constexpr int kRowPadding = 8;
+
+inline int PixelBytes(int format, bool palette, bool alpha) {
+    if (palette) return 1;
+    if (format == vorna::MEMIMG_XRGB8888) return 4;
+    if (format == vorna::MEMIMG_RGB565) return alpha ? 4 : 2;
+    return format == vorna::MEMIMG_CHANNEL8 ? 1 : 2;
+}
+
+// A MEMIMG over a buffer the test owns. Guarded images keep kGuardBytes before and after the pixels and
+// kRowPadding bytes at the end of every row, all filled with kGuardByte.
+class TestImage {
+  public:
+    TestImage(int width, int height, int format, bool palette, bool alpha, bool guarded,
+              std::uint32_t transparent = 0)
+        : guarded_(guarded) {
+        const int rowBytes = width * PixelBytes(format, palette, alpha);
+        pitch_ = rowBytes + (guarded ? kRowPadding : 0);
+        const std::size_t guard = guarded ? kGuardBytes : 0;
+        buffer_.reset(new std::uint8_t[guard * 2 + static_cast<std::size_t>(pitch_) * height]);
+        size_ = guard * 2 + static_cast<std::size_t>(pitch_) * height;
+        std::memset(buffer_.get(), kGuardByte, size_);
+        vorna::CreateMemImg(&view_, width, height, pitch_, transparent, format, palette, alpha, 0, buffer_.get() + guard);
+        if (palette) view_.base->paletteCount = 256;
+    }
+    ~TestImage() { vorna::ReleaseMemImg(&view_); }
+    TestImage(const TestImage&) = delete;
+    TestImage& operator=(const TestImage&) = delete;
+
+    vorna::MEMIMG* view() { return &view_; }
+    const vorna::MEMIMG& operator*() const { return view_; }
+    std::uint8_t* bytes() { return buffer_.get(); }
+    std::size_t size() const { return size_; }
+    int pitch() const { return pitch_; }
+
+    std::uint8_t* At(int x, int y) { return softref::PixelAt(view_, x, y); }
+    std::uint32_t Get32(int x, int y) { return softref::Read32(At(x, y)); }
+    std::uint32_t Get16(int x, int y) { return softref::Read16(At(x, y)); }
+    void Set32(int x, int y, std::uint32_t v) { softref::Write32(At(x, y), v); }
+    void Set16(int x, int y, std::uint32_t v) { softref::Write16(At(x, y), v); }
+    // A colour with its alpha byte, for RGB565 images with alpha.
+    void Set16A(int x, int y, std::uint32_t color, int alpha) {
+        Set16(x, y, color);
+        At(x, y)[2] = static_cast<std::uint8_t>(alpha);
+    }
+    void SetPalette32(int index, std::uint32_t color) { static_cast<std::uint32_t*>(view_.base->palette)[index] = color; }
+    void SetPalette16(int index, std::uint32_t color) {
+        static_cast<std::uint16_t*>(view_.base->palette)[index] = static_cast<std::uint16_t>(color);
+    }
+    void FillWith(std::uint32_t value) { vorna::FillMemImgPixels(&view_, nullptr, value); }
+
+    // Same layout and bytes, guard bands included.
+    void CopyBytesFrom(const TestImage& other) { std::memcpy(buffer_.get(), other.buffer_.get(), size_); }
+    bool SameBytes(const TestImage& other) const { return std::memcmp(buffer_.get(), other.buffer_.get(), size_) == 0; }
+
+  private:
+    bool guarded_;
+    int pitch_ = 0;
+    std::size_t size_ = 0;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    vorna::MEMIMG view_{};
+};
+
+// Sets the engine's draw state and MMX flag, and returns the same state for the reference model.
+inline softref::State ApplyState(int mode, int param, std::uint32_t bright, vorna::INTRECT clip, bool mmx) {
+    softref::State st;
+    st.mode = mode;
+    st.param = param;
+    st.bright = bright;
+    st.clip = clip;
+    st.mmx = mmx;
+    vorna::SetMemImgBlend(mode, param);
+    vorna::SetMemImgBrightColor(bright);
+    vorna::SetMemImgClipRect(&clip);
+    vorna::g_windowState.mmx = mmx ? 1 : 0;
+    std::memcpy(st.ramp, vorna::g_softDrawState.blendGraphRamp, sizeof st.ramp);
+    return st;
+}
+
+}  // namespace softtest
