@@ -23,7 +23,8 @@ void RoundTrip(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> block(vorna::MaxLzBlockBytes(size));
     const std::size_t blockBytes = vorna::EncodeLzBlock(data, size, block.data());
     std::vector<std::uint8_t> out(size);
-    if (vorna::DecodeLzBlock(block.data(), blockBytes, out.data(), out.size()) != static_cast<std::int64_t>(size) ||
+    if (vorna::DecodeLzBlock(block.data(), blockBytes, out.data(), out.size()) !=
+            static_cast<std::int64_t>(size) ||
         (size > 0 && std::memcmp(out.data(), data, size) != 0)) {
         std::abort();
     }

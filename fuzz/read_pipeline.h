@@ -22,8 +22,8 @@ inline void ConvertAndMirror(PIXELIMAGE* image) {
     PIXELIMAGE argb{};
     if (CreatePixelImageARGB8(image->width, image->height, &argb) == 0) {
         const INTRECT whole{0, 0, image->width, image->height};
-        ConvertAndCopyPixels(argb.pixels, argb.pitch, &argb.format, image->pixels, image->pitch, &image->format,
-                             nullptr, 0, nullptr, 0, 0, &whole, 0, 0, 0, 0, 0, 0, 0, 0);
+        ConvertAndCopyPixels(argb.pixels, argb.pitch, &argb.format, image->pixels, image->pitch,
+                             &image->format, nullptr, 0, nullptr, 0, 0, &whole, 0, 0, 0, 0, 0, 0, 0, 0);
         MirrorPixelImageHorizontally(&argb);
     }
     FreePixelImage(&argb);

@@ -33,7 +33,8 @@ void ReadAll(vorna::ARCHIVE* archive, const char* path) {
 void Search(vorna::ARCHIVE* archive, const std::string& pattern) {
     vorna::FINDRESULT result;
     vorna::ARCHIVESEARCH* search = vorna::BeginArchiveSearch(archive, pattern.c_str(), &result);
-    for (int i = 0; search != nullptr && i < kMaxVisits && vorna::NextArchiveMatch(search, &result) == 0; ++i) {
+    for (int i = 0; search != nullptr && i < kMaxVisits && vorna::NextArchiveMatch(search, &result) == 0;
+         ++i) {
         ++search->position;
     }
     vorna::EndArchiveSearch(search);

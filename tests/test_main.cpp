@@ -1,5 +1,6 @@
-// Every test program runs in a fresh directory of its own, so that files the engine writes into the
-// current directory (the log above all) never collide between test processes that ctest runs at once.
+// Every test program runs in a fresh directory of its own, which is also its runtime directory, so that
+// files the engine writes (the log above all) and its single-instance locks never collide between test
+// processes that ctest runs at once.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,15 +23,21 @@ bool IsDeathTestChild(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    // A death-test child inherits its parent's directory and must find the same files there.
-    if (IsDeathTestChild(argc, argv)) return RUN_ALL_TESTS();
-
+    // A death-test child is started in its parent's directory and must find the same files there. The check
+    // reads the flags before googletest consumes them, and the directory is entered before googletest
+    // records it as the one to return children to.
+    if (IsDeathTestChild(argc, argv)) {
+        testing::InitGoogleTest(&argc, argv);
+        return RUN_ALL_TESTS();
+    }
     std::string pattern = (std::filesystem::temp_directory_path() / "vorna-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
         std::perror("test directory");
         return EXIT_FAILURE;
     }
+    // Locks and sockets that name themselves after the runtime directory stay private to this program.
+    setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+    testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
     std::filesystem::remove_all(pattern, ignored);

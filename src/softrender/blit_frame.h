@@ -87,6 +87,22 @@ inline void WalkVisibleRect(const BLITFRAME& f, PixelFn pixel) {
 // its body whole from the first pixel (the runs describe the body, not a sub-view).
 bool TakesRunTablePath(const MEMIMG& src, int transparency, int width, int height);
 
+// Runs kernel(destination row, source row, width) on each row, which draws a leading part of it and
+// returns how many pixels it drew, then pixel(destination, source) on the rest of the row.
+template <int SrcBytes, int DstBytes, class RowKernel, class PixelFn>
+inline void WalkRowsWithKernel(const BLITFRAME& f, RowKernel kernel, PixelFn pixel) {
+    const std::ptrdiff_t dstStep = std::ptrdiff_t{f.width} * DstBytes + f.dstSkip;
+    const std::ptrdiff_t srcStep = std::ptrdiff_t{f.width} * SrcBytes + f.srcSkip;
+    std::uint8_t* d = f.dst;
+    const std::uint8_t* s = f.src;
+    for (int y = 0; y < f.height; ++y, d += dstStep, s += srcStep) {
+        for (int x = kernel(d, s, f.width); x < f.width; ++x) pixel(d + x * DstBytes, s + x * SrcBytes);
+    }
+}
+
+// A kernel that leaves the whole row to the per-pixel loop.
+inline int NoRowKernel(std::uint8_t*, const std::uint8_t*, int) { return 0; }
+
 // Copies every visible row whole (the opaque blit without features).
 void CopyVisibleRows(const BLITFRAME& f, int pixelBytes);
 

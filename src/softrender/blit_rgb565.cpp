@@ -1,10 +1,12 @@
 // Groups 3 and 4 of the plain blit path: RGB565 destinations from palette and from direct sources.
 // Both share one leaf template; they differ in how a source pixel is fetched and tested.
 #include <cstdint>
+#include <type_traits>
 
 #include "softrender/blit_frame.h"
 #include "softrender/leaf_table.h"
 #include "softrender/rgb565_blend.h"
+#include "softrender/sse2_rows.h"
 
 namespace vorna {
 
@@ -63,24 +65,58 @@ struct PaletteLeaf {
 constexpr auto kDirectLeaves = MakeDirectLeafTable<DirectLeaf>(std::make_index_sequence<CASE_COUNT>{});
 constexpr auto kPaletteLeaves = MakePaletteLeafTable<PaletteLeaf>(std::make_index_sequence<CASE_COUNT>{});
 
-// The colour becomes op(destination, source) for every source pixel that is drawn.
-template <class Source, bool Transparency, class Op>
-void RunColorLeaf(const BLITFRAME& f, Op op) {
-    WalkVisibleRect<Source::kBytes, kDestBytes, false>(
-        f, [&f, op](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t*) {
-            if constexpr (Transparency) {
-                if (Source::IsTransparent(f, s)) return;
-            }
-            Store16(d, op(Load16(d), Source::Color(f, s)));
-        });
+// The colour becomes op(destination, source) for every source pixel that is drawn; kernel draws a
+// leading part of each row with vector instructions.
+template <class Source, bool Transparency, class Kernel, class Op>
+void RunColorLeaf(const BLITFRAME& f, Kernel kernel, Op op) {
+    WalkRowsWithKernel<Source::kBytes, kDestBytes>(f, kernel, [&f, op](std::uint8_t* d, const std::uint8_t* s) {
+        if constexpr (Transparency) {
+            if (Source::IsTransparent(f, s)) return;
+        }
+        Store16(d, op(Load16(d), Source::Color(f, s)));
+    });
 }
 
-template <class Source, class Op>
-void RunColorLeaf(const BLITFRAME& f, bool transparency, Op op) {
-    if (transparency) {
-        RunColorLeaf<Source, true>(f, op);
+// A vector kernel for direct sources without alpha; palette sources take every pixel one by one.
+template <class Source, class Kernel>
+auto RowKernelFor(Kernel kernel) {
+    if constexpr (std::is_same_v<Source, DirectSource<false>>) {
+        return kernel;
     } else {
-        RunColorLeaf<Source, false>(f, op);
+        return NoRowKernel;
+    }
+}
+
+// The alpha blend by the 6-bit lerp table (by halves at 50 %), the inverted-source blend by the delta
+// table, and the transparent copy.
+template <class Source, bool Transparency>
+void RunColorCase(const BLITFRAME& f, BlendCase blendCase) {
+    const std::uint32_t p = f.pixel.param;
+    const std::uint32_t key = f.key;
+    if (blendCase == CASE_OPAQUE) {
+        RunColorLeaf<Source, Transparency>(f, RowKernelFor<Source>([key](std::uint8_t* d, const std::uint8_t* s, int n) {
+                                               return sse2::KeyCopyRow565(d, s, n, key);
+                                           }),
+                                           [](std::uint32_t, std::uint32_t s) { return s; });
+    } else if (blendCase == CASE_ALPHA && p == kHalfParam) {
+        RunColorLeaf<Source, Transparency>(f, RowKernelFor<Source>([key](std::uint8_t* d, const std::uint8_t* s, int n) {
+                                               return sse2::AverageRow565<Transparency>(d, s, n, key);
+                                           }),
+                                           [](std::uint32_t d, std::uint32_t s) { return rgb565::AverageHalves565(d, s); });
+    } else if (blendCase == CASE_ALPHA) {
+        const std::uint8_t* layer = f.pixel.lerpLayer;
+        RunColorLeaf<Source, Transparency>(f, RowKernelFor<Source>([p, key](std::uint8_t* d, const std::uint8_t* s, int n) {
+                                               return sse2::Lerp6Row565<Transparency>(d, s, n, p >> 2, key);
+                                           }),
+                                           [layer](std::uint32_t d, std::uint32_t s) { return rgb565::BlendByLerp6(d, s, layer); });
+    } else {
+        const std::int32_t* diffRow = f.pixel.diffRow;
+        RunColorLeaf<Source, Transparency>(f, RowKernelFor<Source>([p, key](std::uint8_t* d, const std::uint8_t* s, int n) {
+                                               return sse2::DeltaRow565<Transparency>(d, s, n, p, rgb565::kWhite, key);
+                                           }),
+                                           [diffRow](std::uint32_t d, std::uint32_t s) {
+                                               return rgb565::BlendByDelta565(d, s ^ rgb565::kWhite, diffRow);
+                                           });
     }
 }
 
@@ -125,18 +161,18 @@ void RunPairLeaf(const BLITFRAME& f, bool transparency, PairOp pairOp, SingleOp 
     }
 }
 
-// The forms without graph, bright and source alpha: the alpha blend by the 6-bit lerp table (by halves
-// at 50 %), and the pair loops of the full-strength add and subtract. False when the call has none.
+// The leaves without graph, bright and source alpha that are written as colour loops: the alpha blend
+// by the 6-bit lerp table (by halves at 50 %), the inverted-source blend, the transparent copy, and the
+// pair loops of the full-strength add and subtract. False for the other cases.
 template <class Source>
 bool RunSpecialForm(const BLITFRAME& f, BlendCase blendCase, bool transparency) {
     const std::uint32_t p = f.pixel.param;
-    if (blendCase == CASE_ALPHA && p == kHalfParam) {
-        RunColorLeaf<Source>(f, transparency,
-                             [](std::uint32_t d, std::uint32_t s) { return rgb565::AverageHalves565(d, s); });
-    } else if (blendCase == CASE_ALPHA) {
-        const std::uint8_t* layer = f.pixel.lerpLayer;
-        RunColorLeaf<Source>(f, transparency,
-                             [layer](std::uint32_t d, std::uint32_t s) { return rgb565::BlendByLerp6(d, s, layer); });
+    if ((blendCase == CASE_OPAQUE && transparency) || blendCase == CASE_ALPHA || blendCase == CASE_INVERT) {
+        if (transparency) {
+            RunColorCase<Source, true>(f, blendCase);
+        } else {
+            RunColorCase<Source, false>(f, blendCase);
+        }
     } else if (blendCase == CASE_ADD && p == kFullParam) {
         RunPairLeaf<Source>(
             f, transparency, [](std::uint32_t d, std::uint32_t s) { return rgb565::AddPackedPair565(d, s); },

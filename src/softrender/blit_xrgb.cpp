@@ -1,9 +1,11 @@
 // Groups 1 and 2 of the plain blit path: XRGB8888 destinations from palette and from direct sources.
 // Both share one leaf template; they differ in how a source pixel is fetched and tested.
 #include <cstdint>
+#include <type_traits>
 
 #include "softrender/blit_frame.h"
 #include "softrender/leaf_table.h"
+#include "softrender/sse2_rows.h"
 #include "softrender/xrgb_blend.h"
 
 namespace vorna {
@@ -57,10 +59,11 @@ struct PaletteLeaf {
 constexpr auto kDirectLeaves = MakeDirectLeafTable<DirectLeaf>(std::make_index_sequence<CASE_COUNT>{});
 constexpr auto kPaletteLeaves = MakePaletteLeafTable<PaletteLeaf>(std::make_index_sequence<CASE_COUNT>{});
 
-// The whole word becomes op(destination, source) for every source pixel that is drawn.
-template <class Source, bool Transparency, class Op>
-void RunWordLeaf(const BLITFRAME& f, Op op) {
-    WalkVisibleRect<Source::kBytes, 4, false>(f, [&f, op](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t*) {
+// The whole word becomes op(destination, source) for every source pixel that is drawn; kernel draws a
+// leading part of each row with vector instructions.
+template <class Source, bool Transparency, class Kernel, class Op>
+void RunWordLeaf(const BLITFRAME& f, Kernel kernel, Op op) {
+    WalkRowsWithKernel<Source::kBytes, 4>(f, kernel, [&f, op](std::uint8_t* d, const std::uint8_t* s) {
         if constexpr (Transparency) {
             if (Source::IsTransparent(f, s)) return;
         }
@@ -68,39 +71,96 @@ void RunWordLeaf(const BLITFRAME& f, Op op) {
     });
 }
 
-template <class Source, class Op>
-void RunWordLeaf(const BLITFRAME& f, bool transparency, Op op) {
-    if (transparency) {
-        RunWordLeaf<Source, true>(f, op);
+// A vector kernel for direct sources; palette sources take every pixel one by one.
+template <class Source, class Kernel>
+auto RowKernelFor(Kernel kernel) {
+    if constexpr (std::is_same_v<Source, DirectSource>) {
+        return kernel;
     } else {
-        RunWordLeaf<Source, false>(f, op);
+        return NoRowKernel;
     }
 }
 
-// The forms without graph, bright and source alpha at the parameters that have one of their own: the
-// 50 % blend on whole words and, at full strength, the add and subtract of the unscaled source, whose
-// bytes depend on the MMX flag. False when the call has no such form.
+template <class Source, bool Transparency>
+void RunAlphaLeaf(const BLITFRAME& f, BlendCase blendCase) {
+    const std::uint32_t p = f.pixel.param;
+    const std::uint32_t key = f.key;
+    const std::uint32_t flip = blendCase == CASE_INVERT ? xrgb::kColorMask : 0;
+    const auto kernel = RowKernelFor<Source>([p, flip, key](std::uint8_t* d, const std::uint8_t* s, int n) {
+        return sse2::BlendRowXrgb<Transparency>(d, s, n, p, flip, key);
+    });
+    RunWordLeaf<Source, Transparency>(f, kernel, [p, flip](std::uint32_t d, std::uint32_t s) {
+        return xrgb::BlendWordByShift<8>(d, s ^ flip, p);
+    });
+}
+
+template <class Source, class Op>
+void RunPerPixelWordLeaf(const BLITFRAME& f, bool transparency, Op op) {
+    if (transparency) {
+        RunWordLeaf<Source, true>(f, NoRowKernel, op);
+    } else {
+        RunWordLeaf<Source, false>(f, NoRowKernel, op);
+    }
+}
+
+// The leaves without graph, bright and source alpha that are written as word loops: the forms the
+// parameter has of its own (the 50 % blend on whole words; at full strength the add and subtract of
+// the unscaled source, whose bytes depend on the MMX flag) and the alpha, inverted-source and
+// transparent-copy leaves, which direct sources draw with vector kernels. False for the other cases.
 template <class Source>
 bool RunSpecialForm(const BLITFRAME& f, BlendCase blendCase, bool transparency) {
     const std::uint32_t p = f.pixel.param;
+    const std::uint32_t key = f.key;
     if (blendCase == CASE_ALPHA && p == kHalfParam) {
-        RunWordLeaf<Source>(f, transparency, [](std::uint32_t d, std::uint32_t s) { return xrgb::AverageHalves(d, s); });
+        const auto average = [](std::uint32_t d, std::uint32_t s) { return xrgb::AverageHalves(d, s); };
+        if (transparency) {
+            RunWordLeaf<Source, true>(f, RowKernelFor<Source>([key](std::uint8_t* d, const std::uint8_t* s, int n) {
+                                          return sse2::AverageRowXrgb<true>(d, s, n, key);
+                                      }),
+                                      average);
+        } else {
+            RunWordLeaf<Source, false>(f, RowKernelFor<Source>([key](std::uint8_t* d, const std::uint8_t* s, int n) {
+                                           return sse2::AverageRowXrgb<false>(d, s, n, key);
+                                       }),
+                                       average);
+        }
+    } else if (blendCase == CASE_ALPHA || blendCase == CASE_INVERT) {
+        if (transparency) {
+            RunAlphaLeaf<Source, true>(f, blendCase);
+        } else {
+            RunAlphaLeaf<Source, false>(f, blendCase);
+        }
+    } else if (blendCase == CASE_OPAQUE && transparency) {
+        RunWordLeaf<Source, true>(f, RowKernelFor<Source>([key](std::uint8_t* d, const std::uint8_t* s, int n) {
+                                      return sse2::KeyCopyRowXrgb(d, s, n, key);
+                                  }),
+                                  [](std::uint32_t, std::uint32_t s) { return s; });
     } else if (blendCase == CASE_ADD && p == kFullParam && f.mmx) {
-        RunWordLeaf<Source>(f, transparency,
-                            [](std::uint32_t d, std::uint32_t s) { return xrgb::AddBytesSaturated(d, s); });
+        RunPerPixelWordLeaf<Source>(f, transparency,
+                                    [](std::uint32_t d, std::uint32_t s) { return xrgb::AddBytesSaturated(d, s); });
     } else if (blendCase == CASE_ADD && p == kFullParam) {
-        RunWordLeaf<Source>(f, transparency,
-                            [](std::uint32_t d, std::uint32_t s) { return xrgb::AddPackedCoarse(d, s); });
+        RunPerPixelWordLeaf<Source>(f, transparency,
+                                    [](std::uint32_t d, std::uint32_t s) { return xrgb::AddPackedCoarse(d, s); });
     } else if (blendCase == CASE_SUBTRACT && p == kFullParam && f.mmx) {
-        RunWordLeaf<Source>(f, transparency,
-                            [](std::uint32_t d, std::uint32_t s) { return xrgb::SubtractBytesSaturated(d, s); });
+        RunPerPixelWordLeaf<Source>(
+            f, transparency, [](std::uint32_t d, std::uint32_t s) { return xrgb::SubtractBytesSaturated(d, s); });
     } else if (blendCase == CASE_SUBTRACT && p == kFullParam) {
-        RunWordLeaf<Source>(f, transparency,
-                            [](std::uint32_t d, std::uint32_t s) { return xrgb::SubtractPacked(d, s); });
+        RunPerPixelWordLeaf<Source>(f, transparency,
+                                    [](std::uint32_t d, std::uint32_t s) { return xrgb::SubtractPacked(d, s); });
     } else {
         return false;
     }
     return true;
+}
+
+// The opaque blit of a source with alpha and transparency: alpha 0 skipped, 255 copied, the rest
+// blended by alpha.
+void RunAlphaCopyLeaf(const BLITFRAME& f) {
+    WalkRowsWithKernel<4, 4>(f, sse2::AlphaCopyRowXrgb, [&f](std::uint8_t* d, const std::uint8_t* s) {
+        std::uint32_t pixel = Load32(d);
+        xrgb::DrawPixel<CASE_OPAQUE, false, false, true, true>(f.pixel, &pixel, Load32(s), 0);
+        Store32(d, pixel);
+    });
 }
 
 bool HasNoExtras(const LEAFFEATURES& features) {
@@ -121,6 +181,11 @@ void BlitXrgbFromDirect(const BLITFRAME& f, BlendCase blendCase, const LEAFFEATU
             return;
         }
         if (RunSpecialForm<DirectSource>(f, blendCase, features.transparency)) return;
+    }
+    if (blendCase == CASE_OPAQUE && features.sourceAlpha && features.transparency && !features.blendGraph &&
+        !features.bright) {
+        RunAlphaCopyLeaf(f);
+        return;
     }
     kDirectLeaves[blendCase][DirectLeafIndex(features)](f);
 }

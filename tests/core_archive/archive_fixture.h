@@ -31,7 +31,9 @@ inline std::vector<std::uint8_t> DistantRepeats(std::uint32_t seed) {
     return bytes;
 }
 
-inline std::vector<std::uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
+inline std::vector<std::uint8_t> TextBytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 inline ARCHIVESOURCE FileNode(const std::string& name, std::vector<std::uint8_t> data) {
     ARCHIVESOURCE node;
@@ -57,13 +59,14 @@ inline ARCHIVESOURCE SampleTree() {
     return DirNode("", {
                            FileNode("Empty.bin", {}),
                            FileNode("one.txt", {'x'}),
-                           DirNode("Data", {
-                                               DirNode("Img", {FileNode("A.png", RandomBytes(10 * 1024, 7)),
-                                                               FileNode("b.PNG", TextBytes("pixels pixels pixels")),
-                                                               FileNode("note.txt", TextBytes("not an image"))}),
-                                               FileNode("far.bin", DistantRepeats(11)),
-                                               FileNode("run.bin", std::move(run)),
-                                           }),
+                           DirNode("Data",
+                                   {
+                                       DirNode("Img", {FileNode("A.png", RandomBytes(10 * 1024, 7)),
+                                                       FileNode("b.PNG", TextBytes("pixels pixels pixels")),
+                                                       FileNode("note.txt", TextBytes("not an image"))}),
+                                       FileNode("far.bin", DistantRepeats(11)),
+                                       FileNode("run.bin", std::move(run)),
+                                   }),
                        });
 }
 

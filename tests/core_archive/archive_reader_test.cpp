@@ -17,16 +17,20 @@ enum class Mode { InMemory, Whole, WholeAsync, OnDemand };
 
 const char* ModeName(Mode mode) {
     switch (mode) {
-        case Mode::InMemory: return "in memory";
-        case Mode::Whole: return "whole";
-        case Mode::WholeAsync: return "whole, asynchronous";
-        default: return "on demand";
+        case Mode::InMemory:
+            return "in memory";
+        case Mode::Whole:
+            return "whole";
+        case Mode::WholeAsync:
+            return "whole, asynchronous";
+        default:
+            return "on demand";
     }
 }
 
 // An archive opened in one of the three modes; in memory it reads the test's own copy of the image.
 class OpenedArchive {
-public:
+  public:
     OpenedArchive(const std::vector<std::uint8_t>& image, Mode mode, const char* keyString = nullptr)
         : image_(image) {
         ClearArchive(&archive_);
@@ -53,12 +57,13 @@ public:
         out.clear();
         std::uint8_t piece[777];
         std::size_t got;
-        while ((got = ReadArchivedFile(&stream, piece, sizeof piece)) > 0) out.insert(out.end(), piece, piece + got);
+        while ((got = ReadArchivedFile(&stream, piece, sizeof piece)) > 0)
+            out.insert(out.end(), piece, piece + got);
         CloseArchivedFile(&stream);
         return true;
     }
 
-private:
+  private:
     std::vector<std::uint8_t> image_;
     ARCHIVE archive_;
     int result_ = -1;
@@ -74,7 +79,8 @@ TEST(ArchiveReader, EveryFileReadsBackInEveryVersionModeAndKey) {
     const ARCHIVESOURCE tree = test::SampleTree();
     std::vector<std::pair<std::string, const ARCHIVESOURCE*>> files;
     test::CollectFiles(tree, "", files);
-    const KeyChoice keys[] = {{"default key", false, nullptr}, {"second key", true, nullptr}, {"key string", false, "secret"}};
+    const KeyChoice keys[] = {
+        {"default key", false, nullptr}, {"second key", true, nullptr}, {"key string", false, "secret"}};
 
     for (int version : {1, 3, 4}) {
         for (bool compress : {false, true}) {
@@ -87,8 +93,9 @@ TEST(ArchiveReader, EveryFileReadsBackInEveryVersionModeAndKey) {
                 const std::vector<std::uint8_t> image = BuildArchiveImage(tree, options);
                 ASSERT_FALSE(image.empty());
                 for (Mode mode : {Mode::InMemory, Mode::Whole, Mode::WholeAsync, Mode::OnDemand}) {
-                    SCOPED_TRACE(testing::Message() << "version " << version << (compress ? " compressed " : " stored ")
-                                                    << key.what << ", " << ModeName(mode));
+                    SCOPED_TRACE(testing::Message()
+                                 << "version " << version << (compress ? " compressed " : " stored ")
+                                 << key.what << ", " << ModeName(mode));
                     OpenedArchive archive(image, mode, key.keyString);
                     ASSERT_EQ(archive.result(), 0);
                     for (const auto& [path, file] : files) {
@@ -169,11 +176,21 @@ TEST(ArchiveReader, LookupsFollowFoldersAndIgnoreCase) {
         bool found;
     };
     const Lookup lookups[] = {
-        {"DATA\\IMG\\A.PNG", true},  {"data/img/a.png", true},    {"Data/Img/b.png", true},
-        {"/data/img/a.png", true},   {"data/./img/a.png", true},  {"data/img/../img/a.png", true},
-        {"one.txt", true},           {"DATA\\IMG", false},        {"DATA", false},
-        {"DATA/IMG/", false},        {"DATA/IMG/NONE.PNG", false}, {"ONE.TXT/X", false},
-        {"DATA/FAR.BIN/A.PNG", false}, {"NOPE/A.PNG", false},       {"", false},
+        {"DATA\\IMG\\A.PNG", true},
+        {"data/img/a.png", true},
+        {"Data/Img/b.png", true},
+        {"/data/img/a.png", true},
+        {"data/./img/a.png", true},
+        {"data/img/../img/a.png", true},
+        {"one.txt", true},
+        {"DATA\\IMG", false},
+        {"DATA", false},
+        {"DATA/IMG/", false},
+        {"DATA/IMG/NONE.PNG", false},
+        {"ONE.TXT/X", false},
+        {"DATA/FAR.BIN/A.PNG", false},
+        {"NOPE/A.PNG", false},
+        {"", false},
     };
     for (const Lookup& lookup : lookups) {
         ARCHIVEFILE entry;
@@ -214,7 +231,9 @@ TEST(ArchiveReader, ChangingDirectoriesRestoresOnlyWhenAsked) {
 
 // A Korean lead byte followed by a lower-case letter is one character: the letter is not upper-cased.
 TEST(ArchiveReader, NamesCompareByTheArchivesCodePage) {
-    const std::string korean = "\xB0" "a.txt";
+    const std::string korean =
+        "\xB0"
+        "a.txt";
     ARCHIVESOURCE tree = test::DirNode("", {test::FileNode(korean, test::TextBytes("k"))});
     for (std::uint32_t codePage : {949u, 932u}) {
         ARCHIVEWRITEOPTIONS options;
@@ -223,7 +242,10 @@ TEST(ArchiveReader, NamesCompareByTheArchivesCodePage) {
         ASSERT_EQ(archive.result(), 0);
         ARCHIVEFILE entry;
         EXPECT_EQ(FindArchiveFile(korean.c_str(), archive.get(), &entry), 0) << codePage;
-        const int upperFound = FindArchiveFile("\xB0" "A.TXT", archive.get(), &entry);
+        const int upperFound = FindArchiveFile(
+            "\xB0"
+            "A.TXT",
+            archive.get(), &entry);
         EXPECT_EQ(upperFound, codePage == 949 ? -1 : 0) << codePage;
     }
 }
@@ -287,10 +309,21 @@ TEST(ArchiveWildcard, StarBacktracksAndNeedsACharacterAtTheEnd) {
         int expected;
     };
     const Case cases[] = {
-        {"A", "A*", -1},         {"AB", "A*", 0},          {"ABC", "A?C", 0},      {"ABC", "A?", -1},
-        {"A.B.PNG", "*.PNG", 0}, {"a.b.png", "*.PNG", 0},  {"A.PNG.X", "*.PNG", -1}, {"", "*", 0},
-        {"ABC", "*", 0},         {"ABC", "**C", 0},        {"AXBXC", "A*B*C", 0},  {"AC", "A*B*C", -1},
-        {"\x82\xA0.TXT", "?.TXT", 0}, {"\x82\xA0.TXT", "\x82\xA0*", 0}, {"\x82\xA1", "\x82\xA0", -1},
+        {"A", "A*", -1},
+        {"AB", "A*", 0},
+        {"ABC", "A?C", 0},
+        {"ABC", "A?", -1},
+        {"A.B.PNG", "*.PNG", 0},
+        {"a.b.png", "*.PNG", 0},
+        {"A.PNG.X", "*.PNG", -1},
+        {"", "*", 0},
+        {"ABC", "*", 0},
+        {"ABC", "**C", 0},
+        {"AXBXC", "A*B*C", 0},
+        {"AC", "A*B*C", -1},
+        {"\x82\xA0.TXT", "?.TXT", 0},
+        {"\x82\xA0.TXT", "\x82\xA0*", 0},
+        {"\x82\xA1", "\x82\xA0", -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MatchWildcard(c.name, c.pattern, &archive), c.expected) << c.name << " ~ " << c.pattern;

@@ -21,7 +21,7 @@ constexpr std::size_t kEntryBytes = kArchiveFileBytesV2;
 
 // The unscrambled bytes of the sample archive, with the places the cases below damage.
 class PlainArchive {
-public:
+  public:
     PlainArchive() {
         bytes_ = BuildArchiveImage(test::SampleTree(), {});
         DeriveArchiveKey(nullptr, key_);
@@ -29,7 +29,8 @@ public:
     }
 
     std::uint32_t U32(std::size_t at) const {
-        return bytes_[at] | (bytes_[at + 1] << 8) | (bytes_[at + 2] << 16) | (std::uint32_t{bytes_[at + 3]} << 24);
+        return bytes_[at] | (bytes_[at + 1] << 8) | (bytes_[at + 2] << 16) |
+               (std::uint32_t{bytes_[at + 3]} << 24);
     }
     void Put32(std::size_t at, std::uint32_t value) {
         for (int i = 0; i < 4; ++i) bytes_[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -57,7 +58,7 @@ public:
         return image;
     }
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
     std::uint8_t key_[kArchiveKeyBytes];
 };
@@ -69,12 +70,14 @@ struct Damage {
     const char* unreadable;  // a file that must not open, or null
 };
 
-bool Ignore(const char*, const ARCHIVEFILE&, void*) { return true; }
+bool Ignore(const char*, const ARCHIVEFILE&, void*) {
+    return true;
+}
 
 // Touches everything a reader of the archive can reach.
 void Exercise(ARCHIVE* archive) {
-    const char* paths[] = {"EMPTY.BIN", "ONE.TXT", "DATA/IMG/A.PNG", "DATA/IMG/B.PNG", "DATA/FAR.BIN",
-                           "DATA/RUN.BIN", "DATA/DATA/DATA/ONE.TXT", "DATA/../DATA/RUN.BIN"};
+    const char* paths[] = {"EMPTY.BIN",    "ONE.TXT",      "DATA/IMG/A.PNG",         "DATA/IMG/B.PNG",
+                           "DATA/FAR.BIN", "DATA/RUN.BIN", "DATA/DATA/DATA/ONE.TXT", "DATA/../DATA/RUN.BIN"};
     for (const char* path : paths) {
         ARCHIVESTREAM stream;
         if (OpenArchivedFile(&stream, archive, path, 0) != 0) continue;
@@ -96,40 +99,53 @@ void Exercise(ARCHIVE* archive) {
 
 TEST(CraftedArchive, DamageIsRefusedOrContained) {
     const std::vector<Damage> cases = {
-        {"tables block larger than the archive", [](PlainArchive& a) { a.Put32(4, 0xFFFFFFF0u); }, false, nullptr},
-        {"tables block past the end", [](PlainArchive& a) { a.Put32(12, 0x7FFFFFF0u); }, false, nullptr},
-        {"directory table outside the tables", [](PlainArchive& a) { a.Put32(20, a.U32(4)); }, false, nullptr},
-        {"file table outside the tables", [](PlainArchive& a) { a.Put32(16, 0xFFFFFFFFu); }, false, nullptr},
-        {"root claims four billion entries", [](PlainArchive& a) { a.Put32(a.RootDir() + 8, 0xFFFFFFFFu); }, true,
+        {"tables block larger than the archive", [](PlainArchive& a) { a.Put32(4, 0xFFFFFFF0u); }, false,
          nullptr},
-        {"root entries outside the file table", [](PlainArchive& a) { a.Put32(a.RootDir() + 12, 0xFFFFFF00u); },
+        {"tables block past the end", [](PlainArchive& a) { a.Put32(12, 0x7FFFFFF0u); }, false, nullptr},
+        {"directory table outside the tables", [](PlainArchive& a) { a.Put32(20, a.U32(4)); }, false,
+         nullptr},
+        {"file table outside the tables", [](PlainArchive& a) { a.Put32(16, 0xFFFFFFFFu); }, false, nullptr},
+        {"root claims four billion entries", [](PlainArchive& a) { a.Put32(a.RootDir() + 8, 0xFFFFFFFFu); },
+         true, nullptr},
+        {"root entries outside the file table",
+         [](PlainArchive& a) { a.Put32(a.RootDir() + 12, 0xFFFFFF00u); }, true, "ONE.TXT"},
+        {"name offset outside", [](PlainArchive& a) { a.Put32(a.Entry(0, 1), 0xFFFFFF00u); }, true,
+         "ONE.TXT"},
+        {"name longer than the tables", [](PlainArchive& a) { a.Put16(a.NameAt(a.Entry(0, 1)), 0xFFFF); },
          true, "ONE.TXT"},
-        {"name offset outside", [](PlainArchive& a) { a.Put32(a.Entry(0, 1), 0xFFFFFF00u); }, true, "ONE.TXT"},
-        {"name longer than the tables", [](PlainArchive& a) { a.Put16(a.NameAt(a.Entry(0, 1)), 0xFFFF); }, true,
-         "ONE.TXT"},
-        {"data offset past the archive", [](PlainArchive& a) { a.Put32(a.Entry(0, 1) + 32, 0x7FFFFFF0u); }, true,
-         "ONE.TXT"},
-        {"stored size past the archive", [](PlainArchive& a) { a.Put32(a.Entry(0, 1) + 36, 0x7FFFFFF0u); }, true,
-         "ONE.TXT"},
-        {"file larger than a position can address", [](PlainArchive& a) { a.Put32(a.Entry(0, 1) + 36, 0x90000000u); },
+        {"data offset past the archive", [](PlainArchive& a) { a.Put32(a.Entry(0, 1) + 32, 0x7FFFFFF0u); },
          true, "ONE.TXT"},
+        {"stored size past the archive", [](PlainArchive& a) { a.Put32(a.Entry(0, 1) + 36, 0x7FFFFFF0u); },
+         true, "ONE.TXT"},
+        {"file larger than a position can address",
+         [](PlainArchive& a) { a.Put32(a.Entry(0, 1) + 36, 0x90000000u); }, true, "ONE.TXT"},
         {"compressed size past the archive",
          [](PlainArchive& a) { a.Put32(a.Entry(a.DataDir(), 2) + 40, 0x7FFFFFF0u); }, true, "DATA/RUN.BIN"},
         {"entry size differs from the block's decoded size",
          [](PlainArchive& a) { a.Put32(a.Entry(a.DataDir(), 2) + 36, 69999); }, true, "DATA/RUN.BIN"},
+        // Found by fuzzing: a tiny block claiming 2 GB must not get 2 GB allocated for it.
+        {"compressed file claims a size its block cannot hold",
+         [](PlainArchive& a) {
+             a.Put32(a.Entry(a.DataDir(), 2) + 36, 0x7FFFFF00u);
+             a.Put32(a.RunBinData(), 0x7FFFFF00u);
+         },
+         true, "DATA/RUN.BIN"},
         {"block header claims more than stored",
          [](PlainArchive& a) { a.Put32(a.RunBinData() + 4, 0x7FFFFFF0u); }, true, "DATA/RUN.BIN"},
         {"block copies from before its start",
          [](PlainArchive& a) {
              const std::size_t coded = a.RunBinData() + kLzHeaderBytes;
              const std::uint32_t escape = a.U32(a.RunBinData() + 8) & 0xFF;
-             a.Put32(coded, escape | (0x02u << 8) | (0xFFu << 16) | (0xFFu << 24));  // distance 0x10000 at the start
+             a.Put32(coded,
+                     escape | (0x02u << 8) | (0xFFu << 16) | (0xFFu << 24));  // distance 0x10000 at the start
          },
          true, "DATA/RUN.BIN"},
-        {"folder that is its own sub-folder", [](PlainArchive& a) { a.Put32(a.Entry(0, 2) + 32, 0); }, true, nullptr},
-        {"folder outside the directory table", [](PlainArchive& a) { a.Put32(a.Entry(0, 2) + 32, 0xFFFFFFF0u); },
-         true, "DATA/RUN.BIN"},
-        {"parent loop", [](PlainArchive& a) { a.Put32(a.DirAt(a.DataDir()) + 4, a.DataDir()); }, true, nullptr},
+        {"folder that is its own sub-folder", [](PlainArchive& a) { a.Put32(a.Entry(0, 2) + 32, 0); }, true,
+         nullptr},
+        {"folder outside the directory table",
+         [](PlainArchive& a) { a.Put32(a.Entry(0, 2) + 32, 0xFFFFFFF0u); }, true, "DATA/RUN.BIN"},
+        {"parent loop", [](PlainArchive& a) { a.Put32(a.DirAt(a.DataDir()) + 4, a.DataDir()); }, true,
+         nullptr},
     };
     for (const Damage& damage : cases) {
         SCOPED_TRACE(damage.what);

@@ -10,7 +10,8 @@
 namespace vorna {
 namespace {
 
-std::vector<std::uint8_t> Block(std::uint32_t decodedSize, std::uint8_t escape, std::vector<std::uint8_t> coded) {
+std::vector<std::uint8_t> Block(std::uint32_t decodedSize, std::uint8_t escape,
+                                std::vector<std::uint8_t> coded) {
     const auto total = static_cast<std::uint32_t>(kLzHeaderBytes + coded.size());
     std::vector<std::uint8_t> block;
     for (std::uint32_t value : {decodedSize, total}) {
@@ -40,14 +41,18 @@ TEST(LzDecode, CodesDecodeAsDefined) {
         {"escape twice is the escape byte", Block(1, 0x10, {0x10, 0x10}), {0x10}},
         {"literals", Block(3, 0x10, {'a', 'b', 'c'}), {'a', 'b', 'c'}},
         // 0x11 after escape 0x10 is taken as 0x10: length 6, one distance byte (0 = one back).
-        {"code above the escape counts one less", Block(7, 0x10, {'q', 0x10, 0x11, 0x00}),
+        {"code above the escape counts one less",
+         Block(7, 0x10, {'q', 0x10, 0x11, 0x00}),
          {'q', 'q', 'q', 'q', 'q', 'q', 'q'}},
-        {"overlapping copy repeats the pattern", Block(6, 0xFF, {'a', 'b', 0xFF, 0x00, 0x01}),
+        {"overlapping copy repeats the pattern",
+         Block(6, 0xFF, {'a', 'b', 0xFF, 0x00, 0x01}),
          {'a', 'b', 'a', 'b', 'a', 'b'}},
         // Length bits 0 with the extension bit: ((0 | 1 << 5) + 4) = 36 bytes.
-        {"extended length", Block(37, 0xFF, {'k', 0xFF, 0x04, 0x01, 0x00}), std::vector<std::uint8_t>(37, 'k')},
+        {"extended length", Block(37, 0xFF, {'k', 0xFF, 0x04, 0x01, 0x00}),
+         std::vector<std::uint8_t>(37, 'k')},
         // A reused distance is one further back than the previous match's.
-        {"reused distance", Block(11, 0xFF, {'a', 'b', 'c', 0xFF, 0x00, 0x02, 0xFF, 0x03}),
+        {"reused distance",
+         Block(11, 0xFF, {'a', 'b', 'c', 0xFF, 0x00, 0x02, 0xFF, 0x03}),
          {'a', 'b', 'c', 'a', 'b', 'c', 'a', 'a', 'b', 'c', 'a'}},
         {"two-byte distance", Block(5, 0xFF, {'z', 0xFF, 0x01, 0x00, 0x00}), {'z', 'z', 'z', 'z', 'z'}},
         {"empty", Block(0, 0x00, {}), {}},

@@ -68,12 +68,13 @@ int CallingJob(ASYNCJOB*) {
     return 0;
 }
 
-// Loads into g_loadHandle: waits until the handle counts the load, needs the main thread, then ends the
-// pending load as a loader does.
+// Loads into g_loadHandle: waits until the handle counts the load, needs the main thread, grows the entry
+// (which moves it) while the deleting thread waits, then ends the pending load as a loader does.
 int LoadingJob(ASYNCJOB*) {
     g_gate.Wait();
     MAINTHREADCALL request{test::RecordMainThreadCall, 0, 0, &g_call};
     g_callResult = CallOnMainThread(&request);
+    ResizeHandleEntry(&g_table, g_loadHandle, 1 << 20);
     g_loadReachedEnd = true;
     RemovePendingLoad(&g_table, g_loadHandle);
     return 0;

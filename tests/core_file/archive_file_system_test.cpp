@@ -20,12 +20,13 @@ namespace fs = std::filesystem;
 // A small stand-in for the game's data folder, with the sizes that matter.
 ARCHIVESOURCE GameTree() {
     return test::DirNode(
-        "", {test::DirNode("image", {test::FileNode("block1.bmp", test::RandomBytes(10 * 1024, 1)),
-                                     test::FileNode("Player.png", test::DistantRepeats(2))}),
-             test::DirNode("mapdata", {test::FileNode("map1.txt", test::TextBytes("0,0,1\r\n1,1,0\r\n"))}),
-             test::DirNode("enemydata", {test::FileNode("enemy1.txt", {'e'})}),
-             test::DirNode("music", {test::FileNode("se_fall.wav", {}),
-                                     test::FileNode("bgm_stage1.mp3", std::vector<std::uint8_t>(90000, 0x55))})});
+        "",
+        {test::DirNode("image", {test::FileNode("block1.bmp", test::RandomBytes(10 * 1024, 1)),
+                                 test::FileNode("Player.png", test::DistantRepeats(2))}),
+         test::DirNode("mapdata", {test::FileNode("map1.txt", test::TextBytes("0,0,1\r\n1,1,0\r\n"))}),
+         test::DirNode("enemydata", {test::FileNode("enemy1.txt", {'e'})}),
+         test::DirNode("music", {test::FileNode("se_fall.wav", {}),
+                                 test::FileNode("bgm_stage1.mp3", std::vector<std::uint8_t>(90000, 0x55))})});
 }
 
 std::vector<std::uint8_t> ReadWhole(const std::string& path) {
@@ -35,14 +36,15 @@ std::vector<std::uint8_t> ReadWhole(const std::string& path) {
     if (stream == 0) return bytes;
     std::uint8_t piece[1000];
     std::size_t got;
-    while ((got = ReadStream(piece, 1, sizeof piece, stream)) > 0) bytes.insert(bytes.end(), piece, piece + got);
+    while ((got = ReadStream(piece, 1, sizeof piece, stream)) > 0)
+        bytes.insert(bytes.end(), piece, piece + got);
     EXPECT_NE(IsStreamAtEnd(stream), 0);
     EXPECT_EQ(CloseStream(stream), 0);
     return bytes;
 }
 
 class ArchiveFileSystemTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetFileSystemOps(nullptr);
         SetStartUpDirectory(nullptr);
@@ -149,8 +151,8 @@ TEST_F(ArchiveFileSystemTest, ForeignStreamValuesAreRefused) {
     const char data[4] = {};
     const STREAMVALUE memory = OpenMemoryStream(data, sizeof data);
     char buffer[8];
-    for (STREAMVALUE value : {plain, memory, STREAMVALUE{0}, STREAMVALUE{0xF0000000u | 40000u}, STREAMVALUE{0xF0000005u},
-                              STREAMVALUE{0x1F0000000ull}}) {
+    for (STREAMVALUE value : {plain, memory, STREAMVALUE{0}, STREAMVALUE{0xF0000000u | 40000u},
+                              STREAMVALUE{0xF0000005u}, STREAMVALUE{0x1F0000000ull}}) {
         EXPECT_EQ(TellStream(value), -1) << std::hex << value;
         EXPECT_EQ(SeekStream(value, 0, kSeekStart), -1);
         EXPECT_EQ(ReadStream(buffer, 1, 1, value), 0u);

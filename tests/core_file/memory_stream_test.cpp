@@ -40,8 +40,9 @@ TEST(MemoryStream, SeeksAreClamped) {
         int origin;
         std::int32_t expected;
     };
-    const Case cases[] = {{-5, kSeekStart, 0}, {15, kSeekStart, 10}, {4, kSeekStart, 4}, {3, kSeekCurrent, 7},
-                          {-2, kSeekEnd, 8},   {5, kSeekEnd, 10},    {6, 9, 0},           {-20, kSeekCurrent, 0}};
+    const Case cases[] = {
+        {-5, kSeekStart, 0}, {15, kSeekStart, 10}, {4, kSeekStart, 4}, {3, kSeekCurrent, 7},
+        {-2, kSeekEnd, 8},   {5, kSeekEnd, 10},    {6, 9, 0},          {-20, kSeekCurrent, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(SeekMemoryStream(stream, c.offset, c.origin), 0);
         EXPECT_EQ(TellMemoryStream(stream), c.expected) << c.offset << " from " << c.origin;

@@ -33,11 +33,17 @@ TEST(ReadFileLine, CutsLinesAsTheEngineReadsThem) {
         {"CR LF lines", "abc\r\ndef\r\n", 256, {{3, "abc"}, {3, "def"}, {-1, ""}}},
         {"no final CR LF", "abc\r\nlast", 256, {{3, "abc"}, {4, "last"}, {-1, ""}}},
         {"empty lines", "\r\n\r\nx", 256, {{0, ""}, {0, ""}, {1, "x"}, {-1, ""}}},
-        {"a 300-byte line in a 256 buffer", a300 + "\r\nz", 256, {{255, a300.substr(0, 255)}, {45, a300.substr(0, 45)}, {1, "z"}, {-1, ""}}},
+        {"a 300-byte line in a 256 buffer",
+         a300 + "\r\nz",
+         256,
+         {{255, a300.substr(0, 255)}, {45, a300.substr(0, 45)}, {1, "z"}, {-1, ""}}},
         {"a lead byte at the cut", cut + "\r\n", 256, {{254, cut.substr(0, 254)}, {2, "\x82\xA0"}, {-1, ""}}},
         {"size - 2 bytes then CR LF", exact + "\r\nnext", 256, {{254, exact}, {4, "next"}, {-1, ""}}},
         {"size - 2 bytes then a lone CR", exact + "\rx", 256, {{255, exact + "\r"}, {1, "x"}, {-1, ""}}},
-        {"a zero byte ends the line and skips its chunk", std::string("ab\0cd\r\nef", 9), 256, {{2, "ab"}, {-1, ""}}},
+        {"a zero byte ends the line and skips its chunk",
+         std::string("ab\0cd\r\nef", 9),
+         256,
+         {{2, "ab"}, {-1, ""}}},
         {"lone CR and LF stay", "a\nb\rc", 256, {{5, "a\nb\rc"}, {-1, ""}}},
         {"empty file", "", 256, {{-1, ""}}},
     };
@@ -50,7 +56,9 @@ TEST(ReadFileLine, CutsLinesAsTheEngineReadsThem) {
             std::vector<char> buffer(static_cast<std::size_t>(c.size), '#');
             const int length = ReadFileLine(buffer.data(), c.size, handle);
             ASSERT_EQ(length, call.length);
-            if (length >= 0) EXPECT_EQ(std::string(buffer.data()), call.text);
+            if (length >= 0) {
+                EXPECT_EQ(std::string(buffer.data()), call.text);
+            }
         }
         EXPECT_EQ(CloseFileForRead(handle), 0);
     }

@@ -26,8 +26,10 @@ std::size_t ReadAndWait(void* buffer, std::size_t size, std::size_t count, WINFI
 }
 
 class WinFileTest : public testing::Test {
-protected:
-    void SetUp() override { test::WriteBytes("thirty.bin", test::TextBytes("abcdefghijklmnopqrstuvwxyz0123")); }
+  protected:
+    void SetUp() override {
+        test::WriteBytes("thirty.bin", test::TextBytes("abcdefghijklmnopqrstuvwxyz0123"));
+    }
 };
 
 TEST_F(WinFileTest, ReadsWholeElementsAndSeeksInEveryMode) {
@@ -77,7 +79,8 @@ TEST_F(WinFileTest, MissingFilesAndFoldersDoNotOpen) {
 
 TEST_F(WinFileTest, PathsAreFoundWhateverTheirCase) {
     test::WriteBytes("Resource/MapData/Map1.TXT", test::TextBytes("map"));
-    for (const char* path : {"resource/mapdata/map1.txt", "RESOURCE\\MAPDATA\\MAP1.TXT", "Resource/MapData/Map1.TXT"}) {
+    for (const char* path :
+         {"resource/mapdata/map1.txt", "RESOURCE\\MAPDATA\\MAP1.TXT", "Resource/MapData/Map1.TXT"}) {
         WINFILE* file = OpenWinFile(path, 0, 1, 0);
         ASSERT_NE(file, nullptr) << path;
         EXPECT_EQ(file->size, 3);
@@ -87,29 +90,43 @@ TEST_F(WinFileTest, PathsAreFoundWhateverTheirCase) {
 }
 
 // Sequential reads in odd pieces, with pauses that let the read-ahead cache fill and seeks that must
-// empty it, give the file's bytes exactly.
-TEST_F(WinFileTest, ReadAheadFollowsSeeksAndPauses) {
+// empty it (or leave the direct buffer behind), give the file's bytes exactly.
+TEST_F(WinFileTest, BufferedReadsFollowSeeksAndPauses) {
     const std::vector<std::uint8_t> source = test::RandomBytes(300000, 21);
     test::WriteBytes("large.bin", source);
-    WINFILE* file = OpenWinFile("large.bin", 1, 1, 0);
-    ASSERT_NE(file, nullptr);
-    std::vector<std::uint8_t> piece(70001);
-    std::size_t position = 0;
-    const std::size_t seeks[] = {1000, 250000, 7, 131072, 299990};
-    for (int round = 0; round < 5; ++round) {
-        plat::SleepMilliseconds(120);
-        for (int step = 0; step < 3; ++step) {
-            const std::size_t got = ReadWinFile(piece.data(), 1, piece.size(), file);
-            ASSERT_EQ(got, std::min(piece.size(), source.size() - position));
-            ASSERT_TRUE(std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got),
-                                   source.begin() + static_cast<std::ptrdiff_t>(position)))
-                << "round " << round << " at " << position;
-            position += got;
+    struct Case {
+        const char* what;
+        int readAhead;
+        std::size_t piece;
+        int pauseMs;
+    };
+    const Case cases[] = {{"read-ahead, large pieces", 1, 70001, 120},
+                          {"read-ahead, small pieces", 1, 999, 120},
+                          {"direct, small pieces", 0, 999, 0},
+                          {"direct, mixed pieces", 0, 40000, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WINFILE* file = OpenWinFile("large.bin", c.readAhead, 1, 0);
+        ASSERT_NE(file, nullptr);
+        std::vector<std::uint8_t> piece(c.piece);
+        std::size_t position = 0;
+        const std::size_t seeks[] = {1000, 250000, 7, 131072, 299990};
+        for (int round = 0; round < 5; ++round) {
+            plat::SleepMilliseconds(c.pauseMs);
+            for (int step = 0; step < 3; ++step) {
+                const std::size_t want = step == 1 ? 3 : piece.size();
+                const std::size_t got = ReadWinFile(piece.data(), 1, want, file);
+                ASSERT_EQ(got, std::min(want, source.size() - position));
+                ASSERT_TRUE(std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got),
+                                       source.begin() + static_cast<std::ptrdiff_t>(position)))
+                    << "round " << round << " at " << position;
+                position += got;
+            }
+            position = seeks[round];
+            ASSERT_EQ(SeekWinFile(file, static_cast<std::int32_t>(position), 0), 0);
         }
-        position = seeks[round];
-        ASSERT_EQ(SeekWinFile(file, static_cast<std::int32_t>(position), 0), 0);
+        EXPECT_EQ(CloseWinFile(file), 0);
     }
-    EXPECT_EQ(CloseWinFile(file), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/async/async_workers.h"
 #include "core/async/job_queue.h"
 #include "core/async/main_thread_call.h"
+#include "core/lifecycle/engine_sequences.h"
 #include "core/lifecycle/fatal_error.h"
 #include "core_lifecycle/engine_test_support.h"
 #include "platform/os/thread.h"
@@ -160,6 +161,26 @@ TEST_F(EngineLifecycleTest, SecondInstanceOfTheClassIsRefused) {
     otherInstance.Release();
     testing::ResetEngineState();
     EXPECT_EQ(InitializeEngine(), 0);
+}
+
+int g_nestedEndResult = -2;
+
+// A shut-down step that fails into the end sequence again (as a fatal error inside it would).
+plat::LRESULT ReenteringHook(plat::WindowHandle, std::uint32_t message, plat::WPARAM, plat::LPARAM) {
+    if (message == plat::WM_DESTROY) g_nestedEndResult = RunEndSequence();
+    return 0;
+}
+
+TEST_F(EngineLifecycleTest, EndSequenceEnteredFromItsOwnStepRunsOnce) {
+    ASSERT_EQ(InitializeEngine(), 0);
+    DrainStartUpMessages();
+    g_windowState.messageHook = ReenteringHook;
+    EXPECT_EQ(TerminateEngine(), 0);
+    EXPECT_EQ(g_nestedEndResult, 0);
+    const std::vector<std::string> lines = ReadLogLines();
+    const int dump = FindLogLine(lines, "Alloc memory dump");
+    ASSERT_GE(dump, 0);
+    EXPECT_LT(FindLogLine(lines, "Alloc memory dump", dump + 1), 0);
 }
 
 TEST(FatalErrorTest, LogsTheTextEndsTheEngineAndExitsWithMinusOne) {

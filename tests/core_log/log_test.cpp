@@ -204,7 +204,8 @@ TEST_F(LogTest, FormatCutNeverLeavesHalfADoubleByteCharacter) {
     g_logFile.noTimeStamp = 1;
     // One single byte, then double-byte characters: the cut at 1022 bytes falls on a lead byte.
     WriteLogFormat("x%s", Repeat("\x95\x5C", 600).c_str());
-    EXPECT_EQ(Log(), "x" + Repeat("\x95\x5C", 510) + "\r\n");
+    const std::string expected = std::string("x").append(Repeat("\x95\x5C", 510)).append("\r\n");
+    EXPECT_EQ(Log(), expected);
 }
 
 TEST_F(LogTest, FolderMayEndWithASeparator) {

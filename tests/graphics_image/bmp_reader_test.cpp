@@ -15,7 +15,7 @@ using test::PixelAt;
 using test::ReadFromMemory;
 
 class BmpReader : public testing::Test {
-protected:
+  protected:
     void SetUp() override { liveBlocks_ = g_trackedMemory.liveCount; }
     void TearDown() override {
         FreePixelImage(&image_);
@@ -56,7 +56,9 @@ TEST_F(BmpReader, PaletteImagesKeepIndicesWithClearedFourthBytes) {
     FreePixelImage(&image_);
 
     // 4 bits: nibbles unpacked high first into one byte a pixel, rows turned top-down.
-    ASSERT_EQ(Read(MakeBmp(3, 2, 4, 0, ColorTable({0, 0x111111, 0x222222}), {0x12, 0x00, 0, 0, 0x21, 0x10, 0, 0})), 0);
+    ASSERT_EQ(
+        Read(MakeBmp(3, 2, 4, 0, ColorTable({0, 0x111111, 0x222222}), {0x12, 0x00, 0, 0, 0x21, 0x10, 0, 0})),
+        0);
     EXPECT_EQ(image_.pitch, 4);
     const std::uint32_t expected[6] = {2, 1, 1, 1, 2, 0};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(PixelAt(image_, i % 3, i / 3), expected[i]) << i;
@@ -126,7 +128,8 @@ TEST_F(BmpReader, RefusedFiles) {
         Bytes file;
     } cases[] = {
         {"not BM", {'P', 'K', 0, 0}},
-        {"short header", [] {
+        {"short header",
+         [] {
              Bytes f = MakeBmp(1, 1, 24, 0, {}, {0, 0, 0, 0});
              f.resize(30);
              return f;
@@ -138,7 +141,8 @@ TEST_F(BmpReader, RefusedFiles) {
         {"huge width", MakeBmp(0x7FFFFFFF, 2, 24, 0, {}, {})},
         {"huge height", MakeBmp(1, -0x7FFFFFFF, 8, 1, ColorTable({0}), {})},
         {"two bits", MakeBmp(4, 1, 2, 0, ColorTable({0, 0, 0, 0}), {0, 0, 0, 0})},
-        {"pixel offset past the end", [] {
+        {"pixel offset past the end",
+         [] {
              Bytes f = MakeBmp(1, 1, 24, 0, {}, {0, 0, 0, 0});
              f[10] = 0xFF;
              f[11] = 0xFF;

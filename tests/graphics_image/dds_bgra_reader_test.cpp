@@ -16,7 +16,7 @@ using test::MakeDds;
 using test::PixelAt;
 
 class DdsBgraReader : public testing::Test {
-protected:
+  protected:
     void SetUp() override { liveBlocks_ = g_trackedMemory.liveCount; }
     void TearDown() override {
         FreePixelImage(&image_);
@@ -43,7 +43,8 @@ TEST_F(DdsBgraReader, DxtKindsAndTheirSizes) {
     for (int i = 0; i < 5; ++i) {
         const int blockBytes = i == 0 ? 8 : 16;
         // 6 x 5 pixels take 2 x 2 whole blocks.
-        ASSERT_EQ(Read(ReadDdsImage, MakeDds(Dxt(names[i], 6, 5), Bytes(4 * blockBytes, 0xFF))), 0) << names[i];
+        ASSERT_EQ(Read(ReadDdsImage, MakeDds(Dxt(names[i], 6, 5), Bytes(4 * blockBytes, 0xFF))), 0)
+            << names[i];
         EXPECT_EQ(image_.format.kind, i + 1);
         EXPECT_EQ(image_.format.bitDepth, i == 0 ? 4 : 8);
         EXPECT_EQ(image_.pitch, 0);
@@ -148,7 +149,8 @@ TEST_F(DdsBgraReader, BgraEightAndSixteenBits) {
     EXPECT_EQ(PixelAt(image_, 1, 0), 0x08070605u);
 
     // 16-bit channels keep their high bytes, whatever the low bytes are.
-    ASSERT_EQ(Read(ReadBgraImage, test::MakeBgra(0x10101010, 1, 1, {0xFF, 18, 0x00, 20, 0x7F, 22, 0x01, 24})), 0);
+    ASSERT_EQ(Read(ReadBgraImage, test::MakeBgra(0x10101010, 1, 1, {0xFF, 18, 0x00, 20, 0x7F, 22, 0x01, 24})),
+              0);
     EXPECT_EQ(PixelAt(image_, 0, 0), 0x18161412u);
 
     EXPECT_EQ(Read(ReadBgraImage, test::MakeBgra(0x08080808, 2, 2, {1, 2, 3})), -1);

@@ -2,9 +2,9 @@
 // JPEG through libjpeg, all in memory; plus running one reader over a memory block.
 #pragma once
 
+#include <jpeglib.h>
 #include <png.h>
 #include <cstdio>
-#include <jpeglib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,9 +29,12 @@ inline void Put32(Bytes& out, std::uint32_t v) {
     Put16(out, v & 0xFFFF);
     Put16(out, v >> 16);
 }
-inline void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+inline void Append(Bytes& out, const Bytes& more) {
+    out.insert(out.end(), more.begin(), more.end());
+}
 
-// A BMP file: 40-byte header (its colours-used field counts the table), the given colour table (or masks) and the given pixel data.
+// A BMP file: 40-byte header (its colours-used field counts the table), the given colour table (or masks) and
+// the given pixel data.
 inline Bytes MakeBmp(int width, int height, int bitCount, std::uint32_t compression, const Bytes& table,
                      const Bytes& pixels) {
     Bytes out = {'B', 'M'};
@@ -160,8 +163,8 @@ inline Bytes MakePng(const PngSpec& s, const std::vector<Bytes>& rows) {
     }
     png_set_write_fn(png, &out, AppendPngData, nullptr);
     png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), s.bitDepth,
-                 s.colorType, s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 s.colorType, s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!s.palette.empty()) {
         png_set_PLTE(png, info, s.palette.data(), static_cast<int>(s.palette.size()));
     }
@@ -219,7 +222,8 @@ inline Bytes MakeJpeg(const JpegSpec& s, const Bytes& pixels) {
 
 // Runs one reader over a memory block as the dispatcher would; the stream is closed afterwards.
 inline int ReadFromMemory(int (*reader)(STREAMSOURCE*, PIXELIMAGE*), const Bytes& data, PIXELIMAGE* image) {
-    STREAMSOURCE source{*GetMemoryStreamOps(), OpenMemoryStream(data.data(), static_cast<std::int32_t>(data.size()))};
+    STREAMSOURCE source{*GetMemoryStreamOps(),
+                        OpenMemoryStream(data.data(), static_cast<std::int32_t>(data.size()))};
     std::memset(image, 0, sizeof(*image));
     const int result = reader(&source, image);
     source.ops.close(source.stream);
@@ -227,8 +231,8 @@ inline int ReadFromMemory(int (*reader)(STREAMSOURCE*, PIXELIMAGE*), const Bytes
 }
 
 inline void WriteFile(const std::string& path, const Bytes& data) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                                static_cast<std::streamsize>(data.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
 inline std::uint32_t PixelAt(const PIXELIMAGE& image, int x, int y) {

@@ -49,10 +49,12 @@ const Bytes& SmallPng() {
     return png;
 }
 
-Bytes SmallBmp(std::uint8_t blue) { return test::MakeBmp(2, 1, 24, 0, {}, {blue, 0, 0, 7, 0, 0, 0, 0}); }
+Bytes SmallBmp(std::uint8_t blue) {
+    return test::MakeBmp(2, 1, 24, 0, {}, {blue, 0, 0, 7, 0, 0, 0, 0});
+}
 
 class ImageLoad : public testing::Test {
-protected:
+  protected:
     void SetUp() override { liveBlocks_ = g_trackedMemory.liveCount; }
     void TearDown() override {
         FreePixelImage(&color_);
@@ -115,15 +117,17 @@ TEST_F(ImageLoad, FilesWithAndWithoutAlphaImage) {
 
     // The alpha image given in memory, mirrored with the colour image.
     const Bytes alphaBmp = SmallBmp(9);
-    EXPECT_EQ(LoadImagePair("tile.bmp", nullptr, 0, 0, alphaBmp.data(), static_cast<std::int32_t>(alphaBmp.size()),
-                            ALPHASOURCE_MEMORY, &color_, &alpha_, 1),
-              0);
+    EXPECT_EQ(
+        LoadImagePair("tile.bmp", nullptr, 0, 0, alphaBmp.data(), static_cast<std::int32_t>(alphaBmp.size()),
+                      ALPHASOURCE_MEMORY, &color_, &alpha_, 1),
+        0);
     EXPECT_EQ(PixelAt(color_, 0, 0), 7u);
     EXPECT_EQ(PixelAt(alpha_, 1, 0), 9u);
     FreePixelImage(&color_);
     FreePixelImage(&alpha_);
 
-    EXPECT_EQ(LoadImagePair("missing.png", nullptr, 0, 0, nullptr, 0, ALPHASOURCE_FILE, &color_, &alpha_, 0), -1);
+    EXPECT_EQ(LoadImagePair("missing.png", nullptr, 0, 0, nullptr, 0, ALPHASOURCE_FILE, &color_, &alpha_, 0),
+              -1);
     // An unreadable file: every reader refuses, the stream is closed, nothing stays allocated.
     EXPECT_EQ(LoadPixelImage("broken.png", nullptr, 0, 0, &color_, 0), -1);
     EXPECT_EQ(color_.pixels, nullptr);
@@ -144,8 +148,8 @@ TEST_F(ImageLoad, BitmapOutput) {
 
     // A PNG of pitch 6 is copied into rows of 8.
     const Bytes& png = SmallPng();
-    ASSERT_EQ(LoadPixelImageOrDib(nullptr, png.data(), static_cast<std::int32_t>(png.size()), 1, 1, 1, nullptr, &header,
-                                  &bits),
+    ASSERT_EQ(LoadPixelImageOrDib(nullptr, png.data(), static_cast<std::int32_t>(png.size()), 1, 1, 1,
+                                  nullptr, &header, &bits),
               0);
     EXPECT_EQ(static_cast<std::uint8_t*>(bits)[0], 6);  // mirrored: the second pixel first
     FreeTrackedMemory(bits);

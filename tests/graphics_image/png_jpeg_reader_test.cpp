@@ -24,7 +24,7 @@ using test::PngSpec;
 
 // Collects what is written to the process's stderr while it lives.
 class StderrCapture {
-public:
+  public:
     StderrCapture() {
         std::fflush(stderr);
         saved_ = dup(STDERR_FILENO);
@@ -42,13 +42,13 @@ public:
         return text;
     }
 
-private:
+  private:
     int saved_ = -1;
     std::FILE* file_ = nullptr;
 };
 
 class PngJpegReader : public testing::Test {
-protected:
+  protected:
     void SetUp() override { liveBlocks_ = g_trackedMemory.liveCount; }
     void TearDown() override {
         FreePixelImage(&image_);
@@ -73,7 +73,8 @@ PngSpec Spec(int colorType, int bitDepth, int width, int height) {
 
 TEST_F(PngJpegReader, PngTrueColour) {
     // RGB 3 pixels wide: blue-green-red order, pitch 9 (not rounded).
-    ASSERT_EQ(Read(ReadPngImage, MakePng(Spec(PNG_COLOR_TYPE_RGB, 8, 3, 1), {{10, 20, 30, 40, 50, 60, 70, 80, 90}})),
+    ASSERT_EQ(Read(ReadPngImage,
+                   MakePng(Spec(PNG_COLOR_TYPE_RGB, 8, 3, 1), {{10, 20, 30, 40, 50, 60, 70, 80, 90}})),
               0);
     EXPECT_EQ(image_.pitch, 9);
     EXPECT_EQ(image_.format.bitDepth, 24);
@@ -81,13 +82,14 @@ TEST_F(PngJpegReader, PngTrueColour) {
     EXPECT_EQ(PixelAt(image_, 2, 0), 0x46505Au);
 
     // 16-bit RGBA keeps the high bytes.
-    ASSERT_EQ(Read(ReadPngImage,
-                   MakePng(Spec(PNG_COLOR_TYPE_RGB_ALPHA, 16, 1, 1), {{0x12, 0xFF, 0x34, 0x00, 0x56, 0x01, 0x78, 0x80}})),
+    ASSERT_EQ(Read(ReadPngImage, MakePng(Spec(PNG_COLOR_TYPE_RGB_ALPHA, 16, 1, 1),
+                                         {{0x12, 0xFF, 0x34, 0x00, 0x56, 0x01, 0x78, 0x80}})),
               0);
     EXPECT_EQ(image_.format.alphaMask, 0xFF000000u);
     EXPECT_EQ(PixelAt(image_, 0, 0), 0x78123456u);
 
-    ASSERT_EQ(Read(ReadPngImage, MakePng(Spec(PNG_COLOR_TYPE_RGB, 16, 1, 1), {{0xAB, 0, 0xCD, 0, 0xEF, 0}})), 0);
+    ASSERT_EQ(Read(ReadPngImage, MakePng(Spec(PNG_COLOR_TYPE_RGB, 16, 1, 1), {{0xAB, 0, 0xCD, 0, 0xEF, 0}})),
+              0);
     EXPECT_EQ(PixelAt(image_, 0, 0), 0xABCDEFu);
 }
 
@@ -149,14 +151,17 @@ TEST_F(PngJpegReader, PngInterlacedMatchesPlain) {
     std::vector<Bytes> rows;
     for (int y = 0; y < 9; ++y) {
         Bytes row;
-        for (int x = 0; x < 9; ++x) row.insert(row.end(), {static_cast<std::uint8_t>(x * 20), static_cast<std::uint8_t>(y * 20), 7, 255});
+        for (int x = 0; x < 9; ++x)
+            row.insert(row.end(),
+                       {static_cast<std::uint8_t>(x * 20), static_cast<std::uint8_t>(y * 20), 7, 255});
         rows.push_back(row);
     }
     s.interlaced = true;
     ASSERT_EQ(Read(ReadPngImage, MakePng(s, rows)), 0);
     for (int y = 0; y < 9; ++y) {
         for (int x = 0; x < 9; ++x) {
-            EXPECT_EQ(PixelAt(image_, x, y), 0xFF000000u | (x * 20u) << 16 | (y * 20u) << 8 | 7u) << x << "," << y;
+            EXPECT_EQ(PixelAt(image_, x, y), 0xFF000000u | (x * 20u) << 16 | (y * 20u) << 8 | 7u)
+                << x << "," << y;
         }
     }
 }
@@ -182,7 +187,8 @@ Bytes Gradient(int width, int height, int components) {
     Bytes pixels;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            for (int c = 0; c < components; ++c) pixels.push_back(static_cast<std::uint8_t>(x * 4 + y * 2 + c * 40));
+            for (int c = 0; c < components; ++c)
+                pixels.push_back(static_cast<std::uint8_t>(x * 4 + y * 2 + c * 40));
         }
     }
     return pixels;
@@ -234,7 +240,9 @@ TEST_F(PngJpegReader, JpegTruncatedDecodesWhatItHas) {
     }
     const Bytes whole = MakeJpeg({width, height, 3, false, 90}, rgb);
     StderrCapture capture;
-    ASSERT_EQ(Read(ReadJpegImage, Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() * 2 / 3))), 0);
+    ASSERT_EQ(
+        Read(ReadJpegImage, Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() * 2 / 3))),
+        0);
     EXPECT_EQ(capture.Finish(), "");
     EXPECT_EQ(image_.width, width);
     EXPECT_EQ(image_.height, height);

@@ -14,7 +14,7 @@ using test::MakeTgaHeader;
 using test::PixelAt;
 
 class TgaReader : public testing::Test {
-protected:
+  protected:
     void SetUp() override { liveBlocks_ = g_trackedMemory.liveCount; }
     void TearDown() override {
         FreePixelImage(&image_);
@@ -130,7 +130,8 @@ TEST_F(TgaReader, RefusedVariants) {
         {"8193 wide", MakeTgaHeader(2, 8193, 1, 24, kTopDown)},
         {"15-bit pixels", MakeTgaHeader(2, 1, 1, 15, kTopDown)},
         {"zero height", MakeTgaHeader(2, 1, 0, 24, kTopDown)},
-        {"short raw pixels", [] {
+        {"short raw pixels",
+         [] {
              Bytes f = MakeTgaHeader(2, 8192, 8192, 32, kTopDown);
              Append(f, {1, 2, 3});
              return f;

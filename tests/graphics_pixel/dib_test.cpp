@@ -127,7 +127,8 @@ TEST(DibConvert, RunLengthDataStaysInsideImageAndData) {
         PIXELIMAGE image{};
         ASSERT_EQ(RenderDibTo24Bit(&info, c.data.data(), static_cast<std::int64_t>(c.data.size()), &image), 1)
             << c.name;
-        for (int i = 0; i < 12; ++i) EXPECT_EQ(Rgb(image, i % 4, i / 4) & 0xFF, c.expected[i]) << c.name << " " << i;
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(Rgb(image, i % 4, i / 4) & 0xFF, c.expected[i]) << c.name << " " << i;
         FreePixelImage(&image);
     }
 }

@@ -43,14 +43,17 @@ struct Row {
 
     Row(const PIXELFORMAT& f, std::vector<std::uint32_t> values) : format(f) {
         for (std::uint32_t v : values) {
-            for (int i = 0; i < f.bytesPerPixel; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+            for (int i = 0; i < f.bytesPerPixel; ++i)
+                bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
         }
     }
-    Row(const PIXELFORMAT& f, int count, std::uint32_t fill) : Row(f, std::vector<std::uint32_t>(count, fill)) {}
+    Row(const PIXELFORMAT& f, int count, std::uint32_t fill)
+        : Row(f, std::vector<std::uint32_t>(count, fill)) {}
     int Count() const { return static_cast<int>(bytes.size()) / format.bytesPerPixel; }
     std::uint32_t At(int i) const {
         std::uint32_t v = 0;
-        for (int b = 0; b < format.bytesPerPixel; ++b) v |= std::uint32_t{bytes[i * format.bytesPerPixel + b]} << (8 * b);
+        for (int b = 0; b < format.bytesPerPixel; ++b)
+            v |= std::uint32_t{bytes[i * format.bytesPerPixel + b]} << (8 * b);
         return v;
     }
 };
@@ -66,12 +69,13 @@ int Copy(Row& dest, const Row& source, const Options& o = {}) {
     const INTRECT rect{0, 0, source.Count(), 1};
     return ConvertAndCopyPixels(dest.bytes.data(), static_cast<int>(dest.bytes.size()), &dest.format,
                                 source.bytes.data(), static_cast<int>(source.bytes.size()), &source.format,
-                                o.alpha ? o.alpha->bytes.data() : nullptr, 0, o.alpha ? &o.alpha->format : nullptr, 0,
-                                0, &rect, o.mirror, o.keyToAlpha, o.key, o.dither, o.clear, o.alphaFromRed, o.skipKey,
-                                o.remap);
+                                o.alpha ? o.alpha->bytes.data() : nullptr, 0,
+                                o.alpha ? &o.alpha->format : nullptr, 0, 0, &rect, o.mirror, o.keyToAlpha,
+                                o.key, o.dither, o.clear, o.alphaFromRed, o.skipKey, o.remap);
 }
 
-std::uint32_t CopyOne(const PIXELFORMAT& to, const PIXELFORMAT& from, std::uint32_t value, const Options& o = {}) {
+std::uint32_t CopyOne(const PIXELFORMAT& to, const PIXELFORMAT& from, std::uint32_t value,
+                      const Options& o = {}) {
     Row source(from, {value});
     Row dest(to, 1, 0);
     Copy(dest, source, o);
@@ -82,8 +86,8 @@ TEST(PixelCopy, EmptyRectangleWritesNothing) {
     Row source(kA8R8G8B8, 2, 0x11223344);
     Row dest(kA8R8G8B8, 2, 0);
     const INTRECT empty{1, 0, 1, 1};
-    EXPECT_EQ(ConvertAndCopyPixels(dest.bytes.data(), 8, &dest.format, source.bytes.data(), 8, &source.format, nullptr,
-                                   0, nullptr, 0, 0, &empty, 0, 0, 0, 0, 0, 0, 0, 0),
+    EXPECT_EQ(ConvertAndCopyPixels(dest.bytes.data(), 8, &dest.format, source.bytes.data(), 8, &source.format,
+                                   nullptr, 0, nullptr, 0, 0, &empty, 0, 0, 0, 0, 0, 0, 0, 0),
               -1);
     EXPECT_EQ(dest.At(0), 0u);
 }
@@ -354,8 +358,8 @@ TEST(PixelCopy, RectangleOffsetsAndPitches) {
     const std::uint32_t src[6] = {1, 2, 3, 4, 5, 6};
     std::uint32_t dst[12] = {};
     const INTRECT rect{1, 0, 3, 2};
-    ConvertAndCopyPixels(dst, 16, &kA8R8G8B8, src, 12, &kA8R8G8B8, nullptr, 0, nullptr, 1, 1, &rect, 0, 0, 0, 0, 0, 0,
-                         0, 0);
+    ConvertAndCopyPixels(dst, 16, &kA8R8G8B8, src, 12, &kA8R8G8B8, nullptr, 0, nullptr, 1, 1, &rect, 0, 0, 0,
+                         0, 0, 0, 0, 0);
     const std::uint32_t expected[12] = {0, 0, 0, 0, 0, 2, 3, 0, 0, 5, 6, 0};
     for (int i = 0; i < 12; ++i) EXPECT_EQ(dst[i], expected[i]) << i;
 }

@@ -112,9 +112,13 @@ TEST(PixelImage, ReadAndWriteSinglePixels) {
 }
 
 std::vector<std::uint8_t> Dxt1Block(std::uint16_t c0, std::uint16_t c1, std::uint32_t indices) {
-    return {static_cast<std::uint8_t>(c0), static_cast<std::uint8_t>(c0 >> 8), static_cast<std::uint8_t>(c1),
-            static_cast<std::uint8_t>(c1 >> 8), static_cast<std::uint8_t>(indices),
-            static_cast<std::uint8_t>(indices >> 8), static_cast<std::uint8_t>(indices >> 16),
+    return {static_cast<std::uint8_t>(c0),
+            static_cast<std::uint8_t>(c0 >> 8),
+            static_cast<std::uint8_t>(c1),
+            static_cast<std::uint8_t>(c1 >> 8),
+            static_cast<std::uint8_t>(indices),
+            static_cast<std::uint8_t>(indices >> 8),
+            static_cast<std::uint8_t>(indices >> 16),
             static_cast<std::uint8_t>(indices >> 24)};
 }
 
@@ -147,7 +151,8 @@ TEST(DxtDecode, Dxt1FourAndThreeColourBlocks) {
     FreePixelImage(&white);
 }
 
-std::vector<std::uint8_t> WithAlphaBlock(std::vector<std::uint8_t> alpha, const std::vector<std::uint8_t>& color) {
+std::vector<std::uint8_t> WithAlphaBlock(std::vector<std::uint8_t> alpha,
+                                         const std::vector<std::uint8_t>& color) {
     alpha.insert(alpha.end(), color.begin(), color.end());
     return alpha;
 }

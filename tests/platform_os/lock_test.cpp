@@ -2,17 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/os/thread.h"
 
 namespace {
-
-void WaitUntil(const auto& condition) {
-    while (!condition()) plat::SleepMilliseconds(1);
-}
 
 TEST(RecursiveLockTest, OwnerEntersAgainAndOthersWaitForTheLastLeave) {
     plat::RecursiveLock lock;
@@ -47,32 +42,27 @@ TEST(RecursiveLockTest, LeaveByAThreadThatDoesNotOwnTheLockChangesNothing) {
     lock.Leave();
 }
 
-TEST(RecursiveLockTest, WaitersEnterInArrivalOrder) {
-    constexpr int kWaiters = 6;
+TEST(RecursiveLockTest, ThreadsTakingTurnsNeverOverlap) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
     plat::RecursiveLock lock;
-    std::mutex orderMutex;
-    std::vector<int> order;
-    std::vector<std::thread> waiters;
-
-    lock.Enter();
-    for (int index = 0; index < kWaiters; ++index) {
-        waiters.emplace_back([&, index] {
-            lock.Enter();
-            {
-                std::lock_guard guard(orderMutex);
-                order.push_back(index);
+    int inside = 0;
+    int overlaps = 0;
+    std::vector<std::thread> threads;
+    for (int index = 0; index < kThreads; ++index) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < kRounds; ++round) {
+                lock.Enter();
+                lock.Enter();
+                if (++inside != 1) ++overlaps;
+                --inside;
+                lock.Leave();
+                lock.Leave();
             }
-            lock.Leave();
         });
-        WaitUntil([&] { return lock.WaiterCount() == index + 1; });
     }
-    lock.Leave();
-    for (std::thread& waiter : waiters) waiter.join();
-
-    std::vector<int> expected;
-    for (int index = 0; index < kWaiters; ++index) expected.push_back(index);
-    EXPECT_EQ(order, expected);
-    EXPECT_EQ(lock.WaiterCount(), 0);
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(overlaps, 0);
 }
 
 }  // namespace

@@ -196,6 +196,37 @@ TEST_F(SoftDifferentialTest, BlitsMatchTheReference) {
     }
 }
 
+// Rows long enough for the vector kernels of the plain leaves, at every parameter.
+TEST_F(SoftDifferentialTest, WideRowsMatchTheReference) {
+    int failures = 0;
+    for (const int family : {MEMIMG_RGB565, MEMIMG_XRGB8888}) {
+        for (const SourceKind kind : {SourceKind::Direct, SourceKind::Alpha}) {
+            for (const int mode : {0, 1, 10}) {
+                for (int param = 0; param < 256; ++param) {
+                    for (const int trans : {0, 1}) {
+                        const int width = RandomIn(1, 40);
+                        TestImage dest(width, 2, family, false, false, true);
+                        FillRandom(dest, family, SourceKind::Direct, 0);
+                        TestImage expected(width, 2, family, false, false, true);
+                        expected.CopyBytesFrom(dest);
+                        const std::uint32_t key = RandomColor(family);
+                        TestImage src(width, 2, family, false, kind == SourceKind::Alpha, false, key);
+                        FillRandom(src, family, kind, key);
+                        const softref::State st = ApplyState(mode, param, 0xFFFFFF, INTRECT{0, 0, width, 2}, false);
+                        vorna::BlendBlitMemImg(dest.view(), src.view(), 0, 0, trans, nullptr);
+                        softref::Blit(st, *expected.view(), *src, 0, 0, trans, nullptr);
+                        if (!dest.SameBytes(expected)) {
+                            ADD_FAILURE() << "wide family " << family << " kind " << static_cast<int>(kind) << " mode "
+                                          << mode << " p " << param << " trans " << trans << " width " << width;
+                            if (++failures >= kMaxFailures) return;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(SoftDifferentialTest, FillsMatchTheReference) {
     int failures = 0;
     for (const int family : {MEMIMG_RGB565, MEMIMG_XRGB8888}) {

@@ -59,7 +59,7 @@ TEST_F(SoftFrameTest, RefusesMismatchedFormatsAndUnusableDestinations) {
 }
 
 TEST_F(SoftFrameTest, RefusesABlendGraphSmallerThanTheSource) {
-    for (const auto [gw, gh] : {std::pair{3, 2}, std::pair{4, 1}}) {
+    for (const auto& [gw, gh] : {std::pair{3, 2}, std::pair{4, 1}}) {
         TestImage dest(4, 2, MEMIMG_XRGB8888, false, false, true);
         dest.FillWith(0);
         TestImage src(4, 2, MEMIMG_XRGB8888, false, false, false);

@@ -34,14 +34,14 @@ struct Blit {
     int family = MEMIMG_XRGB8888;
     int mode = 0;
     int param = 255;
-    Pixels dst;
-    Pixels src;               // colours, or indices with a palette
-    std::vector<int> alpha;   // per source pixel; empty = no alpha
-    Pixels palette;           // entries from index 0; empty = a direct source
+    Pixels dst = {};
+    Pixels src = {};              // colours, or indices with a palette
+    std::vector<int> alpha = {};  // per source pixel; empty = no alpha
+    Pixels palette = {};          // entries from index 0; empty = a direct source
     std::uint32_t key = 0;
     int trans = 0;
     std::uint32_t bright = kOff;
-    std::vector<int> graph;  // blend-graph byte under each source pixel (identity ramp); empty = none
+    std::vector<int> graph = {};  // blend-graph byte under each source pixel (identity ramp); empty = none
     bool mmx = false;
     int x = 0;
     int clipLeft = 0;

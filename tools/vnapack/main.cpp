@@ -68,7 +68,9 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-const char* KeyOf(const Options& options) { return options.key.empty() ? nullptr : options.key.c_str(); }
+const char* KeyOf(const Options& options) {
+    return options.key.empty() ? nullptr : options.key.c_str();
+}
 
 // Reads one file through the engine's archived-file reader; false when it cannot be opened or read.
 bool ReadArchived(ARCHIVE* archive, const std::string& path, std::vector<std::uint8_t>& out) {

@@ -65,9 +65,9 @@ struct ARCHIVEDIR {
 struct ARCHIVE {
     ARCHIVEHEADER header;
     std::int32_t charCodeType;
-    WINFILE* file;          // on-demand mode
-    std::uint8_t* image;    // memory modes
-    std::uint8_t* tables;   // the tables block: an own allocation, or inside the caller's image
+    WINFILE* file;            // on-demand mode
+    std::uint8_t* image;      // memory modes
+    std::uint8_t* tables;     // the tables block: an own allocation, or inside the caller's image
     std::uint32_t fileTable;  // offsets of the tables inside the tables block; the name table is at 0
     std::uint32_t dirTable;
     std::uint32_t nameTable;
@@ -123,8 +123,8 @@ int ReadArchiveEntry(const ARCHIVE* archive, const ARCHIVEDIR* dir, std::uint32_
 // Copies an entry's name (stored case, or upper case) cut to outBytes - 1 bytes; 0 or -1.
 // The name record at nameOffset: its length in 4-byte units, checksum, upper-case and stored-case forms
 // (each units * 4 bytes, zero-padded); -1 when it does not lie inside the tables block.
-int ReadArchiveName(const ARCHIVE* archive, std::uint32_t nameOffset, std::uint16_t* units, std::uint16_t* checksum,
-                    const std::uint8_t** upper, const std::uint8_t** stored);
+int ReadArchiveName(const ARCHIVE* archive, std::uint32_t nameOffset, std::uint16_t* units,
+                    std::uint16_t* checksum, const std::uint8_t** upper, const std::uint8_t** stored);
 int CopyArchiveEntryName(const ARCHIVE* archive, const ARCHIVEFILE* entry, bool storedCase, char* out,
                          std::size_t outBytes);
 bool IsArchiveDirectory(const ARCHIVEFILE* entry);

@@ -40,7 +40,8 @@ void MakeSecondArchiveKey(std::uint8_t* key) {
     TransformKey(key);
 }
 
-void ScrambleArchiveBytes(std::size_t length, void* bytes, std::uint64_t archiveOffset, const std::uint8_t* key) {
+void ScrambleArchiveBytes(std::size_t length, void* bytes, std::uint64_t archiveOffset,
+                          const std::uint8_t* key) {
     auto* data = static_cast<std::uint8_t*>(bytes);
     std::size_t phase = static_cast<std::size_t>(archiveOffset % kArchiveKeyBytes);
     std::size_t done = 0;

@@ -16,6 +16,7 @@ void DeriveArchiveKey(const char* keyString, std::uint8_t* key);
 void MakeSecondArchiveKey(std::uint8_t* key);
 
 // XORs bytes, which stand at archiveOffset in the archive, with key[(offset) mod 12]; its own inverse.
-void ScrambleArchiveBytes(std::size_t length, void* bytes, std::uint64_t archiveOffset, const std::uint8_t* key);
+void ScrambleArchiveBytes(std::size_t length, void* bytes, std::uint64_t archiveOffset,
+                          const std::uint8_t* key);
 
 }  // namespace vorna

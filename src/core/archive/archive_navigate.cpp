@@ -16,15 +16,16 @@ bool EntryNameMatches(const ARCHIVE* archive, const ARCHIVEFILE& entry, const AR
     std::uint16_t checksum;
     const std::uint8_t* upper;
     const std::uint8_t* stored;
-    if (key.units == 0 || ReadArchiveName(archive, entry.nameOffset, &units, &checksum, &upper, &stored) != 0) {
+    if (key.units == 0 ||
+        ReadArchiveName(archive, entry.nameOffset, &units, &checksum, &upper, &stored) != 0) {
         return false;
     }
     return units == key.units && checksum == key.checksum && std::memcmp(upper, key.name, units * 4u) == 0;
 }
 
 // The first entry of a directory with that name and kind.
-int FindDirEntry(const ARCHIVE* archive, std::uint32_t dirOffset, const ARCHIVENAMEKEY& key, bool wantDirectory,
-                 ARCHIVEFILE* found) {
+int FindDirEntry(const ARCHIVE* archive, std::uint32_t dirOffset, const ARCHIVENAMEKEY& key,
+                 bool wantDirectory, ARCHIVEFILE* found) {
     ARCHIVEDIR dir;
     if (ReadArchiveDir(archive, dirOffset, &dir) != 0) return -1;
     for (std::uint32_t i = 0; i < dir.entryCount; ++i) {
@@ -56,7 +57,9 @@ bool HasSeparator(const char* path, int type) {
     return false;
 }
 
-bool IsDot(const char* component, int length) { return length == 1 && component[0] == '.'; }
+bool IsDot(const char* component, int length) {
+    return length == 1 && component[0] == '.';
+}
 bool IsDotDot(const char* component, int length) {
     return length == 2 && component[0] == '.' && component[1] == '.';
 }
@@ -162,7 +165,8 @@ int LocateArchiveFile(ARCHIVE* archive, const char* path, std::uint64_t* offset,
     ARCHIVEFILE entry;
     if (FindArchiveFile(path, archive, &entry) != 0) return -1;
     const std::uint64_t start = std::uint64_t{archive->header.dataOffset} + entry.dataOffset;
-    const std::uint64_t stored = IsArchiveFileCompressed(archive, &entry) ? entry.compressedSize : entry.dataSize;
+    const std::uint64_t stored =
+        IsArchiveFileCompressed(archive, &entry) ? entry.compressedSize : entry.dataSize;
     if (start > archive->imageSize || stored > archive->imageSize - start) return -1;
     *offset = start;
     *size = entry.dataSize;

@@ -11,7 +11,9 @@ namespace vorna {
 
 namespace {
 
-std::uint16_t LoadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t LoadU16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 std::uint32_t LoadU32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -80,15 +82,16 @@ int ReadHeaderAndTables(ARCHIVE* archive, WINFILE* file, const char* keyString) 
     const std::uint16_t version = LoadU16(bytes + 2);
     const std::size_t headerBytes = HeaderBytes(version);
     if (version > kArchiveMaxVersion || headerBytes > archiveSize) return -1;
-    if (ReadArchiveBytes(kArchivePrefixBytes, file, bytes + kArchivePrefixBytes, headerBytes - kArchivePrefixBytes,
-                         archive->key) != 0) {
+    if (ReadArchiveBytes(kArchivePrefixBytes, file, bytes + kArchivePrefixBytes,
+                         headerBytes - kArchivePrefixBytes, archive->key) != 0) {
         return -1;
     }
     ARCHIVEHEADER header;
     DecodeHeader(bytes, &header);
     if (!IsLayoutSound(header, archiveSize)) return -1;
 
-    archive->tables = static_cast<std::uint8_t*>(AllocTrackedMemory(std::size_t{header.tablesSize} + 1, __FILE__, __LINE__));
+    archive->tables = static_cast<std::uint8_t*>(
+        AllocTrackedMemory(std::size_t{header.tablesSize} + 1, __FILE__, __LINE__));
     if (archive->tables == nullptr) return -1;
     if (ReadArchiveBytes(header.tablesOffset, file, archive->tables, header.tablesSize, archive->key) != 0) {
         FreeTrackedMemory(archive->tables);
@@ -100,22 +103,31 @@ int ReadHeaderAndTables(ARCHIVE* archive, WINFILE* file, const char* keyString) 
     return 0;
 }
 
-bool IsInUse(const ARCHIVE* archive) { return archive->file != nullptr || archive->image != nullptr; }
+bool IsInUse(const ARCHIVE* archive) {
+    return archive->file != nullptr || archive->image != nullptr;
+}
 
 }  // namespace
 
 int ArchiveCharCodeType(std::uint16_t version, std::uint32_t codePage) {
     if (version < kArchiveCodePageVersion) return CHARCODE_DEFAULT;
     switch (codePage) {
-        case 932: return CHARCODE_SJIS;
-        case 949: return CHARCODE_KOREAN;
-        case 950: return CHARCODE_TRADCHINESE;
-        case 936: return CHARCODE_SIMPCHINESE;
-        default: return CHARCODE_DEFAULT;
+        case 932:
+            return CHARCODE_SJIS;
+        case 949:
+            return CHARCODE_KOREAN;
+        case 950:
+            return CHARCODE_TRADCHINESE;
+        case 936:
+            return CHARCODE_SIMPCHINESE;
+        default:
+            return CHARCODE_DEFAULT;
     }
 }
 
-void ClearArchive(ARCHIVE* archive) { std::memset(archive, 0, sizeof *archive); }
+void ClearArchive(ARCHIVE* archive) {
+    std::memset(archive, 0, sizeof *archive);
+}
 
 int ReadArchiveBytes(std::int64_t archiveOffset, WINFILE* file, void* destination, std::size_t length,
                      const std::uint8_t* key) {
@@ -224,7 +236,9 @@ int ReleaseArchive(ARCHIVE* archive) {
     return 0;
 }
 
-int CloseArchive(ARCHIVE* archive) { return ReleaseArchive(archive); }
+int CloseArchive(ARCHIVE* archive) {
+    return ReleaseArchive(archive);
+}
 
 std::uint8_t* GetArchiveImage(ARCHIVE* archive) {
     if (archive->image == nullptr) return nullptr;

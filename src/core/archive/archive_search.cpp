@@ -63,7 +63,8 @@ ARCHIVESEARCH* BeginArchiveSearch(ARCHIVE* archive, const char* pattern, FINDRES
     CompleteArchiveLoad(archive);
     char name[kArchivePathBytes];
     char dir[kArchivePathBytes];
-    if (SplitSearchPattern(pattern, archive, name, dir) != 0 || std::strlen(name) >= sizeof ARCHIVESEARCH{}.pattern) {
+    if (SplitSearchPattern(pattern, archive, name, dir) != 0 ||
+        std::strlen(name) >= sizeof ARCHIVESEARCH{}.pattern) {
         return nullptr;
     }
     std::uint32_t searchDir = archive->currentDir;
@@ -80,7 +81,8 @@ ARCHIVESEARCH* BeginArchiveSearch(ARCHIVE* archive, const char* pattern, FINDRES
     if (search == nullptr) return nullptr;
     search->archive = archive;
     std::strcpy(search->pattern, name);
-    for (char* p = search->pattern; *p != '\0'; p = const_cast<char*>(NextPathChar(p, archive->charCodeType))) {
+    for (char* p = search->pattern; *p != '\0';
+         p = const_cast<char*>(NextPathChar(p, archive->charCodeType))) {
         *p = UpperCaseAscii(*p);
     }
     search->dir = searchDir;

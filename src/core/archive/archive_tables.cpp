@@ -16,7 +16,9 @@ std::uint32_t LoadU32(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-std::uint64_t LoadU64(const std::uint8_t* p) { return LoadU32(p) | (std::uint64_t{LoadU32(p + 4)} << 32); }
+std::uint64_t LoadU64(const std::uint8_t* p) {
+    return LoadU32(p) | (std::uint64_t{LoadU32(p + 4)} << 32);
+}
 
 std::size_t FileEntryBytes(const ARCHIVE* archive) {
     return archive->header.version < kArchiveCompressionVersion ? kArchiveFileBytesV1 : kArchiveFileBytesV2;
@@ -31,7 +33,8 @@ const std::uint8_t* TablesAt(const ARCHIVE* archive, std::uint64_t offset, std::
 }  // namespace
 
 int ReadArchiveDir(const ARCHIVE* archive, std::uint32_t dirOffset, ARCHIVEDIR* dir) {
-    const std::uint8_t* bytes = TablesAt(archive, std::uint64_t{archive->dirTable} + dirOffset, kArchiveDirBytes);
+    const std::uint8_t* bytes =
+        TablesAt(archive, std::uint64_t{archive->dirTable} + dirOffset, kArchiveDirBytes);
     if (bytes == nullptr) return -1;
     dir->reserved = LoadU32(bytes);
     dir->parentOffset = LoadU32(bytes + 4);
@@ -63,8 +66,8 @@ int ReadArchiveEntry(const ARCHIVE* archive, const ARCHIVEDIR* dir, std::uint32_
 }
 
 // The name record of an entry: its length in units, checksum, upper-case and stored-case forms.
-int ReadArchiveName(const ARCHIVE* archive, std::uint32_t nameOffset, std::uint16_t* units, std::uint16_t* checksum,
-                    const std::uint8_t** upper, const std::uint8_t** stored) {
+int ReadArchiveName(const ARCHIVE* archive, std::uint32_t nameOffset, std::uint16_t* units,
+                    std::uint16_t* checksum, const std::uint8_t** upper, const std::uint8_t** stored) {
     const std::uint64_t offset = std::uint64_t{archive->nameTable} + nameOffset;
     const std::uint8_t* head = TablesAt(archive, offset, kNameHeaderBytes);
     if (head == nullptr) return -1;
@@ -98,10 +101,13 @@ int CopyArchiveEntryName(const ARCHIVE* archive, const ARCHIVEFILE* entry, bool 
     return 0;
 }
 
-bool IsArchiveDirectory(const ARCHIVEFILE* entry) { return (entry->attributes & kArchiveDirectoryAttribute) != 0; }
+bool IsArchiveDirectory(const ARCHIVEFILE* entry) {
+    return (entry->attributes & kArchiveDirectoryAttribute) != 0;
+}
 
 bool IsArchiveFileCompressed(const ARCHIVE* archive, const ARCHIVEFILE* entry) {
-    return archive->header.version >= kArchiveCompressionVersion && entry->compressedSize != kArchiveNotCompressed;
+    return archive->header.version >= kArchiveCompressionVersion &&
+           entry->compressedSize != kArchiveNotCompressed;
 }
 
 }  // namespace vorna

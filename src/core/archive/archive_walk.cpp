@@ -11,7 +11,7 @@ namespace {
 constexpr int kMaxDepth = 256;
 
 class TreeWalker {
-public:
+  public:
     TreeWalker(const ARCHIVE* archive, ARCHIVEVISITOR visit, void* context)
         : archive_(archive), visit_(visit), context_(context) {}
 
@@ -34,7 +34,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const ARCHIVE* archive_;
     ARCHIVEVISITOR visit_;
     void* context_;

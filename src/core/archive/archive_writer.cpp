@@ -23,7 +23,7 @@ constexpr std::uint32_t kPlainFileAttribute = 0x20;
 constexpr std::size_t kMaxNameUnits = 0xFFFF;
 
 class ByteWriter {
-public:
+  public:
     explicit ByteWriter(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
     void U16(std::uint16_t value) { Put(value, 2); }
     void U32(std::uint32_t value) { Put(value, 4); }
@@ -31,7 +31,7 @@ public:
     void Bytes(const std::uint8_t* data, std::size_t size) { bytes_.insert(bytes_.end(), data, data + size); }
     void Zeros(std::size_t count) { bytes_.insert(bytes_.end(), count, 0); }
 
-private:
+  private:
     void Put(std::uint64_t value, int size) {
         for (int i = 0; i < size; ++i) bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     }
@@ -46,14 +46,16 @@ std::string UpperCaseName(const std::string& name, int charCodeType) {
     std::string upper = name;
     for (std::size_t i = 0; i < upper.size();) {
         const int bytes = CharByteCount(upper.c_str() + i, charCodeType);
-        if (bytes == 1 && upper[i] >= 'a' && upper[i] <= 'z') upper[i] = static_cast<char>(upper[i] - 'a' + 'A');
+        if (bytes == 1 && upper[i] >= 'a' && upper[i] <= 'z')
+            upper[i] = static_cast<char>(upper[i] - 'a' + 'A');
         i += bytes;
     }
     return upper;
 }
 
 // Appends an ARCHIVENAME and returns its offset in the name table.
-bool AppendName(std::vector<std::uint8_t>& names, const std::string& name, int charCodeType, std::uint32_t* offset) {
+bool AppendName(std::vector<std::uint8_t>& names, const std::string& name, int charCodeType,
+                std::uint32_t* offset) {
     const std::size_t units = (name.size() + 4) / 4;
     if (units > kMaxNameUnits || name.find('\0') != std::string::npos) return false;
     const std::string upper = UpperCaseName(name, charCodeType);
@@ -71,8 +73,8 @@ bool AppendName(std::vector<std::uint8_t>& names, const std::string& name, int c
 }
 
 // The data of one file as stored: an LZ block when that is smaller, else the bytes themselves.
-bool StoreFileData(const ARCHIVESOURCE& file, const ARCHIVEWRITEOPTIONS& options, std::vector<std::uint8_t>& data,
-                   std::uint32_t* compressedSize) {
+bool StoreFileData(const ARCHIVESOURCE& file, const ARCHIVEWRITEOPTIONS& options,
+                   std::vector<std::uint8_t>& data, std::uint32_t* compressedSize) {
     *compressedSize = kArchiveNotCompressed;
     if (options.compress && options.version >= kArchiveCompressionVersion && !file.data.empty()) {
         std::vector<std::uint8_t> block(MaxLzBlockBytes(file.data.size()));
@@ -144,7 +146,9 @@ bool BuildTables(const ARCHIVESOURCE& root, const ARCHIVEWRITEOPTIONS& options, 
     return true;
 }
 
-std::uint64_t FileTimeOf(const struct timespec& time) { return plat::UnixTimeToFileTime(time.tv_sec, time.tv_nsec); }
+std::uint64_t FileTimeOf(const struct timespec& time) {
+    return plat::UnixTimeToFileTime(time.tv_sec, time.tv_nsec);
+}
 
 }  // namespace
 

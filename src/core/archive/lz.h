@@ -15,6 +15,10 @@ inline constexpr std::size_t kLzHeaderBytes = 9;
 // or they end inside a code or before the decoded size is reached. Never reads past blockBytes.
 std::int64_t DecodeLzBlock(const void* block, std::size_t blockBytes, void* output, std::size_t outputBytes);
 
+// The most bytes a block of blockBytes can decode to, so that a size claimed by a header can be judged
+// before anything is allocated for it.
+std::uint64_t MaxLzDecodedBytes(std::size_t blockBytes);
+
 // The bytes EncodeLzBlock may need for an input of inputBytes.
 std::size_t MaxLzBlockBytes(std::size_t inputBytes);
 // Compresses input into output (MaxLzBlockBytes(inputBytes) bytes); returns the block's size, or 0 when

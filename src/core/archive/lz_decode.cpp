@@ -14,10 +14,16 @@ std::uint32_t LoadU32(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
+constexpr std::size_t kStepBytes = 8;
+
 // Copies a match of length bytes from distance back; an overlap repeats the pattern.
-void CopyMatch(std::uint8_t* out, std::size_t distance, std::size_t length) {
+void CopyMatch(std::uint8_t* out, const std::uint8_t* outEnd, std::size_t distance, std::size_t length) {
     const std::uint8_t* from = out - distance;
-    if (distance >= length) {
+    if (distance >= kStepBytes && static_cast<std::size_t>(outEnd - out) >= length + kStepBytes) {
+        // Whole steps may write up to 7 bytes past the match, inside the room checked above; each step
+        // reads only bytes written before it, as the distance is at least a step.
+        for (std::size_t i = 0; i < length; i += kStepBytes) std::memcpy(out + i, from + i, kStepBytes);
+    } else if (distance >= length) {
         std::memcpy(out, from, length);
     } else if (distance == 1) {
         std::memset(out, *from, length);
@@ -27,6 +33,13 @@ void CopyMatch(std::uint8_t* out, std::size_t distance, std::size_t length) {
 }
 
 }  // namespace
+
+std::uint64_t MaxLzDecodedBytes(std::size_t blockBytes) {
+    // The densest code is three bytes (escape, code, high length byte) for the longest match.
+    constexpr std::uint64_t kDensestCodeBytes = 3;
+    if (blockBytes < kLzHeaderBytes) return 0;
+    return (std::uint64_t{blockBytes - kLzHeaderBytes} / kDensestCodeBytes + 1) * kLzMaxMatch;
+}
 
 std::int64_t DecodeLzBlock(const void* block, std::size_t blockBytes, void* output, std::size_t outputBytes) {
     if (block == nullptr || blockBytes < kLzHeaderBytes) return -1;
@@ -85,7 +98,7 @@ std::int64_t DecodeLzBlock(const void* block, std::size_t blockBytes, void* outp
         previousDistance = distance;
         if (distance > static_cast<std::size_t>(out - outStart)) return -1;
         if (length > static_cast<std::size_t>(outEnd - out)) return -1;
-        CopyMatch(out, distance, length);
+        CopyMatch(out, outEnd, distance, length);
         out += length;
     }
     return out == outEnd ? static_cast<std::int64_t>(decodedSize) : -1;

@@ -12,7 +12,8 @@ namespace vorna {
 
 namespace {
 
-constexpr unsigned kHashBits = 16;
+constexpr unsigned kMinHashBits = 8;
+constexpr unsigned kMaxHashBits = 16;
 constexpr std::uint32_t kNoPosition = std::numeric_limits<std::uint32_t>::max();
 constexpr int kMaxChainSteps = 48;
 
@@ -31,10 +32,11 @@ std::uint8_t LeastFrequentByte(const std::uint8_t* data, std::size_t bytes) {
     return static_cast<std::uint8_t>(best);
 }
 
-std::uint32_t HashAt(const std::uint8_t* p) {
-    std::uint32_t word;
-    std::memcpy(&word, p, sizeof word);
-    return (word * 2654435761u) >> (32 - kHashBits);
+// A table about the input's size: small inputs do not pay for clearing a large one.
+unsigned HashBitsFor(std::size_t bytes) {
+    unsigned bits = kMinHashBits;
+    while (bits < kMaxHashBits && (std::size_t{1} << bits) < bytes) ++bits;
+    return bits;
 }
 
 void StoreU32(std::uint8_t* p, std::uint32_t value) {
@@ -42,9 +44,14 @@ void StoreU32(std::uint8_t* p, std::uint32_t value) {
 }
 
 class LzEncoder {
-public:
+  public:
     LzEncoder(const std::uint8_t* input, std::size_t bytes, std::uint8_t* output)
-        : in_(input), size_(bytes), out_(output), head_(std::size_t{1} << kHashBits, kNoPosition), chain_(bytes) {}
+        : in_(input),
+          size_(bytes),
+          out_(output),
+          hashBits_(HashBitsFor(bytes)),
+          head_(std::size_t{1} << hashBits_, kNoPosition),
+          chain_(bytes) {}
 
     std::size_t Run() {
         escape_ = LeastFrequentByte(in_, size_);
@@ -70,7 +77,13 @@ public:
         return blockBytes;
     }
 
-private:
+  private:
+    std::uint32_t HashAt(const std::uint8_t* p) const {
+        std::uint32_t word;
+        std::memcpy(&word, p, sizeof word);
+        return (word * 2654435761u) >> (32 - hashBits_);
+    }
+
     void Insert(std::size_t position) {
         if (position + kLzMinMatch > size_) return;
         const std::uint32_t hash = HashAt(in_ + position);
@@ -118,7 +131,8 @@ private:
         const std::size_t lengthCode = match.length - kLzMinMatch;
         const bool extended = lengthCode >= 32;
         std::size_t fieldBytes = FieldBytes(match.distance);
-        std::uint32_t value = static_cast<std::uint32_t>((lengthCode & 31) << 3) | (extended ? kLzExtendedLength : 0);
+        std::uint32_t value =
+            static_cast<std::uint32_t>((lengthCode & 31) << 3) | (extended ? kLzExtendedLength : 0);
         // The one value a code byte cannot carry (255) is avoided by spelling the distance out.
         if (fieldBytes == 0 && (value | kLzReuseDistance) > kLzMaxCodeValue) {
             const std::size_t field = match.distance - 1;
@@ -138,17 +152,21 @@ private:
     std::uint8_t* out_;
     std::uint8_t escape_ = 0;
     std::size_t previousDistance_ = 0;
+    unsigned hashBits_;
     std::vector<std::uint32_t> head_;
     std::vector<std::uint32_t> chain_;
 };
 
 }  // namespace
 
-std::size_t MaxLzBlockBytes(std::size_t inputBytes) { return kLzHeaderBytes + inputBytes + inputBytes / 256 + 16; }
+std::size_t MaxLzBlockBytes(std::size_t inputBytes) {
+    return kLzHeaderBytes + inputBytes + inputBytes / 256 + 16;
+}
 
 std::size_t EncodeLzBlock(const void* input, std::size_t inputBytes, void* output) {
     if (inputBytes > std::numeric_limits<std::uint32_t>::max() / 2) return 0;
-    LzEncoder encoder(static_cast<const std::uint8_t*>(input), inputBytes, static_cast<std::uint8_t*>(output));
+    LzEncoder encoder(static_cast<const std::uint8_t*>(input), inputBytes,
+                      static_cast<std::uint8_t*>(output));
     return encoder.Run();
 }
 

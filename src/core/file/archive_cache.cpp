@@ -96,8 +96,12 @@ int ProbeArchives(const char* fullPath, const char* upperPath, std::size_t start
 
 }  // namespace
 
-void LockArchiveFileSystem() { g_lock.lock(); }
-void UnlockArchiveFileSystem() { g_lock.unlock(); }
+void LockArchiveFileSystem() {
+    g_lock.lock();
+}
+void UnlockArchiveFileSystem() {
+    g_lock.unlock();
+}
 
 int StartUpArchiveCache() {
     if (g_started) return -1;
@@ -154,7 +158,8 @@ int OpenCachedArchive(int index, const char* path, int whole, int async) {
     const int opened = whole ? OpenArchiveWhole(&archive, path, nullptr, async)
                              : OpenArchiveOnDemand(&archive, path, nullptr);
     if (opened != 0) return -1;
-    auto* entry = static_cast<ARCHIVECACHEENTRY*>(AllocTrackedMemory(sizeof(ARCHIVECACHEENTRY), __FILE__, __LINE__));
+    auto* entry =
+        static_cast<ARCHIVECACHEENTRY*>(AllocTrackedMemory(sizeof(ARCHIVECACHEENTRY), __FILE__, __LINE__));
     if (entry == nullptr) {
         ReleaseArchive(&archive);
         return -1;
@@ -177,7 +182,9 @@ void ReleaseCachedArchive(int index) {
     if (g_entries[index]->refCount > 0) --g_entries[index]->refCount;
 }
 
-int CountCachedArchives() { return g_entryCount; }
+int CountCachedArchives() {
+    return g_entryCount;
+}
 
 int MakeAbsolutePath(char* out, const char* path) {
     if (MakeFullPath(out, path) != 0) return -1;
@@ -208,6 +215,8 @@ int FindArchiveForPath(const char* path, int* indexOut, char* archivePathOut, ch
     return 0;
 }
 
-void ForgetRememberedArchive() { g_remembered.valid = false; }
+void ForgetRememberedArchive() {
+    g_remembered.valid = false;
+}
 
 }  // namespace vorna

@@ -38,14 +38,16 @@ constinit int g_openFileCount = 0;
 constinit SlotTable<FILESEARCH, kMaxFileSearches> g_fileSearches(kFileSearchTag);
 
 class FileSystemLock {
-public:
+  public:
     FileSystemLock() { LockArchiveFileSystem(); }
     ~FileSystemLock() { UnlockArchiveFileSystem(); }
     FileSystemLock(const FileSystemLock&) = delete;
     FileSystemLock& operator=(const FileSystemLock&) = delete;
 };
 
-OPENFILE* FindOpenFile(STREAMVALUE stream) { return g_openFiles.Find(stream); }
+OPENFILE* FindOpenFile(STREAMVALUE stream) {
+    return g_openFiles.Find(stream);
+}
 
 // Under the lock: the file inside the archive that lies on its path, or the disk file.
 int OpenInto(OPENFILE* open, const char* path, int readAhead, int async) {
@@ -122,7 +124,8 @@ std::int32_t TellOpenFile(STREAMVALUE stream) {
 int SeekOpenFile(STREAMVALUE stream, std::int32_t offset, int origin) {
     OPENFILE* open = FindOpenFile(stream);
     if (open == nullptr) return -1;
-    return open->inArchive ? SeekArchivedFile(&open->stream, offset, origin) : SeekWinFile(open->file, offset, origin);
+    return open->inArchive ? SeekArchivedFile(&open->stream, offset, origin)
+                           : SeekWinFile(open->file, offset, origin);
 }
 
 std::size_t ReadOpenFile(void* buffer, std::size_t elementSize, std::size_t count, STREAMVALUE stream) {
@@ -131,7 +134,8 @@ std::size_t ReadOpenFile(void* buffer, std::size_t elementSize, std::size_t coun
     if (!open->inArchive) return ReadWinFile(buffer, elementSize, count, open->file);
     // A final partial element is read but not counted.
     const std::size_t maxBytes = std::numeric_limits<std::int32_t>::max();
-    const std::size_t bytes = count > maxBytes / elementSize ? maxBytes - maxBytes % elementSize : elementSize * count;
+    const std::size_t bytes =
+        count > maxBytes / elementSize ? maxBytes - maxBytes % elementSize : elementSize * count;
     return ReadArchivedFile(&open->stream, buffer, bytes) / elementSize;
 }
 
@@ -147,8 +151,12 @@ int IsOpenFileIdle(STREAMVALUE stream) {
     return open->inArchive ? FinishArchivedRead(&open->stream) : IsWinFileIdle(open->file);
 }
 
-int SetDiskDirectory(const char* path) { return SetDirForPlainFiles(path); }
-int GetDiskDirectory(char* buffer) { return GetDirForPlainFiles(buffer); }
+int SetDiskDirectory(const char* path) {
+    return SetDirForPlainFiles(path);
+}
+int GetDiskDirectory(char* buffer) {
+    return GetDirForPlainFiles(buffer);
+}
 
 SEARCHVALUE BeginFileSearch(const char* pattern, FINDRESULT* result) {
     if (pattern == nullptr) return kNoSearch;

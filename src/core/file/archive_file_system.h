@@ -29,9 +29,8 @@ int EndFileSearch(SEARCHVALUE search);
 int CountOpenFiles();
 
 inline constexpr FILESYSTEMOPS kArchiveFileSystemOps = {
-    OpenAnyFile,      CloseOpenFile,    TellOpenFile,    SeekOpenFile,       ReadOpenFile,
-    IsOpenFileAtEnd,  IsOpenFileIdle,   SetDiskDirectory, GetDiskDirectory, BeginFileSearch,
-    ContinueFileSearch, EndFileSearch,
+    OpenAnyFile,    CloseOpenFile,    TellOpenFile,     SeekOpenFile,    ReadOpenFile,       IsOpenFileAtEnd,
+    IsOpenFileIdle, SetDiskDirectory, GetDiskDirectory, BeginFileSearch, ContinueFileSearch, EndFileSearch,
 };
 
 }  // namespace vorna

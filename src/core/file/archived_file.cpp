@@ -34,12 +34,21 @@ void FreeBuffers(ARCHIVESTREAM* stream) {
     stream->raw = nullptr;
 }
 
-// Decodes coded bytes into the decoded buffer; a block that does not give exactly the file's size marks
-// the stream broken.
+// Decodes coded bytes into a buffer of the file's size. The block's header must claim that size, and a
+// size its coded bytes could produce, before the buffer is allocated; a block that fails marks the
+// stream broken.
 int Decode(ARCHIVESTREAM* stream, const std::uint8_t* coded) {
-    const std::int64_t decoded =
-        DecodeLzBlock(coded, StoredBytes(stream), stream->decoded, stream->entry.dataSize);
-    if (decoded == stream->entry.dataSize) return 0;
+    const std::uint32_t stored = StoredBytes(stream);
+    const std::uint32_t size = stream->entry.dataSize;
+    if (DecodeLzBlock(coded, stored, nullptr, 0) == size && size <= MaxLzDecodedBytes(stored)) {
+        stream->decoded =
+            static_cast<std::uint8_t*>(AllocTrackedMemory(std::size_t{size} + 1, __FILE__, __LINE__));
+        if (stream->decoded == nullptr) {
+            stream->broken = 1;
+            return -1;
+        }
+        if (DecodeLzBlock(coded, stored, stream->decoded, size) == size) return 0;
+    }
     stream->broken = 1;
     WriteLogText("圧縮されたファイルのデータが壊れています\n");
     return -1;
@@ -56,9 +65,6 @@ int DecodeRaw(ARCHIVESTREAM* stream) {
 int OpenCompressed(ARCHIVESTREAM* stream) {
     ARCHIVE* archive = stream->archive;
     const std::uint32_t stored = StoredBytes(stream);
-    stream->decoded =
-        static_cast<std::uint8_t*>(AllocTrackedMemory(std::size_t{stream->entry.dataSize} + 1, __FILE__, __LINE__));
-    if (stream->decoded == nullptr) return -1;
     if (archive->inMemory) return Decode(stream, archive->image + DataStart(stream));
 
     stream->raw = static_cast<std::uint8_t*>(AllocTrackedMemory(std::size_t{stored} + 1, __FILE__, __LINE__));

@@ -28,31 +28,53 @@ int SetFileSystemOps(const FILESYSTEMOPS* ops) {
     return 0;
 }
 
-const FILESYSTEMOPS* GetFileSystemOps() { return &g_fileSystemOps; }
+const FILESYSTEMOPS* GetFileSystemOps() {
+    return &g_fileSystemOps;
+}
 
-void SetUsePlainFiles(int usePlainFiles) { g_usePlainFiles = usePlainFiles != 0; }
-int GetUsePlainFiles() { return g_usePlainFiles; }
+void SetUsePlainFiles(int usePlainFiles) {
+    g_usePlainFiles = usePlainFiles != 0;
+}
+int GetUsePlainFiles() {
+    return g_usePlainFiles;
+}
 
 STREAMVALUE OpenStream(const char* path, int readAhead, int reserved, int async) {
     return g_fileSystemOps.open(path, readAhead, reserved, async);
 }
-int CloseStream(STREAMVALUE stream) { return g_fileSystemOps.close(stream); }
-std::int32_t TellStream(STREAMVALUE stream) { return g_fileSystemOps.tell(stream); }
+int CloseStream(STREAMVALUE stream) {
+    return g_fileSystemOps.close(stream);
+}
+std::int32_t TellStream(STREAMVALUE stream) {
+    return g_fileSystemOps.tell(stream);
+}
 int SeekStream(STREAMVALUE stream, std::int32_t offset, int origin) {
     return g_fileSystemOps.seek(stream, offset, origin);
 }
 std::size_t ReadStream(void* buffer, std::size_t elementSize, std::size_t count, STREAMVALUE stream) {
     return g_fileSystemOps.read(buffer, elementSize, count, stream);
 }
-int IsStreamAtEnd(STREAMVALUE stream) { return g_fileSystemOps.atEnd(stream); }
-int IsStreamIdle(STREAMVALUE stream) { return g_fileSystemOps.idle(stream); }
-int SetStreamCurrentDirectory(const char* path) { return g_fileSystemOps.setCurrentDirectory(path); }
-int GetStreamCurrentDirectory(char* buffer) { return g_fileSystemOps.getCurrentDirectory(buffer); }
+int IsStreamAtEnd(STREAMVALUE stream) {
+    return g_fileSystemOps.atEnd(stream);
+}
+int IsStreamIdle(STREAMVALUE stream) {
+    return g_fileSystemOps.idle(stream);
+}
+int SetStreamCurrentDirectory(const char* path) {
+    return g_fileSystemOps.setCurrentDirectory(path);
+}
+int GetStreamCurrentDirectory(char* buffer) {
+    return g_fileSystemOps.getCurrentDirectory(buffer);
+}
 SEARCHVALUE FindFirstStreamFile(const char* pattern, FINDRESULT* result) {
     return g_fileSystemOps.findFirst(pattern, result);
 }
-int FindNextStreamFile(SEARCHVALUE search, FINDRESULT* result) { return g_fileSystemOps.findNext(search, result); }
-int FindCloseStreamFile(SEARCHVALUE search) { return g_fileSystemOps.findClose(search); }
+int FindNextStreamFile(SEARCHVALUE search, FINDRESULT* result) {
+    return g_fileSystemOps.findNext(search, result);
+}
+int FindCloseStreamFile(SEARCHVALUE search) {
+    return g_fileSystemOps.findClose(search);
+}
 
 const STREAMOPS* GetFileStreamOps() {
     // The forwarders read the table at each call, so a stream opened through it is read through it.

@@ -14,7 +14,7 @@ constexpr std::size_t kMaxComponentBytes = 255;
 
 // Collects "/component" pieces into a kMaxPath buffer, applying "." and "..".
 class FullPathWriter {
-public:
+  public:
     explicit FullPathWriter(char* out) : out_(out) { out_[0] = '\0'; }
 
     bool Apply(const char* component, std::size_t bytes) {
@@ -38,7 +38,7 @@ public:
         if (length_ == 0) std::strcpy(out_, "/");
     }
 
-private:
+  private:
     char* out_;
     std::size_t length_ = 0;
 };
@@ -95,7 +95,9 @@ int BuildFullPath(const char* path, char* out, const char* base) {
     return 0;
 }
 
-int ResolveFullPath(const char* path, char* out, const char* base) { return BuildFullPath(path, out, base); }
+int ResolveFullPath(const char* path, char* out, const char* base) {
+    return BuildFullPath(path, out, base);
+}
 
 bool ToHostPath(const char* path, char* out, std::size_t outBytes) {
     std::size_t length = 0;

@@ -9,13 +9,16 @@ namespace vorna {
 
 namespace {
 
-MEMORYSTREAM* AsMemoryStream(STREAMVALUE stream) { return reinterpret_cast<MEMORYSTREAM*>(stream); }
+MEMORYSTREAM* AsMemoryStream(STREAMVALUE stream) {
+    return reinterpret_cast<MEMORYSTREAM*>(stream);
+}
 
 }  // namespace
 
 STREAMVALUE OpenMemoryStream(const void* data, std::int32_t size) {
     if (size < 0 || (data == nullptr && size != 0)) return 0;
-    auto* stream = static_cast<MEMORYSTREAM*>(AllocTrackedMemoryZeroed(sizeof(MEMORYSTREAM), __FILE__, __LINE__));
+    auto* stream =
+        static_cast<MEMORYSTREAM*>(AllocTrackedMemoryZeroed(sizeof(MEMORYSTREAM), __FILE__, __LINE__));
     if (stream == nullptr) return 0;
     stream->data = static_cast<const std::uint8_t*>(data);
     stream->size = size;
@@ -73,11 +76,14 @@ int IsMemoryStreamAtEnd(STREAMVALUE stream) {
     return AsMemoryStream(stream)->atEnd;
 }
 
-int IsMemoryStreamIdle(STREAMVALUE) { return 1; }
+int IsMemoryStreamIdle(STREAMVALUE) {
+    return 1;
+}
 
 const STREAMOPS* GetMemoryStreamOps() {
-    static constexpr STREAMOPS kMemoryStreamOps = {TellMemoryStream,    SeekMemoryStream,  ReadMemoryStream,
-                                                   IsMemoryStreamAtEnd, IsMemoryStreamIdle, CloseMemoryStream};
+    static constexpr STREAMOPS kMemoryStreamOps = {TellMemoryStream,   SeekMemoryStream,
+                                                   ReadMemoryStream,   IsMemoryStreamAtEnd,
+                                                   IsMemoryStreamIdle, CloseMemoryStream};
     return &kMemoryStreamOps;
 }
 

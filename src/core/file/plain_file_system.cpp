@@ -14,7 +14,9 @@ constexpr std::uintptr_t kPlainFileTag = 0xE0000000u;
 
 constinit SlotTable<WINFILE, kMaxPlainFiles> g_plainFiles(kPlainFileTag);
 
-WINFILE* FindPlainFile(STREAMVALUE stream) { return g_plainFiles.Find(stream); }
+WINFILE* FindPlainFile(STREAMVALUE stream) {
+    return g_plainFiles.Find(stream);
+}
 
 }  // namespace
 
@@ -62,6 +64,8 @@ int SetDirForPlainFiles(const char* path) {
     return plat::SetCurrentDirectoryPath(hostPath) ? 0 : -1;
 }
 
-int GetDirForPlainFiles(char* buffer) { return plat::GetCurrentDirectoryPath(buffer, kMaxPath) ? 0 : -1; }
+int GetDirForPlainFiles(char* buffer) {
+    return plat::GetCurrentDirectoryPath(buffer, kMaxPath) ? 0 : -1;
+}
 
 }  // namespace vorna

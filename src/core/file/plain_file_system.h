@@ -20,9 +20,9 @@ int SetDirForPlainFiles(const char* path);
 int GetDirForPlainFiles(char* buffer);
 
 inline constexpr FILESYSTEMOPS kPlainFileSystemOps = {
-    OpenPlainFile,       ClosePlainFile,      TellPlainFile,   SeekPlainFile,      ReadPlainFile,
-    IsPlainFileAtEnd,    IsPlainFileIdle,     SetDirForPlainFiles, GetDirForPlainFiles, BeginDiskSearch,
-    ContinueDiskSearch, EndDiskSearch,
+    OpenPlainFile,       ClosePlainFile,   TellPlainFile,      SeekPlainFile,
+    ReadPlainFile,       IsPlainFileAtEnd, IsPlainFileIdle,    SetDirForPlainFiles,
+    GetDirForPlainFiles, BeginDiskSearch,  ContinueDiskSearch, EndDiskSearch,
 };
 
 }  // namespace vorna

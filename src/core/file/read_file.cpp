@@ -21,7 +21,9 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr int kEndOfFileByte = 0xFF;
 
-int InitReadFileEntry(HANDLEHEAD*) { return 0; }
+int InitReadFileEntry(HANDLEHEAD*) {
+    return 0;
+}
 
 READFILERECORD* CheckReadFile(int handle) {
     return reinterpret_cast<READFILERECORD*>(CheckLoadedHandle(&g_readFileTable, handle));
@@ -108,10 +110,13 @@ int OpenFileForReadEx(const char* path, int asyncRead, int inBackground) {
     return handle;
 }
 
-int CloseFileForRead(int handle) { return FreeHandle(&g_readFileTable, handle); }
+int CloseFileForRead(int handle) {
+    return FreeHandle(&g_readFileTable, handle);
+}
 
 int OpenReadFileNow(int handle, const char* path, int asyncRead, int fromJob) {
-    HANDLEHEAD* head = fromJob ? CheckHandle(&g_readFileTable, handle) : CheckLoadedHandle(&g_readFileTable, handle);
+    HANDLEHEAD* head =
+        fromJob ? CheckHandle(&g_readFileTable, handle) : CheckLoadedHandle(&g_readFileTable, handle);
     if (head == nullptr || path == nullptr) return -1;
     const STREAMVALUE stream = OpenStream(path, 0, 1, asyncRead ? 1 : 0);
     if (stream == 0) return -1;
@@ -175,10 +180,18 @@ int ReadFileByte(int handle) {
 
 }  // namespace vorna
 
-int OpenFileForRead(const char* path, int asyncRead) { return vorna::OpenFileForRead(path, asyncRead); }
+int OpenFileForRead(const char* path, int asyncRead) {
+    return vorna::OpenFileForRead(path, asyncRead);
+}
 int OpenFileForReadEx(const char* path, int asyncRead, int inBackground) {
     return vorna::OpenFileForReadEx(path, asyncRead, inBackground);
 }
-int CloseFileForRead(int handle) { return vorna::CloseFileForRead(handle); }
-int ReadFileLine(char* buffer, int size, int handle) { return vorna::ReadFileLine(buffer, size, handle); }
-int ReadFileByte(int handle) { return vorna::ReadFileByte(handle); }
+int CloseFileForRead(int handle) {
+    return vorna::CloseFileForRead(handle);
+}
+int ReadFileLine(char* buffer, int size, int handle) {
+    return vorna::ReadFileLine(buffer, size, handle);
+}
+int ReadFileByte(int handle) {
+    return vorna::ReadFileByte(handle);
+}

@@ -14,7 +14,7 @@ inline constexpr std::uintptr_t kSlotIndexMask = 0x0FFFFFFFu;
 
 template <typename Record, std::size_t Capacity>
 class SlotTable {
-public:
+  public:
     constexpr explicit SlotTable(std::uintptr_t tag) : tag_(tag) {}
     SlotTable(const SlotTable&) = delete;
     SlotTable& operator=(const SlotTable&) = delete;
@@ -48,7 +48,7 @@ public:
         return count;
     }
 
-private:
+  private:
     std::size_t IndexOf(std::uintptr_t value) const {
         if ((value & ~kSlotIndexMask) != tag_) return Capacity;
         return static_cast<std::size_t>(value & kSlotIndexMask);

@@ -25,6 +25,7 @@ WINFILE* NewWinFile() {
 
 void DeleteWinFile(WINFILE* file) {
     if (file->reader.cache != nullptr) FreeTrackedMemory(file->reader.cache);
+    if (file->buffer != nullptr) FreeTrackedMemory(file->buffer);
     file->~WINFILE();
     FreeTrackedMemory(file);
 }
@@ -39,14 +40,48 @@ std::int64_t AddressableSize(int descriptor) {
     return size;
 }
 
+std::size_t ReadAt(int descriptor, void* destination, std::size_t bytes, std::int64_t position) {
+    const std::int64_t got = plat::ReadFileAt(descriptor, destination, bytes, position);
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+// Copies what the direct buffer holds at position; returns the bytes copied.
+std::size_t CopyFromBuffer(WINFILE* file, std::uint8_t* out, std::size_t bytes, std::int64_t position) {
+    if (position < file->bufferStart || position >= std::int64_t{file->bufferStart} + file->buffered)
+        return 0;
+    const auto offset = static_cast<std::size_t>(position - file->bufferStart);
+    const std::size_t n = std::min(bytes, static_cast<std::size_t>(file->buffered) - offset);
+    std::memcpy(out, file->buffer + offset, n);
+    return n;
+}
+
+// Reads at the file's position on the caller's thread. Large reads go straight to the destination; small
+// ones through the direct buffer, refilled at the position they need.
+std::size_t ReadDirect(WINFILE* file, void* destination, std::size_t bytes) {
+    auto* out = static_cast<std::uint8_t*>(destination);
+    std::size_t done = CopyFromBuffer(file, out, bytes, file->position);
+    const std::int64_t position = std::int64_t{file->position} + static_cast<std::int64_t>(done);
+    const std::size_t left = bytes - done;
+    if (left == 0) return done;
+    if (left >= static_cast<std::size_t>(kDirectBufferBytes))
+        return done + ReadAt(file->file, out + done, left, position);
+    if (file->buffer == nullptr) {
+        file->buffer = static_cast<std::uint8_t*>(AllocTrackedMemory(kDirectBufferBytes, __FILE__, __LINE__));
+        if (file->buffer == nullptr) return done + ReadAt(file->file, out + done, left, position);
+    }
+    file->bufferStart = static_cast<std::int32_t>(position);
+    file->buffered =
+        static_cast<std::int32_t>(ReadAt(file->file, file->buffer, kDirectBufferBytes, position));
+    return done + CopyFromBuffer(file, out + done, left, position);
+}
+
 // ---- The reader thread ----
 
 void ReadAhead(WINFILEREADER& reader) {
     if (reader.file < 0 || reader.cached >= kReadAheadCacheBytes) return;
-    const std::int64_t got =
-        plat::ReadFileAt(reader.file, reader.cache + reader.cached,
-                         static_cast<std::size_t>(kReadAheadCacheBytes - reader.cached),
-                         static_cast<std::int64_t>(reader.cacheStart) + reader.cached);
+    const std::int64_t got = plat::ReadFileAt(reader.file, reader.cache + reader.cached,
+                                              static_cast<std::size_t>(kReadAheadCacheBytes - reader.cached),
+                                              static_cast<std::int64_t>(reader.cacheStart) + reader.cached);
     if (got > 0) reader.cached += static_cast<std::int32_t>(got);
 }
 
@@ -73,7 +108,8 @@ void ServeRead(WINFILEREADER& reader) {
         std::memmove(reader.cache, reader.cache + n, static_cast<std::size_t>(reader.cached));
     }
     if (left > 0) {
-        const std::int64_t got = plat::ReadFileAt(reader.file, destination, static_cast<std::size_t>(left), position);
+        const std::int64_t got =
+            plat::ReadFileAt(reader.file, destination, static_cast<std::size_t>(left), position);
         const std::int32_t read = got > 0 ? static_cast<std::int32_t>(got) : 0;
         left -= read;
         if (reader.cache != nullptr) {
@@ -170,7 +206,8 @@ WINFILE* OpenThreaded(WINFILE* file, const char* hostPath) {
 
     WINFILEREADER& reader = file->reader;
     if (file->readAhead) {
-        reader.cache = static_cast<std::uint8_t*>(AllocTrackedMemory(kReadAheadCacheBytes, __FILE__, __LINE__));
+        reader.cache =
+            static_cast<std::uint8_t*>(AllocTrackedMemory(kReadAheadCacheBytes, __FILE__, __LINE__));
         if (reader.cache == nullptr) {
             DeleteWinFile(file);
             WriteLogText("ファイル読み込みキャッシュ用メモリの確保に失敗しました\n");
@@ -223,7 +260,9 @@ int CloseWinFile(WINFILE* file) {
     return result;
 }
 
-std::int32_t TellWinFile(WINFILE* file) { return file == nullptr ? -1 : file->position; }
+std::int32_t TellWinFile(WINFILE* file) {
+    return file == nullptr ? -1 : file->position;
+}
 
 int SeekWinFile(WINFILE* file, std::int32_t offset, int origin) {
     if (file == nullptr) return -1;
@@ -248,7 +287,8 @@ int SeekWinFile(WINFILE* file, std::int32_t offset, int origin) {
 
 std::size_t ReadWinFile(void* buffer, std::size_t elementSize, std::size_t count, WINFILE* file) {
     if (file == nullptr || elementSize == 0) return 0;
-    const std::size_t left = file->position < file->size ? static_cast<std::size_t>(file->size - file->position) : 0;
+    const std::size_t left =
+        file->position < file->size ? static_cast<std::size_t>(file->size - file->position) : 0;
     if (left < elementSize || count == 0) {
         file->atEnd = 1;
         return 0;
@@ -258,8 +298,7 @@ std::size_t ReadWinFile(void* buffer, std::size_t elementSize, std::size_t count
 
     std::size_t bytesRead;
     if (!file->threaded) {
-        const std::int64_t got = plat::ReadFileAt(file->file, buffer, bytes, file->position);
-        bytesRead = got > 0 ? static_cast<std::size_t>(got) : 0;
+        bytesRead = ReadDirect(file, buffer, bytes);
     } else {
         PostReadCommand(file->reader, buffer, file->position, static_cast<std::int32_t>(bytes));
         if (file->async) {
@@ -273,7 +312,9 @@ std::size_t ReadWinFile(void* buffer, std::size_t elementSize, std::size_t count
     return bytesRead / elementSize;
 }
 
-int IsWinFileAtEnd(WINFILE* file) { return (file != nullptr && file->atEnd) ? -1 : 0; }
+int IsWinFileAtEnd(WINFILE* file) {
+    return (file != nullptr && file->atEnd) ? -1 : 0;
+}
 
 int IsWinFileIdle(WINFILE* file) {
     if (file == nullptr || !file->threaded) return 1;

@@ -13,6 +13,9 @@
 namespace vorna {
 
 inline constexpr std::int32_t kReadAheadCacheBytes = 131072;
+// Direct reads smaller than this are served from a buffer of this size, so that reading a file in small
+// pieces (a line at a time) does not cost a system call per piece.
+inline constexpr std::int32_t kDirectBufferBytes = 32768;
 
 enum WINFILECOMMAND : std::int32_t {
     WINFILE_OPEN = 0,
@@ -52,6 +55,10 @@ struct WINFILE {
     std::int32_t position = 0;
     std::int32_t size = 0;
     WINFILEREADER reader;
+    // Direct mode: the bytes last read ahead of small reads (allocated at the first one).
+    std::uint8_t* buffer = nullptr;
+    std::int32_t bufferStart = 0;
+    std::int32_t buffered = 0;
 };
 
 // Returns the open file, or null. Files of 2 GB or more are refused: positions are 32-bit.

@@ -63,10 +63,19 @@ int DropQueuedJob(HANDLEHEAD* entry) {
     return RemoveAsyncJob(entry->jobIndex, 1) == kAsyncJobRunning ? 1 : 0;
 }
 
+// The entry is looked up under the lock each time: the job may resize (and so move) it meanwhile.
+int PendingLoadsOf(HANDLETABLE* table, int handle) {
+    EnterLock(&table->lock);
+    HANDLEHEAD* entry = CheckHandle(table, handle);
+    const int pending = entry != nullptr ? PendingLoads(entry).load() : 0;
+    LeaveLock(&table->lock);
+    return pending;
+}
+
 // Serves the workers' main-thread calls until the entry's running job has ended; a worker may be waiting
 // for this very thread.
-void WaitForPendingLoads(HANDLEHEAD* entry) {
-    while (PendingLoads(entry).load() != 0) {
+void WaitForPendingLoads(HANDLETABLE* table, int handle) {
+    while (PendingLoadsOf(table, handle) != 0) {
         ServeMainThreadCalls();
         WaitMilliseconds(0);
     }
@@ -158,7 +167,7 @@ int FreeHandle(HANDLETABLE* table, int handle) {
     HANDLEHEAD* entry = CheckHandle(table, handle);
     if (entry != nullptr && PendingLoads(entry).load() != 0 && DropQueuedJob(entry)) {
         LeaveLock(&table->lock);
-        WaitForPendingLoads(entry);
+        WaitForPendingLoads(table, handle);
         EnterLock(&table->lock);
         entry = CheckHandle(table, handle);
     }

@@ -13,8 +13,10 @@
 //          80  data        size bytes, as aligned as the heap's own blocks
 //   80 + size  tail guard  another copy of bytes 0..39
 // The guards cover every header field before the head guard, so a block takes its size plus 120 bytes.
-// A free checks both guards; a damaged block is written to the log byte by byte and the process ends
-// at once with kDamagedBlockExitCode, since nothing the allocator holds can be trusted any more.
+// A free or resize checks the block and the neighbours whose links it changes (an allocation checks its
+// older neighbour) before anything in them is trusted or rewritten; a damaged block is written to the
+// log byte by byte and the process ends at once with kDamagedBlockExitCode, since nothing the allocator
+// holds can be trusted any more.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +40,8 @@ struct TRACKEDBLOCK {
 inline constexpr std::size_t kTrackedBlockOverhead = sizeof(TRACKEDBLOCK) + kTrackedGuardBytes;
 // The largest data size a header can record.
 inline constexpr std::size_t kMaxTrackedSize = 0x7FFFFFFF;
-// The exit code of the stop after a damaged guard.
+// The exit code of the stop after a damaged guard: non-zero, and apart from the fatal-error exit (-1)
+// and from the codes a shell gives for signals, so a supervising script can tell the three apart.
 inline constexpr int kDamagedBlockExitCode = 3;
 
 struct TRACKEDMEMORYSTATE {

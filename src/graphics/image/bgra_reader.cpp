@@ -45,8 +45,9 @@ int ReadBgraImage(STREAMSOURCE* source, PIXELIMAGE* image) {
     if (BytesLeft(source) < (depth == kDepth8 ? bytes : bytes * 2)) return -1;
     auto* pixels = static_cast<std::uint8_t*>(AllocImageMemory(static_cast<std::size_t>(bytes)));
     if (!pixels) return -1;
-    const bool ok = depth == kDepth8 ? ReadExactly(source, pixels, static_cast<std::size_t>(bytes))
-                                     : ReadWideRows(source, pixels, static_cast<int>(width), static_cast<int>(height));
+    const bool ok = depth == kDepth8
+                        ? ReadExactly(source, pixels, static_cast<std::size_t>(bytes))
+                        : ReadWideRows(source, pixels, static_cast<int>(width), static_cast<int>(height));
     if (!ok) {
         FreeTrackedMemory(pixels);
         return -1;

@@ -25,7 +25,8 @@ struct BMPDATA {
 
 bool ReadHeaders(STREAMSOURCE* source, BMPDATA* bmp, std::uint32_t* pixelOffset) {
     std::uint8_t fileHeader[kFileHeaderSize];
-    if (!ReadExactly(source, fileHeader, sizeof(fileHeader)) || fileHeader[0] != 'B' || fileHeader[1] != 'M') {
+    if (!ReadExactly(source, fileHeader, sizeof(fileHeader)) || fileHeader[0] != 'B' ||
+        fileHeader[1] != 'M') {
         return false;
     }
     *pixelOffset = Le32(fileHeader + kPixelOffsetField);
@@ -120,7 +121,8 @@ int TakeRows(BMPDATA* bmp, int width, int height, bool topDown, PIXELIMAGE* imag
         pixels = static_cast<std::uint8_t*>(AllocImageMemory(static_cast<std::size_t>(rowSize * height)));
         if (!pixels) return -1;
         for (int y = 0; y < height; ++y) {
-            std::memcpy(pixels + y * rowSize, bmp->data + (height - 1 - y) * rowSize, static_cast<std::size_t>(rowSize));
+            std::memcpy(pixels + y * rowSize, bmp->data + (height - 1 - y) * rowSize,
+                        static_cast<std::size_t>(rowSize));
         }
     } else {
         bmp->data = nullptr;  // the image keeps the read buffer
@@ -152,7 +154,8 @@ int DecodePixels(BMPDATA* bmp, PIXELIMAGE* image) {
     if (header.compression == DIB_RLE8 || header.compression == DIB_RLE4) {
         return DecodeRunLength(*bmp, width, rows, topDown, image);
     }
-    if (header.compression == DIB_RGB && bitCount == 4) return UnpackNibbles(*bmp, width, rows, topDown, image);
+    if (header.compression == DIB_RGB && bitCount == 4)
+        return UnpackNibbles(*bmp, width, rows, topDown, image);
     if (header.compression == DIB_RGB && (bitCount == 8 || bitCount == 24 || bitCount == 32)) {
         return TakeRows(bmp, width, rows, topDown, image);
     }

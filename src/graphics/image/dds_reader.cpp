@@ -69,14 +69,18 @@ int DxtKindOf(std::uint32_t fourCc) {
     return PIXELKIND_PLAIN;
 }
 
-bool IsPlainBitCount(std::uint32_t bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
+bool IsPlainBitCount(std::uint32_t bits) {
+    return bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
 
 // The pixel format of the header; false for layouts this reader does not take.
 bool ChooseFormat(const std::uint8_t* header, PIXELFORMAT* format) {
     const std::uint32_t pixelFlags = Le32(header + kPixelFlagsField);
     const std::uint32_t fourCc = Le32(header + kFourCcField);
     const D3DFORMATLAYOUT* layout = pixelFlags == kPixelFlagFourCc ? FindLayout(fourCc) : nullptr;
-    if (layout) MakeFormatFromMasks(format, layout->bits, layout->red, layout->green, layout->blue, layout->alpha, 0, 0, 0);
+    if (layout)
+        MakeFormatFromMasks(format, layout->bits, layout->red, layout->green, layout->blue, layout->alpha, 0,
+                            0, 0);
     if (pixelFlags & kPixelFlagFourCc) {
         const int kind = DxtKindOf(fourCc);
         if (kind == PIXELKIND_PLAIN) return layout != nullptr;
@@ -89,8 +93,8 @@ bool ChooseFormat(const std::uint8_t* header, PIXELFORMAT* format) {
     const std::uint32_t bits = Le32(header + kRgbBitsField);
     if (!IsPlainBitCount(bits)) return false;
     const std::uint8_t* masks = header + kRedMaskField;
-    MakeFormatFromMasks(format, static_cast<int>(bits), Le32(masks), Le32(masks + 4), Le32(masks + 8), Le32(masks + 12),
-                        0, 0, 0);
+    MakeFormatFromMasks(format, static_cast<int>(bits), Le32(masks), Le32(masks + 4), Le32(masks + 8),
+                        Le32(masks + 12), 0, 0, 0);
     return true;
 }
 
@@ -99,7 +103,8 @@ int MipLevelsOf(const std::uint8_t* header, std::int64_t width, std::int64_t hei
     const std::uint32_t caps = Le32(header + kCapsField);
     if (!(flags & kFlagMipCount) || !(caps & kCapsMipMap) || !(caps & kCapsComplex)) return 0;
     const std::uint32_t count = Le32(header + kMipCountField);
-    return static_cast<int>(std::min<std::uint32_t>(count, static_cast<std::uint32_t>(FullMipChainLength(width, height))));
+    return static_cast<int>(
+        std::min<std::uint32_t>(count, static_cast<std::uint32_t>(FullMipChainLength(width, height))));
 }
 
 }  // namespace
@@ -118,7 +123,8 @@ int ReadDdsImage(STREAMSOURCE* source, PIXELIMAGE* image) {
     std::int64_t pitch = 0;
     if (!IsDxtKind(format)) {
         const std::int64_t rowBytes = width * format.bytesPerPixel;
-        pitch = (Le32(header + kFlagsField) & kFlagPitch) ? std::int64_t{Le32(header + kPitchField)} : rowBytes;
+        pitch =
+            (Le32(header + kFlagsField) & kFlagPitch) ? std::int64_t{Le32(header + kPitchField)} : rowBytes;
         // A row must hold its pixels; the data, not the header, bounds how long it may be.
         if (pitch < rowBytes) return -1;
     }

@@ -12,7 +12,7 @@ namespace vorna {
 
 namespace {
 
-constexpr IMAGEREADER kDefaultReaders[] = {ReadBmpImage,  ReadJpegImage, ReadPngImage, ReadBgraImage,
+constexpr IMAGEREADER kDefaultReaders[] = {ReadBmpImage, ReadJpegImage, ReadPngImage, ReadBgraImage,
                                            ReadTgaImage, ReadDdsImage,  nullptr};
 constexpr char kAlphaSuffix[] = "_a";
 
@@ -30,8 +30,8 @@ struct OPENEDSOURCE {
     bool open = false;
 };
 
-bool OpenSource(const IMAGELOADPARAMS* params, const char* path, const void* data, std::int32_t size, int fromMemory,
-                OPENEDSOURCE* opened) {
+bool OpenSource(const IMAGELOADPARAMS* params, const char* path, const void* data, std::int32_t size,
+                int fromMemory, OPENEDSOURCE* opened) {
     opened->fromMemory = fromMemory != 0;
     if (opened->fromMemory) {
         opened->source.ops = params->memoryStreamOps;
@@ -75,7 +75,8 @@ int HandOverAsDib(PIXELIMAGE* image, DIBINFO** header, void** bits) {
 
 int CopyUserImageReaders(IMAGELOADPARAMS* params) {
     const int count = g_imageLayer.userReaderCount;
-    for (int i = 0; i < count && i < kMaxUserImageReaders; ++i) params->userReaders[i] = g_imageLayer.userReaders[i];
+    for (int i = 0; i < count && i < kMaxUserImageReaders; ++i)
+        params->userReaders[i] = g_imageLayer.userReaders[i];
     params->userReaderCount = count;
     return 0;
 }
@@ -100,8 +101,9 @@ int TryImageReaders(const IMAGELOADPARAMS* params, STREAMSOURCE* source, PIXELIM
     return -1;
 }
 
-int LoadPixelImageWithParams(const IMAGELOADPARAMS* params, const char* path, const void* data, std::int32_t size,
-                             int fromMemory, int bitmap, int mirror, PIXELIMAGE* image, DIBINFO** header, void** bits) {
+int LoadPixelImageWithParams(const IMAGELOADPARAMS* params, const char* path, const void* data,
+                             std::int32_t size, int fromMemory, int bitmap, int mirror, PIXELIMAGE* image,
+                             DIBINFO** header, void** bits) {
     OPENEDSOURCE opened;
     if (!OpenSource(params, path, data, size, fromMemory, &opened)) return -1;
     PIXELIMAGE loaded;
@@ -119,11 +121,12 @@ int LoadPixelImageWithParams(const IMAGELOADPARAMS* params, const char* path, co
     return result;
 }
 
-int LoadPixelImageOrDib(const char* path, const void* data, std::int32_t size, int fromMemory, int bitmap, int mirror,
-                        PIXELIMAGE* image, DIBINFO** header, void** bits) {
+int LoadPixelImageOrDib(const char* path, const void* data, std::int32_t size, int fromMemory, int bitmap,
+                        int mirror, PIXELIMAGE* image, DIBINFO** header, void** bits) {
     IMAGELOADPARAMS params{};
     FillImageLoadParams(&params);
-    return LoadPixelImageWithParams(&params, path, data, size, fromMemory, bitmap, mirror, image, header, bits);
+    return LoadPixelImageWithParams(&params, path, data, size, fromMemory, bitmap, mirror, image, header,
+                                    bits);
 }
 
 int LoadPixelImage(const char* path, const void* data, std::int32_t size, int fromMemory, PIXELIMAGE* image,
@@ -131,15 +134,16 @@ int LoadPixelImage(const char* path, const void* data, std::int32_t size, int fr
     return LoadPixelImageOrDib(path, data, size, fromMemory, 0, mirror, image, nullptr, nullptr);
 }
 
-int LoadImagePairWithParams(const IMAGELOADPARAMS* params, const char* path, const void* data, std::int32_t size,
-                            int fromMemory, const void* alphaData, std::int32_t alphaSize, int alphaSource,
-                            PIXELIMAGE* color, PIXELIMAGE* alpha, int mirror) {
-    if (LoadPixelImageWithParams(params, path, data, size, fromMemory, 0, mirror, color, nullptr, nullptr) != 0) {
+int LoadImagePairWithParams(const IMAGELOADPARAMS* params, const char* path, const void* data,
+                            std::int32_t size, int fromMemory, const void* alphaData, std::int32_t alphaSize,
+                            int alphaSource, PIXELIMAGE* color, PIXELIMAGE* alpha, int mirror) {
+    if (LoadPixelImageWithParams(params, path, data, size, fromMemory, 0, mirror, color, nullptr, nullptr) !=
+        0) {
         return -1;
     }
     if (alphaSource == ALPHASOURCE_MEMORY) {
-        return LoadPixelImageWithParams(params, nullptr, alphaData, alphaSize, 1, 0, mirror, alpha, nullptr, nullptr) ==
-                       0
+        return LoadPixelImageWithParams(params, nullptr, alphaData, alphaSize, 1, 0, mirror, alpha, nullptr,
+                                        nullptr) == 0
                    ? 0
                    : 1;
     }
@@ -147,15 +151,18 @@ int LoadImagePairWithParams(const IMAGELOADPARAMS* params, const char* path, con
     if (alphaSource != ALPHASOURCE_FILE || fromMemory || !path) return 1;
     char alphaName[kMaxPath];
     if (MakeAlphaFileName(alphaName, path) != 0) return 1;
-    return LoadPixelImageWithParams(params, alphaName, nullptr, 0, 0, 0, mirror, alpha, nullptr, nullptr) == 0 ? 0 : 1;
+    return LoadPixelImageWithParams(params, alphaName, nullptr, 0, 0, 0, mirror, alpha, nullptr, nullptr) == 0
+               ? 0
+               : 1;
 }
 
-int LoadImagePair(const char* path, const void* data, std::int32_t size, int fromMemory, const void* alphaData,
-                  std::int32_t alphaSize, int alphaSource, PIXELIMAGE* color, PIXELIMAGE* alpha, int mirror) {
+int LoadImagePair(const char* path, const void* data, std::int32_t size, int fromMemory,
+                  const void* alphaData, std::int32_t alphaSize, int alphaSource, PIXELIMAGE* color,
+                  PIXELIMAGE* alpha, int mirror) {
     IMAGELOADPARAMS params{};
     FillImageLoadParams(&params);
-    return LoadImagePairWithParams(&params, path, data, size, fromMemory, alphaData, alphaSize, alphaSource, color,
-                                   alpha, mirror);
+    return LoadImagePairWithParams(&params, path, data, size, fromMemory, alphaData, alphaSize, alphaSource,
+                                   color, alpha, mirror);
 }
 
 int MakeAlphaFileName(char* name, const char* fileName) {

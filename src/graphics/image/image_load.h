@@ -32,18 +32,21 @@ int TryImageReaders(const IMAGELOADPARAMS* params, STREAMSOURCE* source, PIXELIM
 
 // With bitmap output the header block (allocated here) and the bits go to the caller and the image is
 // not filled; otherwise the image, which owns its pixels.
-int LoadPixelImageWithParams(const IMAGELOADPARAMS* params, const char* path, const void* data, std::int32_t size,
-                             int fromMemory, int bitmap, int mirror, PIXELIMAGE* image, DIBINFO** header, void** bits);
-int LoadPixelImageOrDib(const char* path, const void* data, std::int32_t size, int fromMemory, int bitmap, int mirror,
-                        PIXELIMAGE* image, DIBINFO** header, void** bits);
-int LoadPixelImage(const char* path, const void* data, std::int32_t size, int fromMemory, PIXELIMAGE* image, int mirror);
+int LoadPixelImageWithParams(const IMAGELOADPARAMS* params, const char* path, const void* data,
+                             std::int32_t size, int fromMemory, int bitmap, int mirror, PIXELIMAGE* image,
+                             DIBINFO** header, void** bits);
+int LoadPixelImageOrDib(const char* path, const void* data, std::int32_t size, int fromMemory, int bitmap,
+                        int mirror, PIXELIMAGE* image, DIBINFO** header, void** bits);
+int LoadPixelImage(const char* path, const void* data, std::int32_t size, int fromMemory, PIXELIMAGE* image,
+                   int mirror);
 
 // 0 when colour and alpha were loaded, 1 when only the colour image was, -1 when the colour image failed.
-int LoadImagePairWithParams(const IMAGELOADPARAMS* params, const char* path, const void* data, std::int32_t size,
-                            int fromMemory, const void* alphaData, std::int32_t alphaSize, int alphaSource,
-                            PIXELIMAGE* color, PIXELIMAGE* alpha, int mirror);
-int LoadImagePair(const char* path, const void* data, std::int32_t size, int fromMemory, const void* alphaData,
-                  std::int32_t alphaSize, int alphaSource, PIXELIMAGE* color, PIXELIMAGE* alpha, int mirror);
+int LoadImagePairWithParams(const IMAGELOADPARAMS* params, const char* path, const void* data,
+                            std::int32_t size, int fromMemory, const void* alphaData, std::int32_t alphaSize,
+                            int alphaSource, PIXELIMAGE* color, PIXELIMAGE* alpha, int mirror);
+int LoadImagePair(const char* path, const void* data, std::int32_t size, int fromMemory,
+                  const void* alphaData, std::int32_t alphaSize, int alphaSource, PIXELIMAGE* color,
+                  PIXELIMAGE* alpha, int mirror);
 
 // Writes the alpha file's name ("_a" before the last dot) into name, which holds kMaxPath bytes.
 // -1 when the result would not fit.

@@ -18,7 +18,9 @@ inline bool SeekTo(STREAMSOURCE* source, std::int64_t offset, int origin = kSeek
     return source->ops.seek(source->stream, static_cast<std::int32_t>(offset), origin) == 0;
 }
 
-inline std::int64_t TellPosition(STREAMSOURCE* source) { return source->ops.tell(source->stream); }
+inline std::int64_t TellPosition(STREAMSOURCE* source) {
+    return source->ops.tell(source->stream);
+}
 
 // Bytes from the current position to the end of the data; the position is kept. -1 when unknown.
 inline std::int64_t BytesLeft(STREAMSOURCE* source) {
@@ -29,7 +31,9 @@ inline std::int64_t BytesLeft(STREAMSOURCE* source) {
     return end >= here ? end - here : -1;
 }
 
-inline std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint16_t Le16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 inline std::uint32_t Le32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);

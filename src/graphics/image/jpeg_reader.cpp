@@ -3,9 +3,10 @@
 // libjpeg's fatal errors come back here by a long jump, and its messages go to the log, never to the
 // console. Grey images become grey-ramp palette images, colour images blue-green-red; other colour
 // spaces (CMYK) are refused.
-#include <cstdio>
+#include <cstdio>  // jpeglib.h needs FILE declared first
 
 #include <jpeglib.h>
+// jerror.h refers to the records of jpeglib.h.
 #include <jerror.h>
 
 #include <csetjmp>
@@ -52,10 +53,12 @@ void BeginJpegStreamSource(j_decompress_ptr info) {
 
 boolean RefillJpegInput(j_decompress_ptr info) {
     auto* src = reinterpret_cast<JPEGSOURCE*>(info->src);
-    const std::int64_t wanted = src->bytesLeft < std::int64_t{kSourceBufferSize} ? src->bytesLeft : kSourceBufferSize;
-    const std::size_t got = wanted > 0 ? src->source->ops.read(src->buffer, 1, static_cast<std::size_t>(wanted),
-                                                               src->source->stream)
-                                       : 0;
+    const std::int64_t wanted =
+        src->bytesLeft < std::int64_t{kSourceBufferSize} ? src->bytesLeft : kSourceBufferSize;
+    const std::size_t got =
+        wanted > 0
+            ? src->source->ops.read(src->buffer, 1, static_cast<std::size_t>(wanted), src->source->stream)
+            : 0;
     src->bytesLeft -= static_cast<std::int64_t>(got);
     if (got == 0) {
         if (src->startOfFile) ERREXIT(info, JERR_INPUT_EMPTY);

@@ -31,12 +31,15 @@ struct PNGREAD {
     PNGBINDING binding{};
 };
 
-[[noreturn]] void JumpOnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void JumpOnPngError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void IgnorePngWarning(png_structp, png_const_charp) {}
 
 void ReadPngBytesFromStream(png_structp png, png_bytep buffer, png_size_t length) {
     auto* binding = static_cast<PNGBINDING*>(png_get_io_ptr(png));
-    if (binding->bytesLeft < static_cast<std::int64_t>(length) || !ReadExactly(binding->source, buffer, length)) {
+    if (binding->bytesLeft < static_cast<std::int64_t>(length) ||
+        !ReadExactly(binding->source, buffer, length)) {
         png_error(png, "Read Error");
     }
     binding->bytesLeft -= static_cast<std::int64_t>(length);
@@ -61,7 +64,10 @@ PNGLAYOUT RequestTransforms(png_structp png, png_infop info) {
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
     const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     if (bitDepth == 16) png_set_strip_16(png);
-    if (bitDepth < 8) png_set_packing(png);
+    if (bitDepth < 8) {
+        png_set_packing(png);
+        png_set_packswap(png);
+    }
     const bool expanded = (colorType == PNG_COLOR_TYPE_GRAY && bitDepth <= 8) || transparency;
     if (expanded) png_set_expand(png);
     png_set_bgr(png);
@@ -71,7 +77,8 @@ PNGLAYOUT RequestTransforms(png_structp png, png_infop info) {
 }
 
 void SetPngFormat(png_structp png, png_infop info, const PNGLAYOUT& layout, PIXELFORMAT* format) {
-    const bool grey = layout.colorType == PNG_COLOR_TYPE_GRAY || layout.colorType == PNG_COLOR_TYPE_GRAY_ALPHA;
+    const bool grey =
+        layout.colorType == PNG_COLOR_TYPE_GRAY || layout.colorType == PNG_COLOR_TYPE_GRAY_ALPHA;
     if (layout.colorType == PNG_COLOR_TYPE_PALETTE && !layout.expanded) {
         MakeFormatPalette8(format);
         std::memset(format->palette, 0, sizeof(format->palette));

@@ -37,18 +37,23 @@ struct TGAHEADER {
 };
 
 TGAHEADER ParseHeader(const std::uint8_t* h) {
-    return TGAHEADER{h[0], h[1], h[2], Le16(h + 3), Le16(h + 5), h[7], Le16(h + 8), Le16(h + 10),
-                     Le16(h + 12), Le16(h + 14), h[16], h[17]};
+    return TGAHEADER{h[0],        h[1],         h[2],         Le16(h + 3),  Le16(h + 5), h[7],
+                     Le16(h + 8), Le16(h + 10), Le16(h + 12), Le16(h + 14), h[16],       h[17]};
 }
 
-bool IsColorMapped(const TGAHEADER& h) { return h.type == 1 || h.type == 9; }
-bool IsRunLength(const TGAHEADER& h) { return h.type == 9 || h.type == 10; }
+bool IsColorMapped(const TGAHEADER& h) {
+    return h.type == 1 || h.type == 9;
+}
+bool IsRunLength(const TGAHEADER& h) {
+    return h.type == 9 || h.type == 10;
+}
 
 bool HasFooter(STREAMSOURCE* source) {
     std::uint8_t footer[kFooterSize];
     const bool present = SeekTo(source, -static_cast<std::int64_t>(kFooterSize), kSeekEnd) &&
                          ReadExactly(source, footer, sizeof(footer)) &&
-                         std::memcmp(footer + kFooterSignatureOffset, kFooterSignature, 16) == 0 && Le32(footer) == 0;
+                         std::memcmp(footer + kFooterSignatureOffset, kFooterSignature, 16) == 0 &&
+                         Le32(footer) == 0;
     return present;
 }
 
@@ -61,8 +66,8 @@ void SetFormat(int pixelBits, PIXELFORMAT* format) {
 // The colour map as a 256-entry table; entries past the table are skipped in the data.
 bool ReadColorMap(STREAMSOURCE* source, const TGAHEADER& h, int entryBytes, std::uint8_t* table) {
     const int fitting = std::clamp(kColorMapEntries - h.colorMapFirst, 0, h.colorMapLength);
-    if (fitting > 0 &&
-        !ReadExactly(source, table + h.colorMapFirst * entryBytes, static_cast<std::size_t>(fitting) * entryBytes)) {
+    if (fitting > 0 && !ReadExactly(source, table + h.colorMapFirst * entryBytes,
+                                    static_cast<std::size_t>(fitting) * entryBytes)) {
         return false;
     }
     return SeekTo(source, std::int64_t{h.colorMapLength - fitting} * entryBytes, kSeekCurrent);
@@ -70,7 +75,8 @@ bool ReadColorMap(STREAMSOURCE* source, const TGAHEADER& h, int entryBytes, std:
 
 // Run-length packets into count values of valueBytes; stops at the end of the data. Values not reached
 // stay zero.
-void DecodeRuns(const std::uint8_t* data, std::int64_t size, int valueBytes, std::uint8_t* out, std::int64_t count) {
+void DecodeRuns(const std::uint8_t* data, std::int64_t size, int valueBytes, std::uint8_t* out,
+                std::int64_t count) {
     std::int64_t pos = 0;
     std::int64_t produced = 0;
     while (produced < count && pos < size) {
@@ -78,7 +84,8 @@ void DecodeRuns(const std::uint8_t* data, std::int64_t size, int valueBytes, std
         const std::int64_t run = std::min<std::int64_t>((header & 0x7F) + 1, count - produced);
         if (header & kRunPacket) {
             if (pos + valueBytes > size) return;
-            for (std::int64_t i = 0; i < run; ++i) std::memcpy(out + (produced + i) * valueBytes, data + pos, valueBytes);
+            for (std::int64_t i = 0; i < run; ++i)
+                std::memcpy(out + (produced + i) * valueBytes, data + pos, valueBytes);
             pos += valueBytes;
         } else {
             const std::int64_t bytes = ((header & 0x7F) + 1) * std::int64_t{valueBytes};
@@ -90,7 +97,8 @@ void DecodeRuns(const std::uint8_t* data, std::int64_t size, int valueBytes, std
     }
 }
 
-bool ReadRunLengthData(STREAMSOURCE* source, bool footer, int valueBytes, std::uint8_t* out, std::int64_t count) {
+bool ReadRunLengthData(STREAMSOURCE* source, bool footer, int valueBytes, std::uint8_t* out,
+                       std::int64_t count) {
     std::int64_t size = BytesLeft(source);
     if (footer) size -= kFooterSize;
     if (size < 0) return false;
@@ -128,7 +136,8 @@ bool Reorder(const TGAHEADER& h, int pixelBytes, std::uint8_t** pixels) {
         const std::uint8_t* from = *pixels + (flipRows ? h.height - 1 - y : y) * pitch;
         std::uint8_t* to = out + y * pitch;
         for (int x = 0; x < h.width; ++x) {
-            std::memcpy(to + x * pixelBytes, from + (flipColumns ? h.width - 1 - x : x) * pixelBytes, pixelBytes);
+            std::memcpy(to + x * pixelBytes, from + (flipColumns ? h.width - 1 - x : x) * pixelBytes,
+                        pixelBytes);
         }
     }
     FreeTrackedMemory(*pixels);
@@ -138,8 +147,9 @@ bool Reorder(const TGAHEADER& h, int pixelBytes, std::uint8_t** pixels) {
 
 bool IsAccepted(const TGAHEADER& h, int pixelBits) {
     const bool knownType = h.type == 1 || h.type == 2 || h.type == 9 || h.type == 10;
-    return knownType && h.xOrigin == 0 && h.yOrigin == 0 && h.width > 0 && h.height > 0 && h.width <= kMaxTgaSide &&
-           h.height <= kMaxTgaSide && (pixelBits == 16 || pixelBits == 24 || pixelBits == 32);
+    return knownType && h.xOrigin == 0 && h.yOrigin == 0 && h.width > 0 && h.height > 0 &&
+           h.width <= kMaxTgaSide && h.height <= kMaxTgaSide &&
+           (pixelBits == 16 || pixelBits == 24 || pixelBits == 32);
 }
 
 // The least data the pixels can come from, so that a short file is refused before anything is allocated.

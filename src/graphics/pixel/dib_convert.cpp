@@ -13,11 +13,13 @@ namespace {
 constexpr int kRgb24Bytes = 3;
 
 bool IsRgb24Layout(const PIXELFORMAT& f) {
-    return f.bitDepth == 24 && f.redMask == 0x00FF0000 && f.greenMask == 0x0000FF00 && f.blueMask == 0x000000FF;
+    return f.bitDepth == 24 && f.redMask == 0x00FF0000 && f.greenMask == 0x0000FF00 &&
+           f.blueMask == 0x000000FF;
 }
 
 void* CopyRows(const void* source, int sourcePitch, int destPitch, int rowBytes, int height) {
-    auto* pixels = static_cast<std::uint8_t*>(AllocImageMemoryZeroed(static_cast<std::size_t>(destPitch) * height));
+    auto* pixels =
+        static_cast<std::uint8_t*>(AllocImageMemoryZeroed(static_cast<std::size_t>(destPitch) * height));
     if (!pixels) return nullptr;
     for (int y = 0; y < height; ++y) {
         std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * destPitch,
@@ -76,8 +78,8 @@ int ConvertPixelImageToDib(const PIXELIMAGE* image, DIBINFO* info, void** bits, 
         PIXELFORMAT rgb24{};
         MakeFormatRGB24(&rgb24);
         const INTRECT rect{0, 0, image->width, image->height};
-        ConvertAndCopyPixels(pixels, pitch, &rgb24, image->pixels, image->pitch, &f, nullptr, 0, nullptr, 0, 0, &rect,
-                             0, 0, 0, DITHER_NONE, 0, 0, 0, 0);
+        ConvertAndCopyPixels(pixels, pitch, &rgb24, image->pixels, image->pitch, &f, nullptr, 0, nullptr, 0,
+                             0, &rect, 0, 0, 0, DITHER_NONE, 0, 0, 0, 0);
         *bits = pixels;
         return 1;
     }
@@ -89,7 +91,8 @@ int ConvertPixelImageToDib(const PIXELIMAGE* image, DIBINFO* info, void** bits, 
     return *bits ? 1 : -1;
 }
 
-int ConvertDibToPixelImage(const DIBINFO* info, const void* bits, std::int64_t bitsSize, PIXELIMAGE* image, int copy) {
+int ConvertDibToPixelImage(const DIBINFO* info, const void* bits, std::int64_t bitsSize, PIXELIMAGE* image,
+                           int copy) {
     std::memset(image, 0, sizeof(*image));
     const DIBHEADER& header = info->header;
     const std::int64_t width = header.width;
@@ -116,7 +119,8 @@ int ConvertDibToPixelImage(const DIBINFO* info, const void* bits, PIXELIMAGE* im
     const DIBHEADER& header = info->header;
     const std::int64_t height = header.height < 0 ? -static_cast<std::int64_t>(header.height) : header.height;
     const bool runLength = header.compression == DIB_RLE8 || header.compression == DIB_RLE4;
-    const std::int64_t size = runLength ? header.sizeImage : DibRowSize(header.width, header.bitCount) * height;
+    const std::int64_t size =
+        runLength ? header.sizeImage : DibRowSize(header.width, header.bitCount) * height;
     return ConvertDibToPixelImage(info, bits, size, image, copy);
 }
 

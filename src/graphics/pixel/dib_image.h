@@ -51,7 +51,8 @@ int ConvertPixelImageToDib(const PIXELIMAGE* image, DIBINFO* info, void** bits, 
 
 // Describes a bitmap as a pixel image. bitsSize bounds every read of the bits. Returns 1 when the image
 // owns new memory, the copy flag when it points at the caller's bits, -1 on failure.
-int ConvertDibToPixelImage(const DIBINFO* info, const void* bits, std::int64_t bitsSize, PIXELIMAGE* image, int copy);
+int ConvertDibToPixelImage(const DIBINFO* info, const void* bits, std::int64_t bitsSize, PIXELIMAGE* image,
+                           int copy);
 // For bitmaps the engine holds itself, whose bits are as long as their header says.
 int ConvertDibToPixelImage(const DIBINFO* info, const void* bits, PIXELIMAGE* image, int copy);
 

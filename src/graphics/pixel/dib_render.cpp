@@ -35,11 +35,17 @@ struct CHANNELSPREAD {
 
 bool IsSupportedLayout(int bitCount, std::uint32_t compression) {
     switch (compression) {
-    case DIB_RGB: return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
-    case DIB_RLE8: return bitCount == 8;
-    case DIB_RLE4: return bitCount == 4;
-    case DIB_BITFIELDS: return bitCount == 16 || bitCount == 32;
-    default: return false;
+        case DIB_RGB:
+            return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
+                   bitCount == 32;
+        case DIB_RLE8:
+            return bitCount == 8;
+        case DIB_RLE4:
+            return bitCount == 4;
+        case DIB_BITFIELDS:
+            return bitCount == 16 || bitCount == 32;
+        default:
+            return false;
     }
 }
 
@@ -96,7 +102,9 @@ void RenderRow(const DIBINFO* info, const std::uint8_t* source, std::uint8_t* de
 
 }  // namespace
 
-std::int64_t DibRowSize(std::int64_t width, int bitCount) { return ((width * bitCount + 7) / 8 + 3) / 4 * 4; }
+std::int64_t DibRowSize(std::int64_t width, int bitCount) {
+    return ((width * bitCount + 7) / 8 + 3) / 4 * 4;
+}
 
 int RenderDibTo24Bit(const DIBINFO* info, const void* bits, std::int64_t bitsSize, PIXELIMAGE* image) {
     const DIBHEADER& header = info->header;
@@ -111,18 +119,21 @@ int RenderDibTo24Bit(const DIBINFO* info, const void* bits, std::int64_t bitsSiz
         return WriteLogText("ＤＩＢの作成に失敗しました3\n");
     }
     const int pitch = RoundedPitch(width, kRgb24Bytes);
-    auto* pixels = static_cast<std::uint8_t*>(AllocImageMemoryZeroed(static_cast<std::size_t>(pitch) * height));
-    if (!pixels) return WriteLogText("２４ビットカラー化したグラフィックを格納するメモリ領域の確保に失敗しました\n");
+    auto* pixels =
+        static_cast<std::uint8_t*>(AllocImageMemoryZeroed(static_cast<std::size_t>(pitch) * height));
+    if (!pixels)
+        return WriteLogText("２４ビットカラー化したグラフィックを格納するメモリ領域の確保に失敗しました\n");
 
     const auto* source = static_cast<const std::uint8_t*>(bits);
     if (runLength) {
         RENDERTARGET target{pixels, pitch, info->colors};
-        DecodeDibRle(source, bitsSize, header.bitCount, static_cast<int>(width), static_cast<int>(height), topDown,
-                     RLESINK{&target, PutRleColor});
+        DecodeDibRle(source, bitsSize, header.bitCount, static_cast<int>(width), static_cast<int>(height),
+                     topDown, RLESINK{&target, PutRleColor});
     } else {
         std::uint32_t masks[3];
         GetChannelMasks(info, masks);
-        const CHANNELSPREAD spread[3] = {CHANNELSPREAD(masks[0]), CHANNELSPREAD(masks[1]), CHANNELSPREAD(masks[2])};
+        const CHANNELSPREAD spread[3] = {CHANNELSPREAD(masks[0]), CHANNELSPREAD(masks[1]),
+                                         CHANNELSPREAD(masks[2])};
         for (std::int64_t y = 0; y < height; ++y) {
             const std::int64_t stored = topDown ? y : height - 1 - y;
             RenderRow(info, source + stored * rowSize, pixels + y * pitch, static_cast<int>(width), spread);

@@ -12,14 +12,15 @@ constexpr int kEndOfBitmap = 1;
 constexpr int kDelta = 2;
 
 class RleCursor {
-public:
+  public:
     RleCursor(int width, int height, bool topDown, const RLESINK& sink)
         : width_(width), height_(height), topDown_(topDown), sink_(sink) {}
 
     bool InImage() const { return row_ < height_; }
 
     void Put(int index) {
-        if (x_ < width_ && row_ < height_) sink_.put(sink_.context, x_, topDown_ ? row_ : height_ - 1 - row_, index);
+        if (x_ < width_ && row_ < height_)
+            sink_.put(sink_.context, x_, topDown_ ? row_ : height_ - 1 - row_, index);
         x_ = std::min(x_ + 1, width_);
     }
 
@@ -33,7 +34,7 @@ public:
         row_ = std::min(row_ + dy, height_);
     }
 
-private:
+  private:
     int width_;
     int height_;
     bool topDown_;
@@ -49,8 +50,8 @@ int NibbleOrByte(int bitCount, int byte, int pixel) {
 
 }  // namespace
 
-void DecodeDibRle(const std::uint8_t* data, std::int64_t size, int bitCount, int width, int height, bool topDown,
-                  const RLESINK& sink) {
+void DecodeDibRle(const std::uint8_t* data, std::int64_t size, int bitCount, int width, int height,
+                  bool topDown, const RLESINK& sink) {
     RleCursor cursor(width, height, topDown, sink);
     std::int64_t pos = 0;
     while (pos + 2 <= size && cursor.InImage()) {

@@ -18,17 +18,23 @@ struct BLOCKCOLOR {
 };
 
 BLOCKCOLOR ExpandR5G6B5(std::uint16_t c) {
-    return BLOCKCOLOR{(c & 0x1Fu) * 255 / 31, ((c >> 5) & 0x3Fu) * 255 / 63, ((c >> 11) & 0x1Fu) * 255 / 31, 255};
+    return BLOCKCOLOR{(c & 0x1Fu) * 255 / 31, ((c >> 5) & 0x3Fu) * 255 / 63, ((c >> 11) & 0x1Fu) * 255 / 31,
+                      255};
 }
 
 BLOCKCOLOR Mix(const BLOCKCOLOR& a, int weightA, const BLOCKCOLOR& b, int weightB) {
     const int total = weightA + weightB;
-    return BLOCKCOLOR{(a.blue * weightA + b.blue * weightB) / total, (a.green * weightA + b.green * weightB) / total,
+    return BLOCKCOLOR{(a.blue * weightA + b.blue * weightB) / total,
+                      (a.green * weightA + b.green * weightB) / total,
                       (a.red * weightA + b.red * weightB) / total, 255};
 }
 
-std::uint16_t Read16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t Read32(const std::uint8_t* p) { return LoadPixel(p, 4); }
+std::uint16_t Read16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+std::uint32_t Read32(const std::uint8_t* p) {
+    return LoadPixel(p, 4);
+}
 std::uint64_t Read48(const std::uint8_t* p) {
     std::uint64_t value = 0;
     for (int i = 5; i >= 0; --i) value = (value << 8) | p[i];
@@ -59,7 +65,8 @@ void DecodeColorBlock(const std::uint8_t* block, bool threeColorRule, BLOCKCOLOR
 
 void DecodeExplicitAlpha(const std::uint8_t* block, BLOCKCOLOR out[kBlockPixels]) {
     const std::uint64_t bits = Read64(block);
-    for (int i = 0; i < kBlockPixels; ++i) out[i].alpha = static_cast<std::uint32_t>((bits >> (4 * i)) & 0xF) * 17;
+    for (int i = 0; i < kBlockPixels; ++i)
+        out[i].alpha = static_cast<std::uint32_t>((bits >> (4 * i)) & 0xF) * 17;
 }
 
 void DecodeInterpolatedAlpha(const std::uint8_t* block, BLOCKCOLOR out[kBlockPixels]) {
@@ -120,7 +127,8 @@ int DecodeDxtPixelImage(PIXELIMAGE* image) {
     if (!IsDxtKind(image->format)) return 0;
     if (!IsImageSizeAllowed(image->width, image->height) || !image->pixels) return -1;
     const int pitch = image->width * 4;
-    auto* pixels = static_cast<std::uint8_t*>(AllocImageMemory(static_cast<std::size_t>(pitch) * image->height));
+    auto* pixels =
+        static_cast<std::uint8_t*>(AllocImageMemory(static_cast<std::size_t>(pitch) * image->height));
     if (!pixels) return -1;
     const int blockBytes = DxtBlockBytes(kind);
     const auto* block = static_cast<const std::uint8_t*>(image->pixels);
@@ -129,7 +137,8 @@ int DecodeDxtPixelImage(PIXELIMAGE* image) {
             BLOCKCOLOR colors[kBlockPixels];
             DecodeBlock(kind, block, colors);
             StoreBlock(colors, pixels + static_cast<std::ptrdiff_t>(top) * pitch + left * 4, pitch,
-                       std::min(kDxtBlockSide, image->width - left), std::min(kDxtBlockSide, image->height - top));
+                       std::min(kDxtBlockSide, image->width - left),
+                       std::min(kDxtBlockSide, image->height - top));
         }
     }
     FreeTrackedMemory(image->pixels);

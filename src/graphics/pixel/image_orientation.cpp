@@ -10,7 +10,9 @@ namespace vorna {
 
 namespace {
 
-bool IsPlainPixelSize(int bytes) { return bytes >= 1 && bytes <= 4; }
+bool IsPlainPixelSize(int bytes) {
+    return bytes >= 1 && bytes <= 4;
+}
 
 void SwapPixels(std::uint8_t* a, std::uint8_t* b, int bytes) {
     std::uint8_t temp[4];
@@ -49,7 +51,8 @@ int RotatePixelImage180(PIXELIMAGE* image) {
         for (int x = 0; x < width; ++x) SwapPixels(top + x * bytes, bottom + (width - 1 - x) * bytes, bytes);
     }
     // The middle row of an odd height turns about its own centre.
-    if (height % 2 == 1) ReverseRow(PixelAddress(image->pixels, image->pitch, 0, height / 2, bytes), width, bytes);
+    if (height % 2 == 1)
+        ReverseRow(PixelAddress(image->pixels, image->pitch, 0, height / 2, bytes), width, bytes);
     return 0;
 }
 

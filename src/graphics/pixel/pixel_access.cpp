@@ -25,7 +25,8 @@ std::uint32_t ChannelAtTop(std::uint32_t v, std::uint32_t mask, int shift, int w
 std::uint32_t ReadPixelAsARGB8(const PIXELIMAGE* image, int x, int y) {
     const PIXELFORMAT& f = image->format;
     if (!image->pixels || f.bytesPerPixel == 1) return 0;
-    const std::uint32_t v = LoadPixel(PixelAddress(image->pixels, image->pitch, x, y, f.bytesPerPixel), f.bytesPerPixel);
+    const std::uint32_t v =
+        LoadPixel(PixelAddress(image->pixels, image->pitch, x, y, f.bytesPerPixel), f.bytesPerPixel);
     std::uint32_t result = ChannelAtTop(v, f.blueMask, f.blueShift, f.blueWidth, 8) |
                            ChannelAtTop(v, f.greenMask, f.greenShift, f.greenWidth, 16) |
                            ChannelAtTop(v, f.redMask, f.redShift, f.redWidth, 24);

@@ -48,8 +48,9 @@ int BlitPixelImageRect(int srcX, int srcY, int width, int height, int destX, int
     height = std::min({height, dest->height - destY, source->height - srcY});
     if (width <= 0 || height <= 0) return 0;
     const INTRECT rect{srcX, srcY, srcX + width, srcY + height};
-    ConvertAndCopyPixels(dest->pixels, dest->pitch, &dest->format, source->pixels, source->pitch, &source->format,
-                         nullptr, 0, nullptr, destX, destY, &rect, 0, 0, 0, DITHER_NONE, 0, 0, 0, 1);
+    ConvertAndCopyPixels(dest->pixels, dest->pitch, &dest->format, source->pixels, source->pitch,
+                         &source->format, nullptr, 0, nullptr, destX, destY, &rect, 0, 0, 0, DITHER_NONE, 0,
+                         0, 0, 1);
     return 0;
 }
 
@@ -57,8 +58,9 @@ int BlitPixelImage(int x, int y, PIXELIMAGE* source, PIXELIMAGE* dest) {
     return BlitPixelImageRect(0, 0, source->width, source->height, x, y, source, dest);
 }
 
-int StretchBlitPixelImage(int srcLeft, int srcTop, int srcRight, int srcBottom, PIXELIMAGE* source, int destLeft,
-                          int destTop, int destRight, int destBottom, PIXELIMAGE* dest, int bilinear) {
+int StretchBlitPixelImage(int srcLeft, int srcTop, int srcRight, int srcBottom, PIXELIMAGE* source,
+                          int destLeft, int destTop, int destRight, int destBottom, PIXELIMAGE* dest,
+                          int bilinear) {
     if (!IsRectInside(source, srcLeft, srcTop, srcRight, srcBottom) ||
         !IsRectInside(dest, destLeft, destTop, destRight, destBottom)) {
         return -1;
@@ -97,7 +99,8 @@ int StretchBlitPixelImage(int srcLeft, int srcTop, int srcRight, int srcBottom, 
                 const std::int64_t w11 = (fy * fx) >> 16;
                 for (int k = 0; k < kChannels; ++k) {
                     c[k] = static_cast<int>((w11 * neighbours[3][k] + w01 * neighbours[2][k] +
-                                             w10 * neighbours[1][k] + w00 * neighbours[0][k]) >> 16);
+                                             w10 * neighbours[1][k] + w00 * neighbours[0][k]) >>
+                                            16);
                 }
             }
             WritePixelColor(dest, destLeft + column, destTop + row, c[0], c[1], c[2], c[3]);

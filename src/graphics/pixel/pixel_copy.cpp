@@ -38,7 +38,8 @@ int RemapPalette(const PIXELCOPYJOB& job) {
     std::uint8_t map[kPaletteEntryCount];
     for (int i = 0; i < kPaletteEntryCount; ++i) {
         const PALETTEENTRY& entry = job.sourceFormat->palette[i];
-        map[i] = static_cast<std::uint8_t>(EncodePixelColor(job.destFormat, entry.red, entry.green, entry.blue, 0));
+        map[i] = static_cast<std::uint8_t>(
+            EncodePixelColor(job.destFormat, entry.red, entry.green, entry.blue, 0));
     }
     for (int y = 0; y < job.height; ++y) {
         const std::uint8_t* source = job.source + static_cast<std::ptrdiff_t>(y) * job.sourcePitch;
@@ -57,11 +58,11 @@ int CopyTrueColorToPalette(const PIXELCOPYJOB& job) {
         std::uint8_t* dest = job.dest + static_cast<std::ptrdiff_t>(y) * job.destPitch;
         for (int x = 0; x < job.width; ++x, source += bytes) {
             const std::uint32_t v = LoadPixel(source, bytes);
-            dest[x] = static_cast<std::uint8_t>(EncodePixelColor(
-                job.destFormat, static_cast<int>((v & from.redMask) >> from.redShift),
-                static_cast<int>((v & from.greenMask) >> from.greenShift),
-                static_cast<int>((v & from.blueMask) >> from.blueShift),
-                static_cast<int>((v & from.alphaMask) >> from.alphaShift)));
+            dest[x] = static_cast<std::uint8_t>(
+                EncodePixelColor(job.destFormat, static_cast<int>((v & from.redMask) >> from.redShift),
+                                 static_cast<int>((v & from.greenMask) >> from.greenShift),
+                                 static_cast<int>((v & from.blueMask) >> from.blueShift),
+                                 static_cast<int>((v & from.alphaMask) >> from.alphaShift)));
         }
     }
     return 0;
@@ -113,8 +114,9 @@ int CopyXrgbSkippingKey(const PIXELCOPYJOB& job) {
 int CopyKeyToAlphaSameColors(const PIXELCOPYJOB& job) {
     const PIXELFORMAT& to = *job.destFormat;
     const int bytes = to.bytesPerPixel;
-    const std::uint32_t key = EncodePixelColor(&to, static_cast<int>(job.keyColor >> 16),
-                                               static_cast<int>(job.keyColor >> 8), static_cast<int>(job.keyColor), 255);
+    const std::uint32_t key =
+        EncodePixelColor(&to, static_cast<int>(job.keyColor >> 16), static_cast<int>(job.keyColor >> 8),
+                         static_cast<int>(job.keyColor), 255);
     const std::uint32_t notColor = ~(to.redMask | to.greenMask | to.blueMask);
     for (int y = 0; y < job.height; ++y) {
         const std::uint8_t* source = job.source + static_cast<std::ptrdiff_t>(y) * job.sourcePitch;
@@ -135,10 +137,11 @@ bool HasAlphaImage(const void* alphaPixels, const PIXELFORMAT* alphaFormat) {
 
 }  // namespace
 
-int ConvertAndCopyPixels(void* destPixels, int destPitch, const PIXELFORMAT* destFormat, const void* srcPixels,
-                         int srcPitch, const PIXELFORMAT* srcFormat, const void* alphaPixels, int alphaPitch,
-                         const PIXELFORMAT* alphaFormat, int destX, int destY, const INTRECT* srcRect, int mirror,
-                         int colorKeyToAlpha, std::uint32_t keyColor, int ditherMode, int clearColor, int alphaFromRed,
+int ConvertAndCopyPixels(void* destPixels, int destPitch, const PIXELFORMAT* destFormat,
+                         const void* srcPixels, int srcPitch, const PIXELFORMAT* srcFormat,
+                         const void* alphaPixels, int alphaPitch, const PIXELFORMAT* alphaFormat, int destX,
+                         int destY, const INTRECT* srcRect, int mirror, int colorKeyToAlpha,
+                         std::uint32_t keyColor, int ditherMode, int clearColor, int alphaFromRed,
                          int skipKeyColor, int remapPalette) {
     const PIXELFORMAT& to = *destFormat;
     const PIXELFORMAT& from = *srcFormat;
@@ -156,7 +159,8 @@ int ConvertAndCopyPixels(void* destPixels, int destPitch, const PIXELFORMAT* des
     job.sourcePitch = srcPitch;
     job.sourceFormat = srcFormat;
     if (alphaImage) {
-        job.alpha = PixelAddress(alphaPixels, alphaPitch, srcRect->left, srcRect->top, alphaFormat->bytesPerPixel);
+        job.alpha =
+            PixelAddress(alphaPixels, alphaPitch, srcRect->left, srcRect->top, alphaFormat->bytesPerPixel);
         job.alphaPitch = alphaPitch;
         job.alphaFormat = alphaFormat;
     }
@@ -170,7 +174,8 @@ int ConvertAndCopyPixels(void* destPixels, int destPitch, const PIXELFORMAT* des
     job.ditherMode = ditherMode;
 
     const bool bothPalettes = to.bytesPerPixel == 1 && from.bytesPerPixel == 1;
-    if (remapPalette && bothPalettes && !job.mirror && std::memcmp(to.palette, from.palette, sizeof(to.palette)) != 0) {
+    if (remapPalette && bothPalettes && !job.mirror &&
+        std::memcmp(to.palette, from.palette, sizeof(to.palette)) != 0) {
         return RemapPalette(job);
     }
     if (to.bitDepth == 8 && from.bitDepth != 8 && !job.alphaFromRed && !job.mirror) {
@@ -180,7 +185,8 @@ int ConvertAndCopyPixels(void* destPixels, int destPitch, const PIXELFORMAT* des
         !job.mirror) {
         return CopyIndexBytes(job);
     }
-    if (!job.colorKeyToAlpha && !job.alphaFromImage && !job.clearColor && !job.alphaFromRed && SameLayout(to, from)) {
+    if (!job.colorKeyToAlpha && !job.alphaFromImage && !job.clearColor && !job.alphaFromRed &&
+        SameLayout(to, from)) {
         return CopySameLayout(job);
     }
     const bool noColorOption = !job.clearColor && !job.alphaFromRed;
@@ -191,7 +197,8 @@ int ConvertAndCopyPixels(void* destPixels, int destPitch, const PIXELFORMAT* des
     if (!job.skipKeyColor && job.colorKeyToAlpha && noColorOption && SameColorMasks(to, from)) {
         return CopyKeyToAlphaSameColors(job);
     }
-    const bool plainJob = !job.skipKeyColor && job.ditherMode == 0 && noColorOption && !job.mirror && !alphaImage;
+    const bool plainJob =
+        !job.skipKeyColor && job.ditherMode == 0 && noColorOption && !job.mirror && !alphaImage;
     if (plainJob && !job.colorKeyToAlpha && CopyWithSpecialPair(job)) return 0;
     if (plainJob && job.colorKeyToAlpha && CopyWithSpecialKeyPair(job)) return 0;
     CopyWithGeneralPath(job);

@@ -19,7 +19,9 @@ constexpr std::uint32_t kRgbOfEntry = 0x00FFFFFF;
 
 enum class AlphaFrom { KeyTest, AlphaImage, DestMaximum, Zero, SourceAlpha, SourceRed };
 
-std::uint64_t WidthMaximum(int width) { return (std::uint64_t{1} << width) - 1; }
+std::uint64_t WidthMaximum(int width) {
+    return (std::uint64_t{1} << width) - 1;
+}
 
 // One channel's way from its source position and width to the destination's.
 struct CHANNELPLAN {
@@ -30,7 +32,7 @@ struct CHANNELPLAN {
     int destShift = 0;
     int destWidth = 0;
     bool lookup = false;
-    std::uint32_t adjusted[1 << kLookupLimitWidth] = {};
+    std::uint32_t placed[1 << kLookupLimitWidth] = {};  // source value -> destination bits
     std::uint64_t droppedMask = 0;  // the source bits lost by narrowing, at the source position
     std::uint64_t thresholds[kBayerCells] = {};
 
@@ -49,9 +51,13 @@ struct CHANNELPLAN {
             }
         }
         lookup = sourceWidth <= kLookupLimitWidth;
-        if (lookup) {
-            for (std::uint32_t v = 0; v <= WidthMaximum(sourceWidth); ++v) adjusted[v] = Compute(v);
-        }
+    }
+
+    // Tabulates every source value of a narrow channel as its destination bits.
+    void Tabulate(bool adjust) {
+        if (!lookup) return;
+        for (std::uint32_t v = 0; v <= WidthMaximum(sourceWidth); ++v)
+            placed[v] = Place(adjust ? Compute(v) : v);
     }
 
     std::uint32_t Split(std::uint32_t pixel) const { return (pixel & sourceMask) >> sourceShift; }
@@ -68,7 +74,11 @@ struct CHANNELPLAN {
         return static_cast<std::uint32_t>((value << gained) + value * WidthMaximum(gained) / sourceMaximum);
     }
 
-    std::uint32_t Adjust(std::uint32_t value) const { return lookup ? adjusted[value & 0xFF] : Compute(value); }
+    // The value as destination bits, widened or narrowed when the copy adjusts widths.
+    std::uint32_t Compose(std::uint32_t value, bool adjust) const {
+        if (lookup) return placed[value & 0xFF];
+        return Place(adjust ? Compute(value) : value);
+    }
 
     std::uint32_t Place(std::uint32_t value) const {
         return static_cast<std::uint32_t>((std::uint64_t{value} << destShift) & destMask);
@@ -100,6 +110,7 @@ struct GENERALPLAN {
     CHANNELPLAN alpha;  // its source side is whatever the alpha is taken from
     AlphaFrom alphaFrom = AlphaFrom::Zero;
     bool adjustWidths = false;
+    bool alphaAdjusts = false;  // the alpha comes at a source width, not already at the destination's
     bool ditherColor = false;
     bool ditherAlpha = false;
     std::uint32_t entries[kPaletteEntryCount] = {};
@@ -158,22 +169,25 @@ void PlanAlpha(const PIXELCOPYJOB& job, GENERALPLAN* plan) {
     plan->alphaFrom = ChooseAlphaSource(job);
     plan->destAlphaMaximum = to.alphaMask >> to.alphaShift;
     switch (plan->alphaFrom) {
-    case AlphaFrom::SourceRed:
-        plan->alpha.Set(from.redMask, from.redShift, from.redWidth, to.alphaMask, to.alphaShift, to.alphaWidth);
-        break;
-    case AlphaFrom::AlphaImage: {
-        const PIXELFORMAT& image = *job.alphaFormat;
-        plan->alpha.Set(image.redMask, image.redShift, image.redWidth, to.alphaMask, to.alphaShift, to.alphaWidth);
-        for (int i = 0; i < kPaletteEntryCount; ++i) plan->alphaEntries[i] = image.palette[i].red;
-        break;
-    }
-    case AlphaFrom::SourceAlpha:
-        plan->alpha.Set(from.alphaMask, from.alphaShift, from.alphaWidth, to.alphaMask, to.alphaShift, to.alphaWidth);
-        plan->ditherAlpha = true;
-        break;
-    default:
-        plan->alpha.Set(0, 0, 0, to.alphaMask, to.alphaShift, to.alphaWidth);
-        break;
+        case AlphaFrom::SourceRed:
+            plan->alpha.Set(from.redMask, from.redShift, from.redWidth, to.alphaMask, to.alphaShift,
+                            to.alphaWidth);
+            break;
+        case AlphaFrom::AlphaImage: {
+            const PIXELFORMAT& image = *job.alphaFormat;
+            plan->alpha.Set(image.redMask, image.redShift, image.redWidth, to.alphaMask, to.alphaShift,
+                            to.alphaWidth);
+            for (int i = 0; i < kPaletteEntryCount; ++i) plan->alphaEntries[i] = image.palette[i].red;
+            break;
+        }
+        case AlphaFrom::SourceAlpha:
+            plan->alpha.Set(from.alphaMask, from.alphaShift, from.alphaWidth, to.alphaMask, to.alphaShift,
+                            to.alphaWidth);
+            plan->ditherAlpha = true;
+            break;
+        default:
+            plan->alpha.Set(0, 0, 0, to.alphaMask, to.alphaShift, to.alphaWidth);
+            break;
     }
 }
 
@@ -181,12 +195,19 @@ void MakePlan(const PIXELCOPYJOB& job, GENERALPLAN* plan) {
     const PIXELFORMAT& from = *job.sourceFormat;
     const PIXELFORMAT& to = *job.destFormat;
     plan->red.Set(from.redMask, from.redShift, from.redWidth, to.redMask, to.redShift, to.redWidth);
-    plan->green.Set(from.greenMask, from.greenShift, from.greenWidth, to.greenMask, to.greenShift, to.greenWidth);
+    plan->green.Set(from.greenMask, from.greenShift, from.greenWidth, to.greenMask, to.greenShift,
+                    to.greenWidth);
     plan->blue.Set(from.blueMask, from.blueShift, from.blueWidth, to.blueMask, to.blueShift, to.blueWidth);
     PlanAlpha(job, plan);
     PlanKeys(job, plan);
     plan->adjustWidths = from.redWidth != to.redWidth || from.greenWidth != to.greenWidth ||
                          (job.alphaFromImage && job.alphaFormat->redWidth != to.alphaWidth);
+    plan->red.Tabulate(plan->adjustWidths);
+    plan->green.Tabulate(plan->adjustWidths);
+    plan->blue.Tabulate(plan->adjustWidths);
+    plan->alphaAdjusts = plan->alphaFrom == AlphaFrom::AlphaImage ||
+                         plan->alphaFrom == AlphaFrom::SourceAlpha || plan->alphaFrom == AlphaFrom::SourceRed;
+    if (plan->alphaAdjusts) plan->alpha.Tabulate(plan->adjustWidths);
     plan->ditherColor = plan->adjustWidths && !job.clearColor && job.ditherMode != DITHER_NONE;
     plan->ditherAlpha = plan->ditherAlpha && plan->adjustWidths && job.ditherMode != DITHER_NONE;
     for (int i = 0; i < kPaletteEntryCount; ++i) plan->entries[i] = PaletteEntryValue(from.palette[i]);
@@ -215,32 +236,34 @@ void RunPlan(const PIXELCOPYJOB& job, const GENERALPLAN& plan) {
             std::uint32_t blue = plan.blue.Split(v);
             std::uint32_t alpha = 0;
             switch (plan.alphaFrom) {
-            case AlphaFrom::KeyTest:
-                alpha = red == plan.keyRed && green == plan.keyGreen && blue == plan.keyBlue ? 0
-                                                                                           : plan.destAlphaMaximum;
-                break;
-            case AlphaFrom::AlphaImage: {
-                const std::uint8_t* a = alphaRow + static_cast<std::ptrdiff_t>(x) * alphaBytes;
-                alpha = alphaBytes == 1 ? plan.alphaEntries[*a] : plan.alpha.Split(LoadPixel(a, alphaBytes));
-                break;
-            }
-            case AlphaFrom::DestMaximum: alpha = plan.destAlphaMaximum; break;
-            case AlphaFrom::Zero: break;
-            case AlphaFrom::SourceAlpha: alpha = plan.alpha.Split(v); break;
-            case AlphaFrom::SourceRed: alpha = red; break;
-            }
-            const bool alphaAdjusts = plan.alphaFrom == AlphaFrom::AlphaImage ||
-                                      plan.alphaFrom == AlphaFrom::SourceAlpha ||
-                                      plan.alphaFrom == AlphaFrom::SourceRed;
-            if (plan.adjustWidths) {
-                red = plan.red.Adjust(red);
-                green = plan.green.Adjust(green);
-                blue = plan.blue.Adjust(blue);
-                if (alphaAdjusts) alpha = plan.alpha.Adjust(alpha);
+                case AlphaFrom::KeyTest:
+                    alpha = red == plan.keyRed && green == plan.keyGreen && blue == plan.keyBlue
+                                ? 0
+                                : plan.destAlphaMaximum;
+                    break;
+                case AlphaFrom::AlphaImage: {
+                    const std::uint8_t* a = alphaRow + static_cast<std::ptrdiff_t>(x) * alphaBytes;
+                    alpha =
+                        alphaBytes == 1 ? plan.alphaEntries[*a] : plan.alpha.Split(LoadPixel(a, alphaBytes));
+                    break;
+                }
+                case AlphaFrom::DestMaximum:
+                    alpha = plan.destAlphaMaximum;
+                    break;
+                case AlphaFrom::Zero:
+                    break;
+                case AlphaFrom::SourceAlpha:
+                    alpha = plan.alpha.Split(v);
+                    break;
+                case AlphaFrom::SourceRed:
+                    alpha = red;
+                    break;
             }
             if (job.clearColor) red = green = blue = 0;
-            std::uint32_t composed = plan.red.Place(red) | plan.green.Place(green) | plan.blue.Place(blue) |
-                                     plan.alpha.Place(alpha);
+            std::uint32_t composed =
+                plan.red.Compose(red, plan.adjustWidths) | plan.green.Compose(green, plan.adjustWidths) |
+                plan.blue.Compose(blue, plan.adjustWidths) |
+                (plan.alphaAdjusts ? plan.alpha.Compose(alpha, plan.adjustWidths) : plan.alpha.Place(alpha));
             if (plan.ditherColor || plan.ditherAlpha) {
                 const int cell = (x & 3) + (y & 3) * 4;
                 std::uint32_t channels = composed & ~plan.destChannelMask;
@@ -251,8 +274,9 @@ void RunPlan(const PIXELCOPYJOB& job, const GENERALPLAN& plan) {
                 } else {
                     channels |= composed & (plan.red.destMask | plan.green.destMask | plan.blue.destMask);
                 }
-                channels |= plan.ditherAlpha ? plan.alpha.Dither(composed, v, job.ditherMode, cell, &carry.alpha)
-                                             : composed & plan.alpha.destMask;
+                channels |= plan.ditherAlpha
+                                ? plan.alpha.Dither(composed, v, job.ditherMode, cell, &carry.alpha)
+                                : composed & plan.alpha.destMask;
                 composed = channels;
             }
             StorePixel(DestPixelOf(job, destRow, x), DestBytes, composed | plan.destUnusedMask);
@@ -263,11 +287,20 @@ void RunPlan(const PIXELCOPYJOB& job, const GENERALPLAN& plan) {
 template <int SourceBytes>
 void RunForSource(const PIXELCOPYJOB& job, const GENERALPLAN& plan) {
     switch (job.destFormat->bytesPerPixel) {
-    case 1: RunPlan<SourceBytes, 1>(job, plan); break;
-    case 2: RunPlan<SourceBytes, 2>(job, plan); break;
-    case 3: RunPlan<SourceBytes, 3>(job, plan); break;
-    case 4: RunPlan<SourceBytes, 4>(job, plan); break;
-    default: break;
+        case 1:
+            RunPlan<SourceBytes, 1>(job, plan);
+            break;
+        case 2:
+            RunPlan<SourceBytes, 2>(job, plan);
+            break;
+        case 3:
+            RunPlan<SourceBytes, 3>(job, plan);
+            break;
+        case 4:
+            RunPlan<SourceBytes, 4>(job, plan);
+            break;
+        default:
+            break;
     }
 }
 
@@ -277,11 +310,20 @@ void CopyWithGeneralPath(const PIXELCOPYJOB& job) {
     GENERALPLAN plan;
     MakePlan(job, &plan);
     switch (job.sourceFormat->bytesPerPixel) {
-    case 1: RunForSource<1>(job, plan); break;
-    case 2: RunForSource<2>(job, plan); break;
-    case 3: RunForSource<3>(job, plan); break;
-    case 4: RunForSource<4>(job, plan); break;
-    default: break;
+        case 1:
+            RunForSource<1>(job, plan);
+            break;
+        case 2:
+            RunForSource<2>(job, plan);
+            break;
+        case 3:
+            RunForSource<3>(job, plan);
+            break;
+        case 4:
+            RunForSource<4>(job, plan);
+            break;
+        default:
+            break;
     }
 }
 

@@ -29,23 +29,34 @@ Layout LayoutOf(const PIXELFORMAT& f) {
 }
 
 bool HasXrgbColorMasks(const PIXELFORMAT& f) {
-    return f.bitDepth == 32 && f.redMask == 0x00FF0000 && f.greenMask == 0x0000FF00 && f.blueMask == 0x000000FF;
+    return f.bitDepth == 32 && f.redMask == 0x00FF0000 && f.greenMask == 0x0000FF00 &&
+           f.blueMask == 0x000000FF;
 }
 
 std::uint32_t PaletteToR5G6B5(std::uint32_t e) {
     return ((e >> 8) & 0xF800) | ((e >> 5) & 0x07E0) | ((e >> 3) & 0x001F);
 }
-std::uint32_t PaletteTo555(std::uint32_t e) { return ((e >> 9) & 0x7C00) | ((e >> 6) & 0x03E0) | ((e >> 3) & 0x001F); }
+std::uint32_t PaletteTo555(std::uint32_t e) {
+    return ((e >> 9) & 0x7C00) | ((e >> 6) & 0x03E0) | ((e >> 3) & 0x001F);
+}
 std::uint32_t Rgb24ToR5G6B5(std::uint32_t v) {
     return (((v >> 16) & 0xFF) >> 3) << 11 | (((v >> 8) & 0xFF) >> 2) << 5 | (v & 0xFF) >> 3;
 }
 std::uint32_t Rgb24To555(std::uint32_t v) {
     return (((v >> 16) & 0xFF) >> 3) << 10 | (((v >> 8) & 0xFF) >> 3) << 5 | (v & 0xFF) >> 3;
 }
-std::uint32_t XrgbToR5G6B5(std::uint32_t v) { return ((v & 0xF8) >> 3) | ((v & 0xFC00) >> 5) | ((v >> 8) & 0xF800); }
-std::uint32_t R5G6B5ToXrgb(std::uint32_t v) { return ((v & 0x1F) << 3) | ((v & 0x07E0) << 5) | ((v & 0xF800) << 8); }
-std::uint32_t R5G6B5To555(std::uint32_t v) { return ((v & 0xFFC0) >> 1) | (v & 0x1F); }
-std::uint32_t X555ToR5G6B5(std::uint32_t v) { return ((v & 0x7FE0) << 1) | (v & 0x3F); }
+std::uint32_t XrgbToR5G6B5(std::uint32_t v) {
+    return ((v & 0xF8) >> 3) | ((v & 0xFC00) >> 5) | ((v >> 8) & 0xF800);
+}
+std::uint32_t R5G6B5ToXrgb(std::uint32_t v) {
+    return ((v & 0x1F) << 3) | ((v & 0x07E0) << 5) | ((v & 0xF800) << 8);
+}
+std::uint32_t R5G6B5To555(std::uint32_t v) {
+    return ((v & 0xFFC0) >> 1) | (v & 0x1F);
+}
+std::uint32_t X555ToR5G6B5(std::uint32_t v) {
+    return ((v & 0x7FE0) << 1) | (v & 0x3F);
+}
 
 // Runs one formula over the rectangle: the source value of a palette image is its entry. Always true, so
 // that a recognised pair can return its result.
@@ -56,7 +67,8 @@ bool CopyWithFormula(const PIXELCOPYJOB& job, Formula formula) {
     const bool palette = sourceBytes == 1;
     std::uint32_t entries[kPaletteEntryCount];
     if (palette) {
-        for (int i = 0; i < kPaletteEntryCount; ++i) entries[i] = PaletteEntryValue(job.sourceFormat->palette[i]);
+        for (int i = 0; i < kPaletteEntryCount; ++i)
+            entries[i] = PaletteEntryValue(job.sourceFormat->palette[i]);
     }
     for (int y = 0; y < job.height; ++y) {
         const std::uint8_t* source = job.source + static_cast<std::ptrdiff_t>(y) * job.sourcePitch;
@@ -82,7 +94,8 @@ bool CopyWithSpecialPair(const PIXELCOPYJOB& job) {
         return CopyWithFormula(job, [](const PIXELCOPYJOB&, std::uint32_t e) { return PaletteToR5G6B5(e); });
     }
     if (from == Layout::Palette && to == Layout::X1R5G5B5) {
-        return CopyWithFormula(job, [](const PIXELCOPYJOB&, std::uint32_t e) { return PaletteTo555(e) | 0x8000u; });
+        return CopyWithFormula(
+            job, [](const PIXELCOPYJOB&, std::uint32_t e) { return PaletteTo555(e) | 0x8000u; });
     }
     if (from == Layout::Palette && to == Layout::X8R8G8B8) {
         return CopyWithFormula(job, [](const PIXELCOPYJOB&, std::uint32_t e) { return e | 0xFF000000u; });
@@ -91,7 +104,8 @@ bool CopyWithSpecialPair(const PIXELCOPYJOB& job) {
         return CopyWithFormula(job, [](const PIXELCOPYJOB&, std::uint32_t v) { return Rgb24ToR5G6B5(v); });
     }
     if (from == Layout::R8G8B8 && to == Layout::X1R5G5B5) {
-        return CopyWithFormula(job, [](const PIXELCOPYJOB&, std::uint32_t v) { return Rgb24To555(v) | 0x8000u; });
+        return CopyWithFormula(job,
+                               [](const PIXELCOPYJOB&, std::uint32_t v) { return Rgb24To555(v) | 0x8000u; });
     }
     if (from == Layout::R8G8B8 && HasXrgbColorMasks(*job.destFormat)) {
         return CopyWithFormula(job, [](const PIXELCOPYJOB&, std::uint32_t v) { return v | 0xFF000000u; });
@@ -120,16 +134,24 @@ bool CopyWithSpecialKeyPair(const PIXELCOPYJOB& job) {
     const Layout from = LayoutOf(*job.sourceFormat);
     const Layout to = LayoutOf(*job.destFormat);
     if (from == Layout::Palette && to == Layout::A1R5G5B5) {
-        return CopyWithFormula(job, [](const PIXELCOPYJOB& j, std::uint32_t e) { return PaletteTo555(e) | (e != j.keyColor ? 0x8000u : 0); });
+        return CopyWithFormula(job, [](const PIXELCOPYJOB& j, std::uint32_t e) {
+            return PaletteTo555(e) | (e != j.keyColor ? 0x8000u : 0);
+        });
     }
     if (from == Layout::Palette && to == Layout::A8R8G8B8) {
-        return CopyWithFormula(job, [](const PIXELCOPYJOB& j, std::uint32_t e) { return e | (e != j.keyColor ? 0xFF000000u : 0); });
+        return CopyWithFormula(job, [](const PIXELCOPYJOB& j, std::uint32_t e) {
+            return e | (e != j.keyColor ? 0xFF000000u : 0);
+        });
     }
     if (from == Layout::R8G8B8 && to == Layout::A1R5G5B5) {
-        return CopyWithFormula(job, [](const PIXELCOPYJOB& j, std::uint32_t v) { return Rgb24To555(v) | (v != j.keyColor ? 0x8000u : 0); });
+        return CopyWithFormula(job, [](const PIXELCOPYJOB& j, std::uint32_t v) {
+            return Rgb24To555(v) | (v != j.keyColor ? 0x8000u : 0);
+        });
     }
     if (from == Layout::R8G8B8 && to == Layout::A8R8G8B8) {
-        return CopyWithFormula(job, [](const PIXELCOPYJOB& j, std::uint32_t v) { return v | (v != j.keyColor ? 0xFF000000u : 0); });
+        return CopyWithFormula(job, [](const PIXELCOPYJOB& j, std::uint32_t v) {
+            return v | (v != j.keyColor ? 0xFF000000u : 0);
+        });
     }
     if (from == Layout::R5G6B5 && to == Layout::A1R5G5B5) {
         return CopyWithFormula(job, [](const PIXELCOPYJOB& j, std::uint32_t v) {

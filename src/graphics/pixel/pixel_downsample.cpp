@@ -14,7 +14,8 @@ struct CHANNELSET {
 };
 
 // The average of count pixels (2 or 4), per channel; bits outside the channels become 0.
-std::uint32_t AveragePixels(const CHANNELSET& channels, const std::uint32_t* pixels, int count, int countShift) {
+std::uint32_t AveragePixels(const CHANNELSET& channels, const std::uint32_t* pixels, int count,
+                            int countShift) {
     std::uint32_t result = 0;
     for (int c = 0; c < 4; ++c) {
         std::uint64_t sum = 0;
@@ -28,7 +29,8 @@ std::uint32_t AveragePixels(const CHANNELSET& channels, const std::uint32_t* pix
 
 int DownsamplePixelsByHalf(const PIXELFORMAT* format, void* destPixels, int destPitch, const void* srcPixels,
                            int srcPitch, int destX, int destY, int srcX, int srcY, int width, int height) {
-    if ((width != 1 && width % 2 != 0) || (height != 1 && height % 2 != 0) || width <= 0 || height <= 0) return -1;
+    if ((width != 1 && width % 2 != 0) || (height != 1 && height % 2 != 0) || width <= 0 || height <= 0)
+        return -1;
     const int bytes = format->bytesPerPixel;
     const bool supported = format->bitDepth == 16 || format->bitDepth == 32;
     if (width == 1 && height == 1) {
@@ -55,7 +57,8 @@ int DownsamplePixelsByHalf(const PIXELFORMAT* format, void* destPixels, int dest
             int n = 0;
             for (int dy = 0; dy <= stepY; ++dy) {
                 for (int dx = 0; dx <= stepX; ++dx) {
-                    pixels[n++] = LoadPixel(PixelAddress(srcPixels, srcPitch, sx + dx, sy + dy, bytes), bytes);
+                    pixels[n++] =
+                        LoadPixel(PixelAddress(srcPixels, srcPitch, sx + dx, sy + dy, bytes), bytes);
                 }
             }
             StorePixel(PixelAddress(destPixels, destPitch, destX + x, destY + y, bytes), bytes,

@@ -182,7 +182,8 @@ std::uint32_t EncodePixelColor(const PIXELFORMAT* format, int red, int green, in
     return value + format->unusedMask;
 }
 
-int DecodePixelColor(const PIXELFORMAT* format, std::uint32_t pixel, int* red, int* green, int* blue, int* alpha) {
+int DecodePixelColor(const PIXELFORMAT* format, std::uint32_t pixel, int* red, int* green, int* blue,
+                     int* alpha) {
     const bool eightBitColor = format->redWidth == 8 && format->greenWidth == 8 && format->blueWidth == 8;
     if (eightBitColor) {
         if (red) *red = static_cast<int>((pixel & format->redMask) >> format->redShift);

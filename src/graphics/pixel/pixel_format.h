@@ -60,13 +60,18 @@ int MakeFormatRGB24(PIXELFORMAT* format);
 PIXELFORMAT* RecomputeUnusedMask(PIXELFORMAT* format);
 
 std::uint32_t EncodePixelColor(const PIXELFORMAT* format, int red, int green, int blue, int alpha);
-int DecodePixelColor(const PIXELFORMAT* format, std::uint32_t pixel, int* red, int* green, int* blue, int* alpha);
+int DecodePixelColor(const PIXELFORMAT* format, std::uint32_t pixel, int* red, int* green, int* blue,
+                     int* alpha);
 
 // Position of the lowest set bit and the length of the run of set bits starting there (0, 0 for 0).
 int MaskShift(std::uint32_t mask);
 int MaskWidth(std::uint32_t mask);
 
-inline bool HasAlpha(const PIXELFORMAT& format) { return format.alphaWidth != 0; }
-inline bool IsDxtKind(const PIXELFORMAT& format) { return format.kind >= PIXELKIND_DXT1 && format.kind <= PIXELKIND_DXT5; }
+inline bool HasAlpha(const PIXELFORMAT& format) {
+    return format.alphaWidth != 0;
+}
+inline bool IsDxtKind(const PIXELFORMAT& format) {
+    return format.kind >= PIXELKIND_DXT1 && format.kind <= PIXELKIND_DXT5;
+}
 
 }  // namespace vorna

@@ -30,7 +30,8 @@ int CreatePixelImage(int width, int height, const PIXELFORMAT* format, PIXELIMAG
     image->mipLevels = 0;
     image->pixels = nullptr;
     if (!IsImageSizeAllowed(width, height)) return -1;
-    image->pixels = AllocImageMemory(static_cast<std::size_t>(image->pitch) * static_cast<std::size_t>(height));
+    image->pixels =
+        AllocImageMemory(static_cast<std::size_t>(image->pitch) * static_cast<std::size_t>(height));
     return image->pixels ? 0 : -1;
 }
 
@@ -48,7 +49,8 @@ int CreatePixelImageXRGB8(int width, int height, PIXELIMAGE* image) {
 
 std::int64_t ComputePixelImageSize(const PIXELIMAGE* image) {
     if (image->format.kind > PIXELKIND_DXT5) return -1;
-    return ComputeMipChainSize(image->format.kind, image->width, image->height, image->pitch, image->mipLevels);
+    return ComputeMipChainSize(image->format.kind, image->width, image->height, image->pitch,
+                               image->mipLevels);
 }
 
 int FreePixelImage(PIXELIMAGE* image) {

@@ -14,8 +14,8 @@ struct PIXELIMAGE {
     PIXELFORMAT format;
     std::int32_t width;
     std::int32_t height;
-    std::int32_t pitch;  // 0 for DXT data
-    void* pixels;        // owned when the engine allocated it
+    std::int32_t pitch;      // 0 for DXT data
+    void* pixels;            // owned when the engine allocated it
     std::int32_t mipLevels;  // 0 or 1: one level; otherwise the levels follow one another, largest first
 };
 
@@ -54,10 +54,11 @@ int ZeroPixelImageRect(PIXELIMAGE* image, int x, int y, int width, int height);
 // Copies the source rectangle to (destX, destY), converting between the formats. Returns 0, -1 for an
 // empty rectangle, and for the plain 8-bit copy the largest index copied. The rectangle must lie inside
 // both images; nothing is clipped here.
-int ConvertAndCopyPixels(void* destPixels, int destPitch, const PIXELFORMAT* destFormat, const void* srcPixels,
-                         int srcPitch, const PIXELFORMAT* srcFormat, const void* alphaPixels, int alphaPitch,
-                         const PIXELFORMAT* alphaFormat, int destX, int destY, const INTRECT* srcRect, int mirror,
-                         int colorKeyToAlpha, std::uint32_t keyColor, int ditherMode, int clearColor, int alphaFromRed,
+int ConvertAndCopyPixels(void* destPixels, int destPitch, const PIXELFORMAT* destFormat,
+                         const void* srcPixels, int srcPitch, const PIXELFORMAT* srcFormat,
+                         const void* alphaPixels, int alphaPitch, const PIXELFORMAT* alphaFormat, int destX,
+                         int destY, const INTRECT* srcRect, int mirror, int colorKeyToAlpha,
+                         std::uint32_t keyColor, int ditherMode, int clearColor, int alphaFromRed,
                          int skipKeyColor, int remapPalette);
 
 }  // namespace vorna

@@ -28,7 +28,8 @@ int BlitPixelImageRect(int srcX, int srcY, int width, int height, int destX, int
                        PIXELIMAGE* dest);
 int BlitPixelImage(int x, int y, PIXELIMAGE* source, PIXELIMAGE* dest);
 // Right and bottom exclusive. Bilinear sampling when bilinear is 1, nearest otherwise.
-int StretchBlitPixelImage(int srcLeft, int srcTop, int srcRight, int srcBottom, PIXELIMAGE* source, int destLeft,
-                          int destTop, int destRight, int destBottom, PIXELIMAGE* dest, int bilinear);
+int StretchBlitPixelImage(int srcLeft, int srcTop, int srcRight, int srcBottom, PIXELIMAGE* source,
+                          int destLeft, int destTop, int destRight, int destBottom, PIXELIMAGE* dest,
+                          int bilinear);
 
 }  // namespace vorna

@@ -15,7 +15,8 @@ int FullMipChainLength(std::int64_t width, std::int64_t height) {
     return levels;
 }
 
-std::int64_t ComputeMipChainSize(int kind, std::int64_t width, std::int64_t height, std::int64_t pitch, int levels) {
+std::int64_t ComputeMipChainSize(int kind, std::int64_t width, std::int64_t height, std::int64_t pitch,
+                                 int levels) {
     const int count = std::clamp(levels, 1, FullMipChainLength(width, height));
     if (kind == PIXELKIND_PLAIN) {
         std::int64_t level = pitch * height;
@@ -25,7 +26,8 @@ std::int64_t ComputeMipChainSize(int kind, std::int64_t width, std::int64_t heig
     }
     std::int64_t total = 0;
     for (int i = 0; i < count; ++i) {
-        total += DxtLevelSize(kind, std::max<std::int64_t>(width >> i, 1), std::max<std::int64_t>(height >> i, 1));
+        total +=
+            DxtLevelSize(kind, std::max<std::int64_t>(width >> i, 1), std::max<std::int64_t>(height >> i, 1));
     }
     return total;
 }

@@ -25,9 +25,13 @@ inline std::int32_t RoundedPitch(std::int64_t width, int bytesPerPixel) {
     return static_cast<std::int32_t>((width * bytesPerPixel + 3) / 4 * 4);
 }
 
-inline int DxtBlockBytes(int kind) { return kind == PIXELKIND_DXT1 ? kDxt1BlockBytes : kDxtBlockBytes; }
+inline int DxtBlockBytes(int kind) {
+    return kind == PIXELKIND_DXT1 ? kDxt1BlockBytes : kDxtBlockBytes;
+}
 
-inline std::int64_t DxtBlockCount(std::int64_t pixels) { return (pixels + kDxtBlockSide - 1) / kDxtBlockSide; }
+inline std::int64_t DxtBlockCount(std::int64_t pixels) {
+    return (pixels + kDxtBlockSide - 1) / kDxtBlockSide;
+}
 
 // Bytes of one DXT level: partial blocks at the right and bottom edges count as whole blocks.
 inline std::int64_t DxtLevelSize(int kind, std::int64_t width, std::int64_t height) {
@@ -39,39 +43,53 @@ int FullMipChainLength(std::int64_t width, std::int64_t height);
 
 // Bytes of a whole mip chain, largest level first. DXT levels are sized from their own dimensions in
 // whole blocks; plain levels are a quarter of the previous one.
-std::int64_t ComputeMipChainSize(int kind, std::int64_t width, std::int64_t height, std::int64_t pitch, int levels);
+std::int64_t ComputeMipChainSize(int kind, std::int64_t width, std::int64_t height, std::int64_t pitch,
+                                 int levels);
 
-inline void* AllocImageMemory(std::size_t size) { return AllocTrackedMemory(size, "", 0); }
-inline void* AllocImageMemoryZeroed(std::size_t size) { return AllocTrackedMemoryZeroed(size, "", 0); }
+inline void* AllocImageMemory(std::size_t size) {
+    return AllocTrackedMemory(size, "", 0);
+}
+inline void* AllocImageMemoryZeroed(std::size_t size) {
+    return AllocTrackedMemoryZeroed(size, "", 0);
+}
 
 inline std::uint32_t LoadPixel(const std::uint8_t* p, int bytes) {
     switch (bytes) {
-    case 1: return p[0];
-    case 2: return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
-    case 3: return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
-    case 4: {
-        std::uint32_t value;
-        std::memcpy(&value, p, 4);
-        return value;
-    }
-    default: return 0;
+        case 1:
+            return p[0];
+        case 2:
+            return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
+        case 3:
+            return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
+        case 4: {
+            std::uint32_t value;
+            std::memcpy(&value, p, 4);
+            return value;
+        }
+        default:
+            return 0;
     }
 }
 
 inline void StorePixel(std::uint8_t* p, int bytes, std::uint32_t value) {
     switch (bytes) {
-    case 1: p[0] = static_cast<std::uint8_t>(value); break;
-    case 2:
-        p[0] = static_cast<std::uint8_t>(value);
-        p[1] = static_cast<std::uint8_t>(value >> 8);
-        break;
-    case 3:
-        p[0] = static_cast<std::uint8_t>(value);
-        p[1] = static_cast<std::uint8_t>(value >> 8);
-        p[2] = static_cast<std::uint8_t>(value >> 16);
-        break;
-    case 4: std::memcpy(p, &value, 4); break;
-    default: break;
+        case 1:
+            p[0] = static_cast<std::uint8_t>(value);
+            break;
+        case 2:
+            p[0] = static_cast<std::uint8_t>(value);
+            p[1] = static_cast<std::uint8_t>(value >> 8);
+            break;
+        case 3:
+            p[0] = static_cast<std::uint8_t>(value);
+            p[1] = static_cast<std::uint8_t>(value >> 8);
+            p[2] = static_cast<std::uint8_t>(value >> 16);
+            break;
+        case 4:
+            std::memcpy(p, &value, 4);
+            break;
+        default:
+            break;
     }
 }
 

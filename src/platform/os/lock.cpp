@@ -6,45 +6,32 @@ namespace plat {
 
 void RecursiveLock::Enter() {
     const std::uint32_t self = CurrentThreadId();
-    std::unique_lock guard(mutex_);
-    if (owner_ == self) {
+    if (owner_.load(std::memory_order_relaxed) == self) {
         ++depth_;
         return;
     }
-    const std::uint64_t ticket = nextTicket_++;
-    released_.wait(guard, [&] { return owner_ == 0 && servingTicket_ == ticket; });
-    ++servingTicket_;
-    owner_ = self;
+    mutex_.lock();
+    owner_.store(self, std::memory_order_relaxed);
     depth_ = 1;
 }
 
 void RecursiveLock::Leave() {
-    std::lock_guard guard(mutex_);
-    if (owner_ != CurrentThreadId()) return;
+    if (owner_.load(std::memory_order_relaxed) != CurrentThreadId()) return;
     if (--depth_ > 0) return;
-    owner_ = 0;
-    // Every waiter checks its ticket, so all of them must hear of the release.
-    released_.notify_all();
+    owner_.store(0, std::memory_order_relaxed);
+    mutex_.unlock();
 }
 
 bool RecursiveLock::TryEnter() {
     const std::uint32_t self = CurrentThreadId();
-    std::lock_guard guard(mutex_);
-    if (owner_ == self) {
+    if (owner_.load(std::memory_order_relaxed) == self) {
         ++depth_;
         return true;
     }
-    if (owner_ != 0 || servingTicket_ != nextTicket_) return false;
-    ++nextTicket_;
-    ++servingTicket_;
-    owner_ = self;
+    if (!mutex_.try_lock()) return false;
+    owner_.store(self, std::memory_order_relaxed);
     depth_ = 1;
     return true;
-}
-
-int RecursiveLock::WaiterCount() {
-    std::lock_guard guard(mutex_);
-    return static_cast<int>(nextTicket_ - servingTicket_);
 }
 
 }  // namespace plat

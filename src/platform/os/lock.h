@@ -1,7 +1,9 @@
-// Recursive lock: the owner may enter again; other threads wait in arrival order.
+// Recursive lock with the cost of a plain mutex when nobody else holds it: the owner may enter again,
+// and the lock is free once it has left as often as it entered. Waiters are not served in any set order;
+// the engine lock that must be first come first served keeps its own queue.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -14,20 +16,16 @@ class RecursiveLock {
     RecursiveLock& operator=(const RecursiveLock&) = delete;
 
     void Enter();
-    // Must be called by the owner, once for every Enter or successful TryEnter.
+    // Must be called by the owner, once for every Enter or successful TryEnter; others change nothing.
     void Leave();
-    // Enters only when the caller owns the lock or nobody holds or waits for it; true when entered.
+    // Enters only when the caller owns the lock or nobody holds it; true when entered.
     bool TryEnter();
-    // Threads queued in Enter right now.
-    int WaiterCount();
 
   private:
     std::mutex mutex_;
-    std::condition_variable released_;
-    std::uint32_t owner_ = 0;  // CurrentThreadId of the owner, 0 when free
+    // Only the owner ever finds its own id here, so reading it without the mutex is safe.
+    std::atomic<std::uint32_t> owner_{0};
     int depth_ = 0;
-    std::uint64_t nextTicket_ = 0;
-    std::uint64_t servingTicket_ = 0;
 };
 
 }  // namespace plat

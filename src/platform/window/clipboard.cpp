@@ -18,7 +18,6 @@ bool ReadClipboardText(std::string* text) {
         }
         SDL_free(utf8);
     }
-    detail::ReleaseVideo();
     return found;
 }
 
@@ -26,7 +25,6 @@ bool WriteClipboardText(const char* text) {
     if (text == nullptr || !detail::AcquireVideo()) return false;
     const std::string utf8 = ToUtf8(detail::WindowCodePage(), text);
     const bool written = SDL_SetClipboardText(utf8.c_str()) == 0;
-    detail::ReleaseVideo();
     return written;
 }
 

@@ -53,7 +53,6 @@ std::vector<DisplayMode> ListModes() {
             modes.push_back(converted);
         }
     }
-    detail::ReleaseVideo();
     return modes;
 }
 
@@ -75,7 +74,6 @@ bool ReadDesktopMetrics(DesktopMetrics* metrics) {
     SDL_DisplayMode desktop{};
     const bool read = SDL_GetDesktopDisplayMode(kFirstDisplay, &desktop) == 0;
     if (read) *metrics = DesktopMetrics{desktop.w, desktop.h, ReportedDepth(desktop.format)};
-    detail::ReleaseVideo();
     return read;
 }
 

@@ -146,10 +146,7 @@ WindowHandle CreateWindow(const WindowCreateParams& params) {
     const std::string title = ToUtf8(detail::WindowCodePage(), params.title == nullptr ? "" : params.title);
     SDL_Window* sdlWindow = CreateSdlWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1),
                                             SdlFlagsFor(params.style, params.exStyle));
-    if (sdlWindow == nullptr) {
-        detail::ReleaseVideo();
-        return nullptr;
-    }
+    if (sdlWindow == nullptr) return nullptr;
 
     auto record = std::make_unique<WindowRecord>();
     WindowHandle handle = nullptr;
@@ -188,7 +185,6 @@ bool DestroyWindow(WindowHandle window) {
     detail::RemoveTimersOf(window);
     RemoveWindow(window);
     SDL_DestroyWindow(sdlWindow);
-    detail::ReleaseVideo();
     return true;
 }
 
@@ -275,15 +271,24 @@ bool ClientToScreen(WindowHandle window, Point* point) {
     return true;
 }
 
-bool SetWindowPos(WindowHandle window, ZOrder order, int x, int y, int width, int height,
+bool SetWindowPos(WindowHandle window, ZOrder order, int x, int y, int windowWidth, int windowHeight,
                   std::uint32_t flags) {
     WindowRecord* record = OwnedRecord(window);
     if (record == nullptr) return false;
     const Borders frame = FrameOf(record->style);
-    if ((flags & SWP_NOMOVE) == 0) SDL_SetWindowPosition(record->sdl, x + frame.left, y + frame.top);
-    if ((flags & SWP_NOSIZE) == 0) {
-        SDL_SetWindowSize(record->sdl, std::max(width - frame.left - frame.right, 1),
-                          std::max(height - frame.top - frame.bottom, 1));
+    // Unchanged values are not sent to the system: a minimised window must stay where it is.
+    int left = 0, top = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(record->sdl, &left, &top);
+    SDL_GetWindowSize(record->sdl, &width, &height);
+    const int newLeft = x + frame.left;
+    const int newTop = y + frame.top;
+    if ((flags & SWP_NOMOVE) == 0 && (newLeft != left || newTop != top)) {
+        SDL_SetWindowPosition(record->sdl, newLeft, newTop);
+    }
+    const int newWidth = std::max(windowWidth - frame.left - frame.right, 1);
+    const int newHeight = std::max(windowHeight - frame.top - frame.bottom, 1);
+    if ((flags & SWP_NOSIZE) == 0 && (newWidth != width || newHeight != height)) {
+        SDL_SetWindowSize(record->sdl, newWidth, newHeight);
     }
     switch (order) {
         case ZOrder::Keep:

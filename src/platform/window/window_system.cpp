@@ -17,27 +17,21 @@ bool AcquireVideo() {
     const std::uint32_t self = CurrentThreadId();
     {
         std::lock_guard lock(system.mutex);
-        if (system.videoThread != 0 && system.videoThread != self) return false;
+        if (system.videoThread != 0) return system.videoThread == self;
     }
     // The screen saver is this layer's to switch (InhibitScreenSaver), and Ctrl+C must still end the
     // process instead of becoming an event nobody asked for.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // Without OpenGL windows are made without it; the failure only means that.
+    SDL_GL_LoadLibrary(nullptr);
     {
         std::lock_guard lock(system.mutex);
         system.videoThread = self;
-        ++system.videoRefs;
     }
     ApplyScreenSaverSetting();
     return true;
-}
-
-void ReleaseVideo() {
-    WindowSystem& system = System();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    std::lock_guard lock(system.mutex);
-    if (--system.videoRefs == 0) system.videoThread = 0;
 }
 
 bool IsVideoThread() {

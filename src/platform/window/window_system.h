@@ -91,16 +91,16 @@ struct WindowSystem {
     std::vector<Listener> listeners;
     std::uintptr_t lastHandle = 0;
     std::uint32_t videoThread = 0;
-    int videoRefs = 0;
     std::atomic<bool> screenSaverInhibited{false};
 };
 
 WindowSystem& System();
 
-// SDL's video for the calling thread: every successful acquire needs a release. False when SDL's video
-// cannot start or another thread already owns it.
+// Starts SDL's video on the calling thread when it is not up yet. It then stays up for the rest of the
+// process, with the system's OpenGL library loaded once: drivers loaded by it keep allocations that
+// unloading would strand, and the graphics layer needs it for every window anyway. False when SDL's video
+// cannot start or another thread owns it.
 bool AcquireVideo();
-void ReleaseVideo();
 bool IsVideoThread();
 // Puts the screen-saver setting into force; SDL's video must be up.
 void ApplyScreenSaverSetting();

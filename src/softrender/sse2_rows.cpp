@@ -1,0 +1,237 @@
+#include "softrender/sse2_rows.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vorna::sse2 {
+
+#if defined(__SSE2__)
+
+namespace {
+
+constexpr int kXrgbStep = 4;
+constexpr int kRgb565Step = 8;
+
+__m128i Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+void Store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// mask ? a : b
+__m128i Select(__m128i mask, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
+
+// Keeps the destination where the source equals the key (32-bit or 16-bit lanes).
+template <bool Transparency, bool Wide>
+__m128i KeepTransparent(__m128i result, __m128i dst, __m128i src, __m128i key) {
+    if constexpr (!Transparency) return result;
+    const __m128i same = Wide ? _mm_cmpeq_epi32(src, key) : _mm_cmpeq_epi16(src, key);
+    return Select(same, dst, result);
+}
+
+// (d * (256 - w) + s * w) >> 8 on 16-bit lanes: both products and their sum stay below 2^16.
+__m128i LerpBytes(__m128i d16, __m128i s16, __m128i w, __m128i inverse) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d16, inverse), _mm_mullo_epi16(s16, w)), 8);
+}
+
+// Per-pixel weights of two pixels spread over their four 16-bit channel lanes.
+__m128i SpreadLow(__m128i a16) { return _mm_unpacklo_epi32(a16, a16); }
+__m128i SpreadHigh(__m128i a16) { return _mm_unpackhi_epi32(a16, a16); }
+
+// floor(x / 63) for 0 <= x <= 3969 and floor(x / 255) for 0 <= x <= 16065, as (x + 1) * m >> 16.
+__m128i DivideBy63(__m128i x) { return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_set1_epi16(1040)); }
+__m128i DivideBy255(__m128i x) { return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_set1_epi16(257)); }
+
+struct Channels565 {
+    __m128i r;
+    __m128i g;
+    __m128i b;
+};
+
+Channels565 Split565(__m128i c) {
+    return Channels565{_mm_srli_epi16(c, 11), _mm_and_si128(_mm_srli_epi16(c, 5), _mm_set1_epi16(0x3F)),
+                       _mm_and_si128(c, _mm_set1_epi16(0x1F))};
+}
+
+__m128i Join565(const Channels565& c) {
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(c.r, 11), _mm_slli_epi16(c.g, 5)), c.b);
+}
+
+}  // namespace
+
+template <bool Transparency>
+int BlendRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t w, std::uint32_t flip,
+                 std::uint32_t key) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(w));
+    const __m128i inverse = _mm_set1_epi16(static_cast<short>(256 - w));
+    const __m128i flipBits = _mm_set1_epi32(static_cast<int>(flip));
+    const __m128i keyWords = _mm_set1_epi32(static_cast<int>(key));
+    const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + kXrgbStep <= count; x += kXrgbStep) {
+        const __m128i dst = Load(d + 4 * x);
+        const __m128i src = Load(s + 4 * x);
+        const __m128i x8 = _mm_xor_si128(src, flipBits);
+        const __m128i lo = LerpBytes(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi8(x8, zero), weight, inverse);
+        const __m128i hi = LerpBytes(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi8(x8, zero), weight, inverse);
+        const __m128i blended = Select(fourth, dst, _mm_packus_epi16(lo, hi));
+        Store(d + 4 * x, KeepTransparent<Transparency, true>(blended, dst, src, keyWords));
+    }
+    return x;
+}
+
+template <bool Transparency>
+int AverageRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key) {
+    const __m128i mask = _mm_set1_epi32(0x7F7F7F);
+    const __m128i keyWords = _mm_set1_epi32(static_cast<int>(key));
+    int x = 0;
+    for (; x + kXrgbStep <= count; x += kXrgbStep) {
+        const __m128i dst = Load(d + 4 * x);
+        const __m128i src = Load(s + 4 * x);
+        const __m128i avg = _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(src, 1), mask), _mm_and_si128(_mm_srli_epi32(dst, 1), mask));
+        Store(d + 4 * x, KeepTransparent<Transparency, true>(avg, dst, src, keyWords));
+    }
+    return x;
+}
+
+int KeyCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key) {
+    const __m128i keyWords = _mm_set1_epi32(static_cast<int>(key));
+    int x = 0;
+    for (; x + kXrgbStep <= count; x += kXrgbStep) {
+        const __m128i src = Load(s + 4 * x);
+        Store(d + 4 * x, KeepTransparent<true, true>(src, Load(d + 4 * x), src, keyWords));
+    }
+    return x;
+}
+
+int AlphaCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i opaque = _mm_set1_epi32(255);
+    const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + kXrgbStep <= count; x += kXrgbStep) {
+        const __m128i dst = Load(d + 4 * x);
+        const __m128i src = Load(s + 4 * x);
+        const __m128i alpha = _mm_srli_epi32(src, 24);
+        const __m128i alpha16 = _mm_unpacklo_epi16(_mm_packs_epi32(alpha, alpha), _mm_packs_epi32(alpha, alpha));
+        const __m128i wLo = SpreadLow(alpha16);
+        const __m128i wHi = SpreadHigh(alpha16);
+        const __m128i lo = LerpBytes(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi8(src, zero), wLo, _mm_sub_epi16(full, wLo));
+        const __m128i hi = LerpBytes(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi8(src, zero), wHi, _mm_sub_epi16(full, wHi));
+        // Alpha 0 blends to the destination itself; alpha 255 takes the source word whole.
+        const __m128i blended = Select(fourth, dst, _mm_packus_epi16(lo, hi));
+        Store(d + 4 * x, Select(_mm_cmpeq_epi32(alpha, opaque), src, blended));
+    }
+    return x;
+}
+
+template <bool Transparency>
+int Lerp6Row565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t k, std::uint32_t key) {
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(k));
+    const __m128i inverse = _mm_set1_epi16(static_cast<short>(63 - k));
+    const __m128i keyWords = _mm_set1_epi16(static_cast<short>(key));
+    const auto lerp = [&](__m128i sc, __m128i dc) {
+        return DivideBy63(_mm_add_epi16(_mm_mullo_epi16(sc, weight), _mm_mullo_epi16(dc, inverse)));
+    };
+    int x = 0;
+    for (; x + kRgb565Step <= count; x += kRgb565Step) {
+        const __m128i dst = Load(d + 2 * x);
+        const __m128i src = Load(s + 2 * x);
+        const Channels565 dc = Split565(dst);
+        const Channels565 sc = Split565(src);
+        const __m128i out = Join565(Channels565{lerp(sc.r, dc.r), lerp(sc.g, dc.g), lerp(sc.b, dc.b)});
+        Store(d + 2 * x, KeepTransparent<Transparency, false>(out, dst, src, keyWords));
+    }
+    return x;
+}
+
+template <bool Transparency>
+int DeltaRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t p, std::uint32_t flip,
+                std::uint32_t key) {
+    const __m128i param = _mm_set1_epi16(static_cast<short>(p));
+    const __m128i flipBits = _mm_set1_epi16(static_cast<short>(flip));
+    const __m128i keyWords = _mm_set1_epi16(static_cast<short>(key));
+    // d + trunc(p * (x - d) / 255), the quotient taken on the magnitude and signed afterwards.
+    const auto delta = [&](__m128i xc, __m128i dc) {
+        const __m128i diff = _mm_sub_epi16(xc, dc);
+        const __m128i sign = _mm_srai_epi16(diff, 15);
+        const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(diff, sign), sign);
+        const __m128i q = DivideBy255(_mm_mullo_epi16(magnitude, param));
+        return _mm_add_epi16(dc, _mm_sub_epi16(_mm_xor_si128(q, sign), sign));
+    };
+    int x = 0;
+    for (; x + kRgb565Step <= count; x += kRgb565Step) {
+        const __m128i dst = Load(d + 2 * x);
+        const __m128i src = Load(s + 2 * x);
+        const Channels565 dc = Split565(dst);
+        const Channels565 xc = Split565(_mm_xor_si128(src, flipBits));
+        const __m128i out = Join565(Channels565{delta(xc.r, dc.r), delta(xc.g, dc.g), delta(xc.b, dc.b)});
+        Store(d + 2 * x, KeepTransparent<Transparency, false>(out, dst, src, keyWords));
+    }
+    return x;
+}
+
+template <bool Transparency>
+int AverageRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key) {
+    const __m128i mask = _mm_set1_epi16(0x7BEF);
+    const __m128i keyWords = _mm_set1_epi16(static_cast<short>(key));
+    int x = 0;
+    for (; x + kRgb565Step <= count; x += kRgb565Step) {
+        const __m128i dst = Load(d + 2 * x);
+        const __m128i src = Load(s + 2 * x);
+        const __m128i avg = _mm_add_epi16(_mm_and_si128(_mm_srli_epi16(src, 1), mask), _mm_and_si128(_mm_srli_epi16(dst, 1), mask));
+        Store(d + 2 * x, KeepTransparent<Transparency, false>(avg, dst, src, keyWords));
+    }
+    return x;
+}
+
+int KeyCopyRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key) {
+    const __m128i keyWords = _mm_set1_epi16(static_cast<short>(key));
+    int x = 0;
+    for (; x + kRgb565Step <= count; x += kRgb565Step) {
+        const __m128i src = Load(s + 2 * x);
+        Store(d + 2 * x, KeepTransparent<true, false>(src, Load(d + 2 * x), src, keyWords));
+    }
+    return x;
+}
+
+#else  // Without SSE2 the leaves' own loops draw every pixel.
+
+template <bool Transparency>
+int BlendRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t, std::uint32_t) {
+    return 0;
+}
+template <bool Transparency>
+int AverageRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
+    return 0;
+}
+int KeyCopyRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) { return 0; }
+int AlphaCopyRowXrgb(std::uint8_t*, const std::uint8_t*, int) { return 0; }
+template <bool Transparency>
+int Lerp6Row565(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t) {
+    return 0;
+}
+template <bool Transparency>
+int DeltaRow565(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t, std::uint32_t) {
+    return 0;
+}
+template <bool Transparency>
+int AverageRow565(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
+    return 0;
+}
+int KeyCopyRow565(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) { return 0; }
+
+#endif
+
+template int BlendRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t, std::uint32_t);
+template int BlendRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t, std::uint32_t);
+template int AverageRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
+template int AverageRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
+template int Lerp6Row565<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
+template int Lerp6Row565<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
+template int DeltaRow565<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t, std::uint32_t);
+template int DeltaRow565<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t, std::uint32_t);
+template int AverageRow565<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
+template int AverageRow565<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
+
+}  // namespace vorna::sse2

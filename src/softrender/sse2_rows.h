@@ -1,0 +1,35 @@
+// Vector forms of the busiest leaves without blend graph, bright or palette: each processes the longest
+// run of whole vectors at the start of a row and returns how many pixels it drew; the leaf's own
+// per-pixel loop draws the rest. Every lane computes exactly the bytes of the per-pixel operation.
+#pragma once
+
+#include <cstdint>
+
+namespace vorna::sse2 {
+
+// XRGB8888, 4 pixels per step. With transparency, source words equal to key are left out.
+// BlendByShift(d, s XOR flip, w, 8) per channel, the destination's fourth byte kept.
+template <bool Transparency>
+int BlendRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t w, std::uint32_t flip,
+                 std::uint32_t key);
+// AverageHalves per word.
+template <bool Transparency>
+int AverageRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
+// Source words copied except those equal to key.
+int KeyCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
+// Alpha 0 skipped, alpha 255 copies the word, others BlendByShift(d, s, a, 8) keeping the fourth byte.
+int AlphaCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count);
+
+// RGB565, 8 pixels per step.
+// BlendByLerp6 with the layer k = p >> 2.
+template <bool Transparency>
+int Lerp6Row565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t k, std::uint32_t key);
+// BlendByDelta565(d, s XOR flip) at parameter p.
+template <bool Transparency>
+int DeltaRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t p, std::uint32_t flip,
+                std::uint32_t key);
+template <bool Transparency>
+int AverageRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
+int KeyCopyRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
+
+}  // namespace vorna::sse2
