@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -230,7 +230,16 @@ TEST_F(LogTest, DatedNameCarriesTheStartsDateAndTime) {
     OpenLogFile();
     WriteLogText("x\n");
     const std::string name = g_logFile.fileName;
-    EXPECT_TRUE(std::regex_match(name, std::regex(R"(Log[1-9]\d*(_[1-9]?\d){5}\.txt)"))) << name;
+    int parts[6] = {};
+    ASSERT_EQ(std::sscanf(name.c_str(), "Log%d_%d_%d_%d_%d_%d.txt", &parts[0], &parts[1], &parts[2], &parts[3],
+                          &parts[4], &parts[5]),
+              6)
+        << name;
+    // Printing the numbers back without leading zeros must give the same name.
+    char rebuilt[64];
+    std::snprintf(rebuilt, sizeof(rebuilt), "Log%d_%d_%d_%d_%d_%d.txt", parts[0], parts[1], parts[2], parts[3],
+                  parts[4], parts[5]);
+    EXPECT_EQ(name, rebuilt);
     EXPECT_EQ(ReadBytes(folder_ / name), "0:x\r\n");
 }
 

@@ -136,7 +136,7 @@ inline Bytes MakeBgra(std::uint32_t depth, int width, int height, const Bytes& p
     return out;
 }
 
-struct PngSpec {
+struct PngLayout {
     int width = 0, height = 0;
     int colorType = PNG_COLOR_TYPE_RGB;
     int bitDepth = 8;
@@ -153,7 +153,7 @@ inline void AppendPngData(png_structp png, png_bytep data, png_size_t length) {
 }
 
 // rows holds the packed rows as libpng expects them (big-endian 16-bit samples).
-inline Bytes MakePng(const PngSpec& s, const std::vector<Bytes>& rows) {
+inline Bytes MakePng(const PngLayout& s, const std::vector<Bytes>& rows) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);

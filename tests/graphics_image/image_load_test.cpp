@@ -40,7 +40,7 @@ TEST(AlphaFileName, UnderscoreABeforeTheLastDot) {
 const Bytes& SmallPng() {
     static const Bytes png = test::MakePng(
         [] {
-            test::PngSpec s;
+            test::PngLayout s;
             s.width = 2;
             s.height = 1;
             return s;

@@ -20,7 +20,7 @@ using test::Bytes;
 using test::MakeJpeg;
 using test::MakePng;
 using test::PixelAt;
-using test::PngSpec;
+using test::PngLayout;
 
 // Collects what is written to the process's stderr while it lives.
 class StderrCapture {
@@ -62,8 +62,8 @@ class PngJpegReader : public testing::Test {
     int liveBlocks_ = 0;
 };
 
-PngSpec Spec(int colorType, int bitDepth, int width, int height) {
-    PngSpec s;
+PngLayout Layout(int colorType, int bitDepth, int width, int height) {
+    PngLayout s;
     s.colorType = colorType;
     s.bitDepth = bitDepth;
     s.width = width;
@@ -74,7 +74,7 @@ PngSpec Spec(int colorType, int bitDepth, int width, int height) {
 TEST_F(PngJpegReader, PngTrueColour) {
     // RGB 3 pixels wide: blue-green-red order, pitch 9 (not rounded).
     ASSERT_EQ(Read(ReadPngImage,
-                   MakePng(Spec(PNG_COLOR_TYPE_RGB, 8, 3, 1), {{10, 20, 30, 40, 50, 60, 70, 80, 90}})),
+                   MakePng(Layout(PNG_COLOR_TYPE_RGB, 8, 3, 1), {{10, 20, 30, 40, 50, 60, 70, 80, 90}})),
               0);
     EXPECT_EQ(image_.pitch, 9);
     EXPECT_EQ(image_.format.bitDepth, 24);
@@ -82,19 +82,19 @@ TEST_F(PngJpegReader, PngTrueColour) {
     EXPECT_EQ(PixelAt(image_, 2, 0), 0x46505Au);
 
     // 16-bit RGBA keeps the high bytes.
-    ASSERT_EQ(Read(ReadPngImage, MakePng(Spec(PNG_COLOR_TYPE_RGB_ALPHA, 16, 1, 1),
+    ASSERT_EQ(Read(ReadPngImage, MakePng(Layout(PNG_COLOR_TYPE_RGB_ALPHA, 16, 1, 1),
                                          {{0x12, 0xFF, 0x34, 0x00, 0x56, 0x01, 0x78, 0x80}})),
               0);
     EXPECT_EQ(image_.format.alphaMask, 0xFF000000u);
     EXPECT_EQ(PixelAt(image_, 0, 0), 0x78123456u);
 
-    ASSERT_EQ(Read(ReadPngImage, MakePng(Spec(PNG_COLOR_TYPE_RGB, 16, 1, 1), {{0xAB, 0, 0xCD, 0, 0xEF, 0}})),
+    ASSERT_EQ(Read(ReadPngImage, MakePng(Layout(PNG_COLOR_TYPE_RGB, 16, 1, 1), {{0xAB, 0, 0xCD, 0, 0xEF, 0}})),
               0);
     EXPECT_EQ(PixelAt(image_, 0, 0), 0xABCDEFu);
 }
 
 TEST_F(PngJpegReader, PngPalettes) {
-    PngSpec s = Spec(PNG_COLOR_TYPE_PALETTE, 4, 3, 1);
+    PngLayout s = Layout(PNG_COLOR_TYPE_PALETTE, 4, 3, 1);
     s.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     // 4-bit indices 2, 0, 1 stay indices, one byte a pixel, in their order.
     ASSERT_EQ(Read(ReadPngImage, MakePng(s, {{0x20, 0x10}})), 0);
@@ -118,17 +118,17 @@ TEST_F(PngJpegReader, PngPalettes) {
 
 TEST_F(PngJpegReader, PngGreyKinds) {
     // Grey below 8 bits is spread to 8 bits; a grey-ramp palette image.
-    ASSERT_EQ(Read(ReadPngImage, MakePng(Spec(PNG_COLOR_TYPE_GRAY, 1, 3, 1), {{0xA0}})), 0);
+    ASSERT_EQ(Read(ReadPngImage, MakePng(Layout(PNG_COLOR_TYPE_GRAY, 1, 3, 1), {{0xA0}})), 0);
     EXPECT_EQ(image_.format.bytesPerPixel, 1);
     EXPECT_EQ(PixelAt(image_, 0, 0), 255u);
     EXPECT_EQ(PixelAt(image_, 1, 0), 0u);
     EXPECT_EQ(image_.format.palette[200].green, 200);
 
-    ASSERT_EQ(Read(ReadPngImage, MakePng(Spec(PNG_COLOR_TYPE_GRAY, 16, 1, 1), {{0x9A, 0xBC}})), 0);
+    ASSERT_EQ(Read(ReadPngImage, MakePng(Layout(PNG_COLOR_TYPE_GRAY, 16, 1, 1), {{0x9A, 0xBC}})), 0);
     EXPECT_EQ(PixelAt(image_, 0, 0), 0x9Au);
 
     // Grey with alpha keeps its alpha: grey in the low byte for all three colours, alpha above it.
-    ASSERT_EQ(Read(ReadPngImage, MakePng(Spec(PNG_COLOR_TYPE_GRAY_ALPHA, 8, 1, 1), {{0x40, 0x80}})), 0);
+    ASSERT_EQ(Read(ReadPngImage, MakePng(Layout(PNG_COLOR_TYPE_GRAY_ALPHA, 8, 1, 1), {{0x40, 0x80}})), 0);
     EXPECT_EQ(image_.format.bytesPerPixel, 2);
     EXPECT_EQ(image_.format.alphaMask, 0xFF00u);
     int r = 0, g = 0, b = 0, a = 0;
@@ -138,7 +138,7 @@ TEST_F(PngJpegReader, PngGreyKinds) {
     EXPECT_EQ(a, 0x80);
 
     // Grey with tRNS: the transparent grey gets alpha 0.
-    PngSpec trns = Spec(PNG_COLOR_TYPE_GRAY, 8, 2, 1);
+    PngLayout trns = Layout(PNG_COLOR_TYPE_GRAY, 8, 2, 1);
     trns.greyTransparency = true;
     trns.transparentGrey.gray = 7;
     ASSERT_EQ(Read(ReadPngImage, MakePng(trns, {{7, 9}})), 0);
@@ -147,7 +147,7 @@ TEST_F(PngJpegReader, PngGreyKinds) {
 }
 
 TEST_F(PngJpegReader, PngInterlacedMatchesPlain) {
-    PngSpec s = Spec(PNG_COLOR_TYPE_RGB_ALPHA, 8, 9, 9);
+    PngLayout s = Layout(PNG_COLOR_TYPE_RGB_ALPHA, 8, 9, 9);
     std::vector<Bytes> rows;
     for (int y = 0; y < 9; ++y) {
         Bytes row;
@@ -167,7 +167,7 @@ TEST_F(PngJpegReader, PngInterlacedMatchesPlain) {
 }
 
 TEST_F(PngJpegReader, PngDamagedFilesFailQuietly) {
-    const Bytes good = MakePng(Spec(PNG_COLOR_TYPE_RGB, 8, 16, 16), std::vector<Bytes>(16, Bytes(48, 0x33)));
+    const Bytes good = MakePng(Layout(PNG_COLOR_TYPE_RGB, 8, 16, 16), std::vector<Bytes>(16, Bytes(48, 0x33)));
     StderrCapture capture;
     EXPECT_EQ(Read(ReadPngImage, Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2))), -1);
     Bytes badCrc = good;
@@ -175,7 +175,7 @@ TEST_F(PngJpegReader, PngDamagedFilesFailQuietly) {
     EXPECT_EQ(Read(ReadPngImage, badCrc), -1);
     EXPECT_EQ(Read(ReadPngImage, Bytes{'B', 'M', 0, 0, 0, 0, 0, 0}), -1);
     // Dimensions past the cap are refused by libpng before any row memory exists.
-    Bytes huge = MakePng(Spec(PNG_COLOR_TYPE_GRAY, 8, 1, 1), {{0}});
+    Bytes huge = MakePng(Layout(PNG_COLOR_TYPE_GRAY, 8, 1, 1), {{0}});
     huge[16] = 0x00;
     huge[17] = 0x01;  // width 0x01000001
     EXPECT_EQ(Read(ReadPngImage, huge), -1);
