@@ -110,6 +110,22 @@ TEST_F(ArchiveFileSystemTest, TheArchiveWinsOverTheFolder) {
     EXPECT_EQ(ReadWhole("plain.txt"), test::TextBytes("plain"));
 }
 
+TEST_F(ArchiveFileSystemTest, CacheKeepsArchivesUntilItEnds) {
+    PackResource("resource.vna", {});
+    ShutDownArchiveCache();
+    EXPECT_EQ(StartUpArchiveCache(), 0);
+    EXPECT_EQ(StartUpArchiveCache(), -1);
+    const STREAMVALUE stream = OpenStream("resource/mapdata/map1.txt", 0, 1, 0);
+    ASSERT_NE(stream, 0u);
+    CloseStream(stream);
+    EXPECT_EQ(CountCachedArchives(), 1) << "an archive stays open after its last file";
+    EXPECT_EQ(ShutDownArchiveCache(), 0);
+    EXPECT_EQ(CountCachedArchives(), 0);
+    EXPECT_EQ(ShutDownArchiveCache(), -1);
+    // The first open starts the cache again on its own.
+    EXPECT_EQ(ReadWhole("resource/enemydata/enemy1.txt"), std::vector<std::uint8_t>{'e'});
+}
+
 TEST_F(ArchiveFileSystemTest, ProbingStaysBelowTheStartUpDirectory) {
     PackResource("resource.vna", {});
     fs::create_directories("game");

@@ -104,13 +104,14 @@ void UnlockArchiveFileSystem() {
 }
 
 int StartUpArchiveCache() {
+    const std::lock_guard<std::mutex> lock(g_lock);
     if (g_started) return -1;
-    g_started = true;
-    DropUnusedArchives();
+    EnsureArchiveCacheStarted();
     return 0;
 }
 
 int ShutDownArchiveCache() {
+    const std::lock_guard<std::mutex> lock(g_lock);
     if (!g_started) return -1;
     DropUnusedArchives();
     ForgetRememberedArchive();
@@ -119,7 +120,9 @@ int ShutDownArchiveCache() {
 }
 
 void EnsureArchiveCacheStarted() {
-    if (!g_started) StartUpArchiveCache();
+    if (g_started) return;
+    g_started = true;
+    DropUnusedArchives();
 }
 
 void DropUnusedArchives() {

@@ -24,10 +24,13 @@ struct ARCHIVECACHEENTRY {
 void LockArchiveFileSystem();
 void UnlockArchiveFileSystem();
 
-// Under the lock. StartUp: -1 when started already; else drops unused archives and returns 0. ShutDown:
-// -1 when not started; else drops unused archives and returns 0. The first open starts it on its own.
+// Each takes the lock. StartUp: -1 when started already; else drops unused archives and returns 0.
+// ShutDown: -1 when not started; else drops unused archives and returns 0.
 int StartUpArchiveCache();
 int ShutDownArchiveCache();
+
+// The functions below expect the caller to hold the lock.
+// Starts the cache unless it runs: the first open does so when the start-up sequence did not.
 void EnsureArchiveCacheStarted();
 // Releases every cached archive whose count is 0 or less.
 void DropUnusedArchives();

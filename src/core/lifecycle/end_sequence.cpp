@@ -1,3 +1,4 @@
+#include "core/file/archive_cache.h"
 #include "core/file/file_system.h"
 #include "core/lifecycle/com.h"
 #include "core/lifecycle/engine_sequences.h"
@@ -67,7 +68,7 @@ int RunEndSequence() {
     state.mainWindow = nullptr;
 
     SetStreamCurrentDirectory(state.startDirectory);
-    // The archive cache ends here once it exists.
+    ShutDownArchiveCache();
     DumpTrackedMemory();
     UnbindOptionalApis();
     g_endSequenceRunning = 0;

@@ -1,4 +1,5 @@
 #include "core/activation/window_mode.h"
+#include "core/file/archive_cache.h"
 #include "core/file/file_system.h"
 #include "core/lifecycle/com.h"
 #include "core/lifecycle/engine_sequences.h"
@@ -30,6 +31,7 @@ void FallBackToWindowWithoutMode() {
 void RememberStartDirectory() {
     WINDOWSTATE& state = g_windowState;
     GetStreamCurrentDirectory(state.startDirectory);
+    SetStartUpDirectory(state.startDirectory);
     if (g_logFile.folder[0] == '\0') CopyStringN(g_logFile.folder, state.startDirectory, kMaxPathBytes - 1);
 }
 
@@ -57,7 +59,8 @@ int RunInitSequence() {
     ClearQuitState();
     BindOptionalApis();
     FallBackToWindowWithoutMode();
-    // The movie colour-conversion tables and the archive cache start here once they exist.
+    // The movie colour-conversion tables start here once they exist.
+    StartUpArchiveCache();
     SetFileSystemOps(nullptr);
     RememberStartDirectory();
     OpenLogFile();

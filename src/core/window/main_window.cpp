@@ -5,6 +5,7 @@
 
 #include "core/activation/window_mode.h"
 #include "core/async/async_workers.h"
+#include "core/file/read_file.h"
 #include "core/lifecycle/message_pump.h"
 #include "core/lifecycle/run_state.h"
 #include "core/log/log.h"
@@ -269,7 +270,7 @@ int CreateMainWindow() {
     WINDOWSTATE& state = g_windowState;
     state.mainThreadId = plat::CurrentThreadId();
     StartUpAsyncLoad(state.mainThreadId);
-    // The file layer's read-file handles are set up here once they exist.
+    SetUpReadFileHandles();
 
     const plat::ModuleHandle user = plat::LoadModule("user32");
     if (user != nullptr) {
@@ -323,7 +324,7 @@ int DestroyMainWindow() {
     SetQuitState();
 
     StopAsyncLoadThreads();
-    // The file layer's read-file handles end here, between the workers and the loading lock.
+    ShutDownReadFileHandles();
     ShutDownAsyncLoad();
     RestoreTimerPeriod();
     return 0;
