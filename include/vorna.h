@@ -82,3 +82,27 @@ int CloseFileForRead(int handle);
 int ReadFileLine(char* buffer, int size, int handle);
 // The next byte; 0xFF at the end of the file, 0 for an invalid handle.
 int ReadFileByte(int handle);
+
+// ---- Sound: sound handles ----
+// Loads a WAV, Ogg Vorbis or MP3 file into a new sound handle with bufferCount (1..10; more count as 10)
+// buffers, so that as many copies can sound at once; the handle or -1. unionHandle (-1 for none) names a
+// stream sound whose buffer a new stream sound shares.
+int LoadSoundFile(const char* path, int bufferCount, int unionHandle);
+// Play type 0 plays and waits for the end, 3 loops, any other plays once in the background; fromTop 1
+// starts at the beginning, 0 continues where the buffer stands. Waits while the window is inactive.
+int PlaySoundHandle(int handle, int playType, int fromTop);
+int StopSoundHandle(int handle);
+// 1 playing, 0 not, -1 for a bad handle.
+int IsSoundPlaying(int handle);
+// Volume 0..255 (above counts as 255), as 1000 x log10(volume / 255) hundredths of a decibel.
+int SetSoundVolume(int volume, int handle);
+
+// ---- Runtime core: input devices ----
+// Fills 256 bytes, one per DirectInput key code: 1 for a key that is down, 0 for one that is up. Waits
+// while the window is inactive. Returns 0; -1 (every byte 0) when the engine does not run. The first
+// call after the input layer was left unset sets it up and reports every key up.
+int GetAllKeyStates(char* states);
+// 1 when the key with that DirectInput key code is down, else 0 (waits and sets up as GetAllKeyStates).
+int TestKeyDown(int keyCode);
+// Stops the vibration of pad 1..16. Returns 0.
+int HaltPadVibration(int pad);

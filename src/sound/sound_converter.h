@@ -16,9 +16,10 @@ struct OggVorbis_File;
 namespace vorna {
 
 // Create types of a load.
-inline constexpr int SOUNDCREATE_MEMORY = 0;         // decode whole sounds to PCM in memory
-inline constexpr int SOUNDCREATE_STREAM_MEMORY = 2;  // keep the compressed file in memory, decode while playing
-inline constexpr int SOUNDCREATE_STREAM_FILE = 3;    // decode while playing straight from the file
+inline constexpr int SOUNDCREATE_MEMORY = 0;  // decode whole sounds to PCM in memory
+inline constexpr int SOUNDCREATE_STREAM_MEMORY =
+    2;                                             // keep the compressed file in memory, decode while playing
+inline constexpr int SOUNDCREATE_STREAM_FILE = 3;  // decode while playing straight from the file
 
 // Bits of the disable mask: a set bit skips that method.
 inline constexpr int SOUNDCONV_SKIP_WAVE_PCM = 0x1;
@@ -110,7 +111,8 @@ int SeekConvertedSound(SOUNDCONVERTER* converter, std::int32_t frame);
 std::int32_t GetConvertedSoundSize(SOUNDCONVERTER* converter);
 int GetConverterFormat(const SOUNDCONVERTER* converter, SOUNDFORMAT* format);
 // The whole sound as PCM in a tracked block the caller frees.
-int ConvertWholeSoundToPcm(SOUNDCONVERTER* converter, SOUNDFORMAT* format, std::uint8_t** pcm, std::int32_t* size);
+int ConvertWholeSoundToPcm(SOUNDCONVERTER* converter, SOUNDFORMAT* format, std::uint8_t** pcm,
+                           std::int32_t* size);
 int CloseSoundConverter(SOUNDCONVERTER* converter);
 
 // A RIFF WAVE file in memory (tracked block) around the format and the data.

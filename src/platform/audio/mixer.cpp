@@ -26,7 +26,8 @@ Frame FetchFrame(const std::uint8_t* data, std::uint32_t index) {
     float samples[Channels];
     for (int channel = 0; channel < Channels; ++channel) {
         if constexpr (Bits == 8) {
-            samples[channel] = static_cast<float>((data[index * Channels + channel] - kEightBitCentre) * kEightBitScale);
+            samples[channel] =
+                static_cast<float>((data[index * Channels + channel] - kEightBitCentre) * kEightBitScale);
         } else {
             const std::uint8_t* at = data + (static_cast<std::size_t>(index) * Channels + channel) * 2;
             samples[channel] = static_cast<float>(static_cast<std::int16_t>(at[0] | at[1] << 8));
@@ -84,7 +85,8 @@ void MixVoice(Voice& voice, float* accumulator, int frames) {
     const bool eightBit = voice.format.bitsPerSample == 8;
     const bool mono = voice.format.channels == 1;
     if (eightBit) {
-        mono ? MixVoiceFrames<8, 1>(voice, accumulator, frames) : MixVoiceFrames<8, 2>(voice, accumulator, frames);
+        mono ? MixVoiceFrames<8, 1>(voice, accumulator, frames)
+             : MixVoiceFrames<8, 2>(voice, accumulator, frames);
     } else {
         mono ? MixVoiceFrames<16, 1>(voice, accumulator, frames)
              : MixVoiceFrames<16, 2>(voice, accumulator, frames);
@@ -101,8 +103,8 @@ std::int16_t ClampSample(float value) {
 bool IsPlayablePcm(const WaveFormat& format) {
     return format.formatTag == kWaveFormatPcm && (format.channels == 1 || format.channels == 2) &&
            (format.bitsPerSample == 8 || format.bitsPerSample == 16) &&
-           format.blockAlign == format.channels * format.bitsPerSample / 8 && format.samplesPerSec >= kFrequencyMin &&
-           format.samplesPerSec <= kFrequencyMax;
+           format.blockAlign == format.channels * format.bitsPerSample / 8 &&
+           format.samplesPerSec >= kFrequencyMin && format.samplesPerSec <= kFrequencyMax;
 }
 
 float GainOfHundredthsDb(std::int32_t value) {

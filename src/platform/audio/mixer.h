@@ -21,8 +21,8 @@ struct Voice {
     std::shared_ptr<SampleMemory> memory;
     WaveFormat format{};
     std::uint32_t flags = 0;
-    std::uint32_t frames = 0;    // whole frames the buffer holds
-    std::uint64_t position = 0;  // in frames, 32.32 fixed point
+    std::uint32_t frames = 0;     // whole frames the buffer holds
+    std::uint64_t position = 0;   // in frames, 32.32 fixed point
     std::uint32_t frequency = 0;  // 0: the data's own rate
     std::int32_t volume = 0;
     std::int32_t pan = 0;

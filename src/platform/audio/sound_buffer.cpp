@@ -56,7 +56,8 @@ SoundResult SoundBuffer::GetCurrentPosition(std::uint32_t* playCursor, std::uint
     const auto frame = static_cast<std::uint32_t>(voice.position >> kFixedShift);
     std::uint32_t writeFrame = frame;
     if (voice.playing) {
-        const std::uint64_t lead = std::max<std::uint64_t>(1, (kWriteLeadOutputFrames * voice.Step()) >> kFixedShift);
+        const std::uint64_t lead =
+            std::max<std::uint64_t>(1, (kWriteLeadOutputFrames * voice.Step()) >> kFixedShift);
         writeFrame = static_cast<std::uint32_t>((frame + lead) % voice.frames);
     }
     if (playCursor != nullptr) *playCursor = frame * voice.format.blockAlign;

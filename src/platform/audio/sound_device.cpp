@@ -18,8 +18,9 @@ constexpr std::uint8_t kSilence8Bit = 0x80;
 std::atomic<AudioBackendKind> g_backend{AudioBackendKind::System};
 
 bool IsValidSecondaryDesc(const SoundBufferDesc& desc) {
-    return desc.format != nullptr && detail::IsPlayablePcm(*desc.format) && desc.bufferBytes >= kBufferBytesMin &&
-           desc.bufferBytes <= kBufferBytesMax && desc.bufferBytes >= desc.format->blockAlign;
+    return desc.format != nullptr && detail::IsPlayablePcm(*desc.format) &&
+           desc.bufferBytes >= kBufferBytesMin && desc.bufferBytes <= kBufferBytesMax &&
+           desc.bufferBytes >= desc.format->blockAlign;
 }
 
 // The buffer holds whole frames: a size that ends inside a frame is rounded up, the extra bytes silent.
@@ -48,6 +49,10 @@ int ReportSystemDrivers(SoundDriverCallback callback, void* context) {
 }
 
 }  // namespace
+
+bool IsBufferFormatSupported(const WaveFormat& format) {
+    return detail::IsPlayablePcm(format);
+}
 
 void SetAudioBackend(AudioBackendKind kind) {
     g_backend.store(kind);
@@ -103,7 +108,8 @@ SoundResult SoundDevice::GetCaps(SoundDeviceCaps* caps) {
 }
 
 SoundResult SoundDevice::CreateSoundBuffer(const SoundBufferDesc* desc, SoundBuffer** buffer) {
-    if (desc == nullptr || buffer == nullptr || desc->size != sizeof(SoundBufferDesc)) return kSoundErrInvalidParam;
+    if (desc == nullptr || buffer == nullptr || desc->size != sizeof(SoundBufferDesc))
+        return kSoundErrInvalidParam;
     *buffer = nullptr;
     if ((desc->flags & kBufferCapsPrimary) != 0) {
         if (desc->format != nullptr || desc->bufferBytes != 0) return kSoundErrInvalidParam;
@@ -115,7 +121,7 @@ SoundResult SoundDevice::CreateSoundBuffer(const SoundBufferDesc* desc, SoundBuf
     }
     if (desc->format == nullptr || !IsValidSecondaryDesc(*desc)) {
         return desc->format != nullptr && !detail::IsPlayablePcm(*desc->format) ? kSoundErrBadFormat
-                                                                               : kSoundErrInvalidParam;
+                                                                                : kSoundErrInvalidParam;
     }
     auto voice = std::make_unique<detail::Voice>();
     voice->format = *desc->format;

@@ -115,8 +115,8 @@ class SoundBuffer {
     SoundResult SetCurrentPosition(std::uint32_t position);
     // Writable areas for bytes from offset: the first up to the buffer's end, the second (null, 0 when the
     // range does not wrap) from its start. The memory is the buffer's own (shared by duplicates).
-    SoundResult Lock(std::uint32_t offset, std::uint32_t bytes, void** area1, std::uint32_t* size1, void** area2,
-                     std::uint32_t* size2, std::uint32_t flags);
+    SoundResult Lock(std::uint32_t offset, std::uint32_t bytes, void** area1, std::uint32_t* size1,
+                     void** area2, std::uint32_t* size2, std::uint32_t flags);
     SoundResult Unlock(void* area1, std::uint32_t size1, void* area2, std::uint32_t size2);
     SoundResult SetVolume(std::int32_t volume);
     SoundResult GetVolume(std::int32_t* volume);
@@ -173,6 +173,10 @@ class SoundDevice {
     std::unique_ptr<detail::AudioOutput> output_;  // null for the manual back end
     AudioBackendKind backend_;
 };
+
+// True for the formats a secondary buffer takes: PCM of 1 or 2 channels, 8 or 16 bits, a block align that
+// matches them and a rate from kFrequencyMin to kFrequencyMax.
+bool IsBufferFormatSupported(const WaveFormat& format);
 
 // A device on the back end in force (SetAudioBackend).
 SoundResult CreateSoundDevice(SoundDevice** device);

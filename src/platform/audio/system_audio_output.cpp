@@ -46,7 +46,8 @@ class SystemOutput final : public AudioOutput {
 
   private:
     static void Pull(void* mixer, Uint8* stream, int bytes) {
-        static_cast<Mixer*>(mixer)->Render(reinterpret_cast<std::int16_t*>(stream), bytes / kBytesPerOutputFrame);
+        static_cast<Mixer*>(mixer)->Render(reinterpret_cast<std::int16_t*>(stream),
+                                           bytes / kBytesPerOutputFrame);
     }
 
     std::shared_ptr<Mixer> mixer_;

@@ -22,6 +22,8 @@ constexpr std::uint32_t kLowestMpeg1Rate = 32000;
 constexpr std::uint32_t kMpeg1SamplesPerFrame = 1152;
 constexpr std::uint32_t kMpeg2SamplesPerFrame = 576;
 constexpr std::uint16_t kOutputBits = 16;
+// The shortest MPEG audio frame (layer III, 8 kbit/s at 24 kHz).
+constexpr std::uint32_t kMinFrameBytes = 24;
 
 bool IsMpegRate(std::uint32_t rate) {
     return std::ranges::find(kMpegRates, rate) != std::ranges::end(kMpegRates);
@@ -67,8 +69,8 @@ void DrainDecoder(AcmStreamState& stream, std::uint8_t* out, std::uint32_t capac
 
 }  // namespace
 
-AcmResult AcmFormatSuggest(void*, const WaveFormat* source, WaveFormat* destination, std::uint32_t destinationBytes,
-                           std::uint32_t flags) {
+AcmResult AcmFormatSuggest(void*, const WaveFormat* source, WaveFormat* destination,
+                           std::uint32_t destinationBytes, std::uint32_t flags) {
     if (destination == nullptr || destinationBytes < sizeof(WaveFormat)) return kAcmErrInvalidParam;
     if (!IsConvertibleSource(source)) return kAcmErrNotPossible;
     const WaveFormat pcm = PcmFormatFor(*source);
@@ -82,11 +84,12 @@ AcmResult AcmFormatSuggest(void*, const WaveFormat* source, WaveFormat* destinat
     return kAcmOk;
 }
 
-AcmResult AcmStreamOpen(AcmStream* stream, void*, const WaveFormat* source, const WaveFormat* destination, void*,
-                        std::uintptr_t, std::uintptr_t, std::uint32_t flags) {
+AcmResult AcmStreamOpen(AcmStream* stream, void*, const WaveFormat* source, const WaveFormat* destination,
+                        void*, std::uintptr_t, std::uintptr_t, std::uint32_t flags) {
     const bool query = (flags & kAcmStreamOpenQuery) != 0;
     if ((stream == nullptr && !query) || destination == nullptr) return kAcmErrInvalidParam;
-    if (!IsConvertibleSource(source) || !IsSamePcm(PcmFormatFor(*source), *destination)) return kAcmErrNotPossible;
+    if (!IsConvertibleSource(source) || !IsSamePcm(PcmFormatFor(*source), *destination))
+        return kAcmErrNotPossible;
     if (query) return kAcmOk;
     *stream = nullptr;
     mpg123_handle* decoder = detail::OpenFeedDecoder();
@@ -131,17 +134,22 @@ AcmResult AcmStreamConvert(AcmStream stream, AcmStreamHeader* header, std::uint3
     }
     const std::uint32_t blockAlign = stream->destination.blockAlign;
     const std::uint32_t capacity = header->destinationLength / blockAlign * blockAlign;
+    const std::uint32_t frameOutput = kMpeg1SamplesPerFrame * blockAlign;
     std::uint32_t filled = 0;
-    header->sourceLengthUsed = 0;
+    std::uint32_t used = 0;
     DrainDecoder(*stream, header->destination, capacity, &filled);
-    if (filled < capacity || stream->broken) {
-        if (!stream->broken && header->sourceLength != 0 &&
-            mpg123_feed(stream->decoder, header->source, header->sourceLength) != MPG123_OK) {
-            stream->broken = true;
-        }
-        header->sourceLengthUsed = header->sourceLength;
+    // Input is taken in pieces too small to complete more frames than the room left can hold, so everything
+    // the input taken gives is in the destination when the call returns.
+    while (!stream->broken && used < header->sourceLength) {
+        const std::uint32_t roomFrames = (capacity - filled) / frameOutput;
+        if (roomFrames < 2) break;
+        const std::uint32_t piece = std::min(header->sourceLength - used, (roomFrames - 1) * kMinFrameBytes);
+        if (mpg123_feed(stream->decoder, header->source + used, piece) != MPG123_OK) stream->broken = true;
+        used += piece;
         DrainDecoder(*stream, header->destination, capacity, &filled);
     }
+    // A decoder that failed takes the rest of the input and gives nothing more.
+    header->sourceLengthUsed = stream->broken ? header->sourceLength : used;
     header->destinationLengthUsed = filled;
     header->status |= kAcmHeaderDone;
     return kAcmOk;
@@ -155,7 +163,8 @@ AcmResult AcmStreamUnprepareHeader(AcmStream stream, AcmStreamHeader* header, st
     return kAcmOk;
 }
 
-AcmResult AcmStreamSize(AcmStream stream, std::uint32_t inputBytes, std::uint32_t* outputBytes, std::uint32_t flags) {
+AcmResult AcmStreamSize(AcmStream stream, std::uint32_t inputBytes, std::uint32_t* outputBytes,
+                        std::uint32_t flags) {
     if (stream == nullptr) return kAcmErrInvalidHandle;
     if (outputBytes == nullptr) return kAcmErrInvalidParam;
     const std::uint64_t sourceRate = stream->source.avgBytesPerSec;
@@ -164,9 +173,10 @@ AcmResult AcmStreamSize(AcmStream stream, std::uint32_t inputBytes, std::uint32_
     std::uint64_t size = 0;
     if (flags == kAcmStreamSizeSource) {
         const std::uint64_t blockAlign = stream->destination.blockAlign;
-        const std::uint64_t spareFrame = (stream->source.samplesPerSec >= kLowestMpeg1Rate ? kMpeg1SamplesPerFrame
-                                                                                          : kMpeg2SamplesPerFrame) *
-                                         blockAlign;
+        const std::uint64_t spareFrame =
+            (stream->source.samplesPerSec >= kLowestMpeg1Rate ? kMpeg1SamplesPerFrame
+                                                              : kMpeg2SamplesPerFrame) *
+            blockAlign;
         const std::uint64_t proportional = (inputBytes * pcmRate + sourceRate - 1) / sourceRate;
         size = (proportional + blockAlign - 1) / blockAlign * blockAlign + spareFrame;
     } else if (flags == kAcmStreamSizeDestination) {

@@ -72,14 +72,15 @@ using AcmStream = AcmStreamState*;
 AcmResult AcmFormatSuggest(void* driver, const WaveFormat* source, WaveFormat* destination,
                            std::uint32_t destinationBytes, std::uint32_t flags);
 // kAcmStreamOpenQuery only tests whether such a stream can be opened.
-AcmResult AcmStreamOpen(AcmStream* stream, void* driver, const WaveFormat* source, const WaveFormat* destination,
-                        void* filter, std::uintptr_t callback, std::uintptr_t instance, std::uint32_t flags);
+AcmResult AcmStreamOpen(AcmStream* stream, void* driver, const WaveFormat* source,
+                        const WaveFormat* destination, void* filter, std::uintptr_t callback,
+                        std::uintptr_t instance, std::uint32_t flags);
 AcmResult AcmStreamClose(AcmStream stream, std::uint32_t flags);
 // kAcmMetricMaxSizeFormat: the largest format description (bytes) a stream takes.
 AcmResult AcmMetrics(void* object, std::uint32_t metric, void* value);
 AcmResult AcmStreamPrepareHeader(AcmStream stream, AcmStreamHeader* header, std::uint32_t flags);
-// Takes the source bytes and writes as much PCM as is ready (whole blocks) into the destination. Output
-// that does not fit waits for the next call, which then takes no input until it has been handed out.
+// Takes as much of the source as the destination has room to hold decoded (whole blocks; at least two
+// frames of room are needed to take any) and reports how much it took and made.
 AcmResult AcmStreamConvert(AcmStream stream, AcmStreamHeader* header, std::uint32_t flags);
 AcmResult AcmStreamUnprepareHeader(AcmStream stream, AcmStreamHeader* header, std::uint32_t flags);
 // kAcmStreamSizeSource: the PCM bytes that inputBytes of the source format give at most (from its average

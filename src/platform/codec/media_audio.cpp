@@ -15,8 +15,14 @@ constexpr std::uint16_t kOutputBits = 16;
 
 class MediaDecode {
   public:
-    MediaDecode(mpg123_handle* decoder, WaveFormat* format, MediaSampleSink sink, MediaKeepGoing keepGoing, void* user)
-        : decoder_(decoder), format_(format), sink_(sink), keepGoing_(keepGoing), user_(user), piece_(kPieceBytes) {}
+    MediaDecode(mpg123_handle* decoder, WaveFormat* format, MediaSampleSink sink, MediaKeepGoing keepGoing,
+                void* user)
+        : decoder_(decoder),
+          format_(format),
+          sink_(sink),
+          keepGoing_(keepGoing),
+          user_(user),
+          piece_(kPieceBytes) {}
 
     // Hands out everything the fed input gives; false when the caller abandoned the decode.
     bool Drain() {
@@ -73,9 +79,10 @@ class MediaDecode {
 
 }  // namespace
 
-MediaDecodeResult DecodeMediaAudio(const void* file, std::size_t bytes, WaveFormat* format, MediaSampleSink sink,
-                                   MediaKeepGoing keepGoing, void* user) {
-    if ((file == nullptr && bytes != 0) || format == nullptr || sink == nullptr) return MediaDecodeResult::NoAudio;
+MediaDecodeResult DecodeMediaAudio(const void* file, std::size_t bytes, WaveFormat* format,
+                                   MediaSampleSink sink, MediaKeepGoing keepGoing, void* user) {
+    if ((file == nullptr && bytes != 0) || format == nullptr || sink == nullptr)
+        return MediaDecodeResult::NoAudio;
     mpg123_handle* decoder = detail::OpenFeedDecoder();
     if (decoder == nullptr) return MediaDecodeResult::NoAudio;
     MediaDecode decode(decoder, format, sink, keepGoing, user);

@@ -19,7 +19,7 @@ using MediaKeepGoing = bool (*)(void* user);
 
 // format receives the PCM format (16-bit, the stream's first rate and channel count; later changes are
 // converted to it). NoAudio when nothing decodable was found.
-MediaDecodeResult DecodeMediaAudio(const void* file, std::size_t bytes, WaveFormat* format, MediaSampleSink sink,
-                                   MediaKeepGoing keepGoing, void* user);
+MediaDecodeResult DecodeMediaAudio(const void* file, std::size_t bytes, WaveFormat* format,
+                                   MediaSampleSink sink, MediaKeepGoing keepGoing, void* user);
 
 }  // namespace plat
