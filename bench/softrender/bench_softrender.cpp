@@ -77,7 +77,8 @@ void FillSource(const MEMIMG& img, int format, bool alpha, std::uint32_t seed) {
             const std::uint32_t color = rng();
             const std::uint32_t a = hole ? 0 : ((x % 8) == 0 ? rng() & 0xFF : 255);
             if (format == MEMIMG_XRGB8888) {
-                const std::uint32_t v = alpha ? (color & 0xFFFFFF) | a << 24 : (hole ? kKey8888 : color & 0xFFFFFF);
+                const std::uint32_t v =
+                    alpha ? (color & 0xFFFFFF) | a << 24 : (hole ? kKey8888 : color & 0xFFFFFF);
                 std::memcpy(row + 4 * x, &v, 4);
             } else if (alpha) {
                 const std::uint16_t c = static_cast<std::uint16_t>(color);
@@ -102,21 +103,23 @@ struct SdlSource {
             argb.resize(static_cast<std::size_t>(img.width) * img.height);
             for (int y = 0; y < img.height; ++y) {
                 for (int x = 0; x < img.width; ++x) {
-                    const std::uint8_t* p = img.pixels + static_cast<std::ptrdiff_t>(img.base->pitch) * y + 4 * x;
+                    const std::uint8_t* p =
+                        img.pixels + static_cast<std::ptrdiff_t>(img.base->pitch) * y + 4 * x;
                     const std::uint32_t c = p[0] | p[1] << 8;
-                    argb[y * img.width + x] = static_cast<std::uint32_t>(p[2]) << 24 | (c >> 11 & 0x1F) << 19 |
-                                              (c >> 5 & 0x3F) << 10 | (c & 0x1F) << 3;
+                    argb[y * img.width + x] = static_cast<std::uint32_t>(p[2]) << 24 |
+                                              (c >> 11 & 0x1F) << 19 | (c >> 5 & 0x3F) << 10 |
+                                              (c & 0x1F) << 3;
                 }
             }
-            surface = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), img.width, img.height, 32, img.width * 4,
-                                                         SDL_PIXELFORMAT_ARGB8888);
+            surface = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), img.width, img.height, 32,
+                                                         img.width * 4, SDL_PIXELFORMAT_ARGB8888);
             return;
         }
         const Uint32 sdlFormat = format == MEMIMG_RGB565 ? SDL_PIXELFORMAT_RGB565
                                  : alpha                 ? SDL_PIXELFORMAT_ARGB8888
                                                          : SDL_PIXELFORMAT_RGB888;
-        surface = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels, img.width, img.height, format == MEMIMG_RGB565 ? 16 : 32,
-                                                     img.base->pitch, sdlFormat);
+        surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            img.pixels, img.width, img.height, format == MEMIMG_RGB565 ? 16 : 32, img.base->pitch, sdlFormat);
     }
     ~SdlSource() { SDL_FreeSurface(surface); }
 };
@@ -134,11 +137,13 @@ struct Scene {
         const int size = scenario == Scenario::Frame ? 0 : kSpriteSize;
         const int w = size ? size : kScreenWidth;
         const int h = size ? size : kScreenHeight;
-        vorna::CreateMemImg(&source, w, h, -1, format == MEMIMG_RGB565 ? kKey565 : kKey8888, format, 0, alpha, 0, nullptr);
+        vorna::CreateMemImg(&source, w, h, -1, format == MEMIMG_RGB565 ? kKey565 : kKey8888, format, 0, alpha,
+                            0, nullptr);
         FillSource(source, format, alpha, 7);
         vorna::CreateMemImg(&graph, w, h, -1, 0, vorna::MEMIMG_CHANNEL8, 0, 0, 0, nullptr);
         for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) graph.pixels[y * graph.base->pitch + x] = static_cast<std::uint8_t>(x + y);
+            for (int x = 0; x < w; ++x)
+                graph.pixels[y * graph.base->pitch + x] = static_cast<std::uint8_t>(x + y);
         }
         if (scenario == Scenario::Frame) {
             positions.push_back(SDL_Point{0, 0});
@@ -155,12 +160,14 @@ struct Scene {
         vorna::ReleaseMemImg(&source);
         vorna::ReleaseMemImg(&screen);
     }
-    double PixelsPerPass() const { return static_cast<double>(source.width) * source.height * positions.size(); }
+    double PixelsPerPass() const {
+        return static_cast<double>(source.width) * source.height * positions.size();
+    }
 };
 
 void ReportRate(benchmark::State& state, double pixelsPerPass) {
-    state.counters["Mpix/s"] =
-        benchmark::Counter(pixelsPerPass * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpix/s"] = benchmark::Counter(
+        pixelsPerPass * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
 void BM_Engine(benchmark::State& state, int format, BlitCase c, Scenario scenario) {
@@ -185,12 +192,14 @@ void BM_Sdl(benchmark::State& state, int format, BlitCase c, Scenario scenario) 
     Scene scene(format, c.sourceAlpha, scenario);
     SdlSource src(scene.source, format, c.sourceAlpha);
     SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormatFrom(
-        scene.screen.pixels, kScreenWidth, kScreenHeight, format == MEMIMG_RGB565 ? 16 : 32, scene.screen.base->pitch,
-        format == MEMIMG_RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888);
+        scene.screen.pixels, kScreenWidth, kScreenHeight, format == MEMIMG_RGB565 ? 16 : 32,
+        scene.screen.base->pitch, format == MEMIMG_RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888);
     SDL_SetSurfaceBlendMode(src.surface, c.sdlBlend);
     SDL_SetSurfaceAlphaMod(src.surface, static_cast<Uint8>(c.sdlAlphaMod));
     if (c.sdlColorKey) SDL_SetColorKey(src.surface, SDL_TRUE, format == MEMIMG_RGB565 ? kKey565 : kKey8888);
-    if (c.sdlColorMod) SDL_SetSurfaceColorMod(src.surface, kBrightColor >> 16 & 0xFF, kBrightColor >> 8 & 0xFF, kBrightColor & 0xFF);
+    if (c.sdlColorMod)
+        SDL_SetSurfaceColorMod(src.surface, kBrightColor >> 16 & 0xFF, kBrightColor >> 8 & 0xFF,
+                               kBrightColor & 0xFF);
     for (auto _ : state) {
         for (const SDL_Point& p : scene.positions) {
             SDL_Rect at{p.x, p.y, 0, 0};
@@ -204,13 +213,17 @@ void BM_Sdl(benchmark::State& state, int format, BlitCase c, Scenario scenario) 
 
 void BM_Memcpy(benchmark::State& state, int format, Scenario scenario) {
     Scene scene(format, false, scenario);
-    const std::size_t rowBytes = static_cast<std::size_t>(scene.source.width) * scene.source.base->pixelFormat->bytesPerPixel;
+    const std::size_t rowBytes =
+        static_cast<std::size_t>(scene.source.width) * scene.source.base->pixelFormat->bytesPerPixel;
     const int bytes = scene.screen.base->pixelFormat->bytesPerPixel;
     for (auto _ : state) {
         for (const SDL_Point& p : scene.positions) {
             for (int y = 0; y < scene.source.height; ++y) {
-                std::memcpy(scene.screen.pixels + static_cast<std::ptrdiff_t>(scene.screen.base->pitch) * (p.y + y) + bytes * p.x,
-                            scene.source.pixels + static_cast<std::ptrdiff_t>(scene.source.base->pitch) * y, rowBytes);
+                std::memcpy(scene.screen.pixels +
+                                static_cast<std::ptrdiff_t>(scene.screen.base->pitch) * (p.y + y) +
+                                bytes * p.x,
+                            scene.source.pixels + static_cast<std::ptrdiff_t>(scene.source.base->pitch) * y,
+                            rowBytes);
             }
         }
         benchmark::ClobberMemory();
@@ -225,11 +238,14 @@ int RegisterAll() {
         const std::string f = format == MEMIMG_XRGB8888 ? "xrgb8888" : "rgb565";
         for (const Scenario scenario : {Scenario::Frame, Scenario::Sprites}) {
             const std::string s = scenario == Scenario::Frame ? "640x480" : "300x32x32";
-            benchmark::RegisterBenchmark((f + "/" + s + "/memcpy").c_str(), BM_Memcpy, format, scenario)->MinTime(kMinTime);
+            benchmark::RegisterBenchmark((f + "/" + s + "/memcpy").c_str(), BM_Memcpy, format, scenario)
+                ->MinTime(kMinTime);
             for (const BlitCase& c : kCases) {
                 const std::string name = f + "/" + s + "/" + c.name;
-                benchmark::RegisterBenchmark((name + "/engine").c_str(), BM_Engine, format, c, scenario)->MinTime(kMinTime);
-                benchmark::RegisterBenchmark((name + "/sdl").c_str(), BM_Sdl, format, c, scenario)->MinTime(kMinTime);
+                benchmark::RegisterBenchmark((name + "/engine").c_str(), BM_Engine, format, c, scenario)
+                    ->MinTime(kMinTime);
+                benchmark::RegisterBenchmark((name + "/sdl").c_str(), BM_Sdl, format, c, scenario)
+                    ->MinTime(kMinTime);
             }
         }
     }

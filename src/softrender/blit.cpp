@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <utility>
 
 #include "graphics/math/rect_clip.h"
 #include "graphics/memimg/soft_draw_state.h"
@@ -37,6 +39,18 @@ void Dispatch(const BLITFRAME& f, const MEMIMGBASE& src, BlendCase blendCase, co
     }
 }
 
+// Whether the memory spans of the visible source and destination rows meet (views of one body).
+bool AreasOverlap(const BLITFRAME& f, std::size_t rowBytes) {
+    const auto span = [&](const std::uint8_t* first, std::ptrdiff_t skip) {
+        const std::ptrdiff_t pitch = static_cast<std::ptrdiff_t>(rowBytes) + skip;
+        const std::uint8_t* last = first + pitch * (f.height - 1);
+        return std::pair{std::min(first, last), std::max(first, last) + rowBytes};
+    };
+    const auto [dstLow, dstHigh] = span(f.dst, f.dstSkip);
+    const auto [srcLow, srcHigh] = span(f.src, f.srcSkip);
+    return std::less<>{}(dstLow, srcHigh) && std::less<>{}(srcLow, dstHigh);
+}
+
 }  // namespace
 
 bool TakesRunTablePath(const MEMIMG& src, int transparency, int width, int height) {
@@ -46,17 +60,23 @@ bool TakesRunTablePath(const MEMIMG& src, int transparency, int width, int heigh
 
 void CopyVisibleRows(const BLITFRAME& f, int pixelBytes) {
     const std::size_t rowBytes = static_cast<std::size_t>(f.width) * pixelBytes;
+    const std::ptrdiff_t dstPitch = static_cast<std::ptrdiff_t>(rowBytes) + f.dstSkip;
+    const std::ptrdiff_t srcPitch = static_cast<std::ptrdiff_t>(rowBytes) + f.srcSkip;
+    // A view may be drawn onto another view of its own body; only then may rows overlap.
+    const bool overlap = AreasOverlap(f, rowBytes);
     std::uint8_t* d = f.dst;
     const std::uint8_t* s = f.src;
-    for (int y = 0; y < f.height; ++y) {
-        // A view may be drawn onto another view of its own body, so rows may overlap.
-        std::memmove(d, s, rowBytes);
-        d += rowBytes + f.dstSkip;
-        s += rowBytes + f.srcSkip;
+    for (int y = 0; y < f.height; ++y, d += dstPitch, s += srcPitch) {
+        if (overlap) {
+            std::memmove(d, s, rowBytes);
+        } else {
+            std::memcpy(d, s, rowBytes);
+        }
     }
 }
 
-void BlendBlitMemImg(MEMIMG* dest, const MEMIMG* src, int x, int y, int transparency, const MEMIMG* blendGraph) {
+void BlendBlitMemImg(MEMIMG* dest, const MEMIMG* src, int x, int y, int transparency,
+                     const MEMIMG* blendGraph) {
     if (dest->base == nullptr || src->base == nullptr) return;
     const MEMIMGBASE& dstBase = *dest->base;
     const MEMIMGBASE& srcBase = *src->base;
@@ -97,6 +117,7 @@ void BlendBlitMemImg(MEMIMG* dest, const MEMIMG* src, int x, int y, int transpar
     }
     f.key = srcBase.transparentColor;
     f.palette = srcBase.palette;
+    f.brightColor = g_softDrawState.brightColor;
     f.mmx = IsSoftMmxOn();
     f.pixel = PreparePixelParams(param, g_softDrawState.brightColor);
 

@@ -26,7 +26,8 @@ struct BLITFRAME {
     std::uint32_t key;
     const void* palette;        // first palette table of a palette source
     const std::uint8_t* runs;   // run cursor when the run-table path is taken, else null
-    bool mmx;             // chooses the byte-saturating forms of the 32-bit add and subtract
+    std::uint32_t brightColor;  // 0x00RRGGBB
+    bool mmx;                   // chooses the byte-saturating forms of the 32-bit add and subtract
     PIXELPARAMS pixel;
 };
 
@@ -57,7 +58,9 @@ inline std::uint16_t Load16(const std::uint8_t* p) {
     return v;
 }
 
-inline void Store32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, sizeof v); }
+inline void Store32(std::uint8_t* p, std::uint32_t v) {
+    std::memcpy(p, &v, sizeof v);
+}
 
 inline void Store16(std::uint8_t* p, std::uint32_t v) {
     const auto v16 = static_cast<std::uint16_t>(v);
@@ -101,7 +104,9 @@ inline void WalkRowsWithKernel(const BLITFRAME& f, RowKernel kernel, PixelFn pix
 }
 
 // A kernel that leaves the whole row to the per-pixel loop.
-inline int NoRowKernel(std::uint8_t*, const std::uint8_t*, int) { return 0; }
+inline int NoRowKernel(std::uint8_t*, const std::uint8_t*, int) {
+    return 0;
+}
 
 // Copies every visible row whole (the opaque blit without features).
 void CopyVisibleRows(const BLITFRAME& f, int pixelBytes);

@@ -59,7 +59,9 @@ struct DirectLeaf {
 
 template <int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency>
 struct PaletteLeaf {
-    static void Run(const BLITFRAME& f) { RunLeaf<PaletteSource, Case, BlendGraph, Bright, false, Transparency>(f); }
+    static void Run(const BLITFRAME& f) {
+        RunLeaf<PaletteSource, Case, BlendGraph, Bright, false, Transparency>(f);
+    }
 };
 
 constexpr auto kDirectLeaves = MakeDirectLeafTable<DirectLeaf>(std::make_index_sequence<CASE_COUNT>{});
@@ -69,12 +71,13 @@ constexpr auto kPaletteLeaves = MakePaletteLeafTable<PaletteLeaf>(std::make_inde
 // leading part of each row with vector instructions.
 template <class Source, bool Transparency, class Kernel, class Op>
 void RunColorLeaf(const BLITFRAME& f, Kernel kernel, Op op) {
-    WalkRowsWithKernel<Source::kBytes, kDestBytes>(f, kernel, [&f, op](std::uint8_t* d, const std::uint8_t* s) {
-        if constexpr (Transparency) {
-            if (Source::IsTransparent(f, s)) return;
-        }
-        Store16(d, op(Load16(d), Source::Color(f, s)));
-    });
+    WalkRowsWithKernel<Source::kBytes, kDestBytes>(f, kernel,
+                                                   [&f, op](std::uint8_t* d, const std::uint8_t* s) {
+                                                       if constexpr (Transparency) {
+                                                           if (Source::IsTransparent(f, s)) return;
+                                                       }
+                                                       Store16(d, op(Load16(d), Source::Color(f, s)));
+                                                   });
 }
 
 // A vector kernel for direct sources without alpha; palette sources take every pixel one by one.
@@ -94,29 +97,33 @@ void RunColorCase(const BLITFRAME& f, BlendCase blendCase) {
     const std::uint32_t p = f.pixel.param;
     const std::uint32_t key = f.key;
     if (blendCase == CASE_OPAQUE) {
-        RunColorLeaf<Source, Transparency>(f, RowKernelFor<Source>([key](std::uint8_t* d, const std::uint8_t* s, int n) {
-                                               return sse2::KeyCopyRow565(d, s, n, key);
-                                           }),
-                                           [](std::uint32_t, std::uint32_t s) { return s; });
+        RunColorLeaf<Source, Transparency>(
+            f, RowKernelFor<Source>([key](std::uint8_t* d, const std::uint8_t* s, int n) {
+                return sse2::KeyCopyRow565(d, s, n, key);
+            }),
+            [](std::uint32_t, std::uint32_t s) { return s; });
     } else if (blendCase == CASE_ALPHA && p == kHalfParam) {
-        RunColorLeaf<Source, Transparency>(f, RowKernelFor<Source>([key](std::uint8_t* d, const std::uint8_t* s, int n) {
-                                               return sse2::AverageRow565<Transparency>(d, s, n, key);
-                                           }),
-                                           [](std::uint32_t d, std::uint32_t s) { return rgb565::AverageHalves565(d, s); });
+        RunColorLeaf<Source, Transparency>(
+            f, RowKernelFor<Source>([key](std::uint8_t* d, const std::uint8_t* s, int n) {
+                return sse2::AverageRow565<Transparency>(d, s, n, key);
+            }),
+            [](std::uint32_t d, std::uint32_t s) { return rgb565::AverageHalves565(d, s); });
     } else if (blendCase == CASE_ALPHA) {
         const std::uint8_t* layer = f.pixel.lerpLayer;
-        RunColorLeaf<Source, Transparency>(f, RowKernelFor<Source>([p, key](std::uint8_t* d, const std::uint8_t* s, int n) {
-                                               return sse2::Lerp6Row565<Transparency>(d, s, n, p >> 2, key);
-                                           }),
-                                           [layer](std::uint32_t d, std::uint32_t s) { return rgb565::BlendByLerp6(d, s, layer); });
+        RunColorLeaf<Source, Transparency>(
+            f, RowKernelFor<Source>([p, key](std::uint8_t* d, const std::uint8_t* s, int n) {
+                return sse2::Lerp6Row565<Transparency>(d, s, n, p >> 2, key);
+            }),
+            [layer](std::uint32_t d, std::uint32_t s) { return rgb565::BlendByLerp6(d, s, layer); });
     } else {
         const std::int32_t* diffRow = f.pixel.diffRow;
-        RunColorLeaf<Source, Transparency>(f, RowKernelFor<Source>([p, key](std::uint8_t* d, const std::uint8_t* s, int n) {
-                                               return sse2::DeltaRow565<Transparency>(d, s, n, p, rgb565::kWhite, key);
-                                           }),
-                                           [diffRow](std::uint32_t d, std::uint32_t s) {
-                                               return rgb565::BlendByDelta565(d, s ^ rgb565::kWhite, diffRow);
-                                           });
+        RunColorLeaf<Source, Transparency>(
+            f, RowKernelFor<Source>([p, key](std::uint8_t* d, const std::uint8_t* s, int n) {
+                return sse2::DeltaRow565<Transparency>(d, s, n, p, rgb565::kWhite, key);
+            }),
+            [diffRow](std::uint32_t d, std::uint32_t s) {
+                return rgb565::BlendByDelta565(d, s ^ rgb565::kWhite, diffRow);
+            });
     }
 }
 
@@ -138,7 +145,8 @@ void RunPairLeaf(const BLITFRAME& f, PairOp pairOp, SingleOp singleOp) {
             const bool firstDrawn = !Transparency || !Source::IsTransparent(f, s);
             const bool secondDrawn = !Transparency || !Source::IsTransparent(f, s + kSrcBytes);
             if (firstDrawn && secondDrawn) {
-                const std::uint32_t pair = pairOp(Load32(d), Source::Color(f, s) | Source::Color(f, s + kSrcBytes) << 16);
+                const std::uint32_t pair =
+                    pairOp(Load32(d), Source::Color(f, s) | Source::Color(f, s + kSrcBytes) << 16);
                 Store32(d, pair);
             } else if (firstDrawn) {
                 Store16(d, singleOp(Load16(d), Source::Color(f, s)));
@@ -179,12 +187,25 @@ bool RunSpecialForm(const BLITFRAME& f, BlendCase blendCase, bool transparency) 
             [](std::uint32_t d, std::uint32_t s) { return rgb565::AddPackedCoarse565(d, s); });
     } else if (blendCase == CASE_SUBTRACT && p == kFullParam) {
         RunPairLeaf<Source>(
-            f, transparency, [](std::uint32_t d, std::uint32_t s) { return rgb565::SubtractPackedPair565(d, s); },
+            f, transparency,
+            [](std::uint32_t d, std::uint32_t s) { return rgb565::SubtractPackedPair565(d, s); },
             [](std::uint32_t d, std::uint32_t s) { return rgb565::SubtractPacked565(d, s); });
     } else {
         return false;
     }
     return true;
+}
+
+// The opaque blit of a source with alpha and transparency: alpha 0 skipped, 255 copied, the rest
+// blended by alpha.
+void RunAlphaCopyLeaf(const BLITFRAME& f) {
+    WalkRowsWithKernel<DirectSource<true>::kBytes, kDestBytes>(
+        f, sse2::AlphaCopyRow565, [&f](std::uint8_t* d, const std::uint8_t* s) {
+            std::uint16_t pixel = Load16(d);
+            rgb565::DrawPixel<CASE_OPAQUE, false, false, true, true>(f.pixel, &pixel, Load16(s),
+                                                                     DirectSource<true>::Alpha(s), 0);
+            Store16(d, pixel);
+        });
 }
 
 bool HasNoExtras(const LEAFFEATURES& features) {
@@ -205,6 +226,11 @@ void BlitRgb565FromDirect(const BLITFRAME& f, BlendCase blendCase, const LEAFFEA
             return;
         }
         if (RunSpecialForm<DirectSource<false>>(f, blendCase, features.transparency)) return;
+    }
+    if (blendCase == CASE_OPAQUE && features.sourceAlpha && features.transparency && !features.blendGraph &&
+        !features.bright) {
+        RunAlphaCopyLeaf(f);
+        return;
     }
     kDirectLeaves[blendCase][DirectLeafIndex(features)](f);
 }

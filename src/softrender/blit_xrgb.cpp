@@ -39,7 +39,7 @@ void RunLeaf(const BLITFRAME& f) {
             std::uint32_t pixel = Load32(d);
             const std::uint32_t w = BlendGraph ? f.pixel.ramp[*g] : 0;
             xrgb::DrawPixel<Case, BlendGraph, Bright, SourceAlpha, Transparency>(f.pixel, &pixel,
-                                                                                Source::Color(f, s), w);
+                                                                                 Source::Color(f, s), w);
             Store32(d, pixel);
         });
 }
@@ -53,7 +53,9 @@ struct DirectLeaf {
 
 template <int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency>
 struct PaletteLeaf {
-    static void Run(const BLITFRAME& f) { RunLeaf<PaletteSource, Case, BlendGraph, Bright, false, Transparency>(f); }
+    static void Run(const BLITFRAME& f) {
+        RunLeaf<PaletteSource, Case, BlendGraph, Bright, false, Transparency>(f);
+    }
 };
 
 constexpr auto kDirectLeaves = MakeDirectLeafTable<DirectLeaf>(std::make_index_sequence<CASE_COUNT>{});
@@ -114,15 +116,17 @@ bool RunSpecialForm(const BLITFRAME& f, BlendCase blendCase, bool transparency) 
     if (blendCase == CASE_ALPHA && p == kHalfParam) {
         const auto average = [](std::uint32_t d, std::uint32_t s) { return xrgb::AverageHalves(d, s); };
         if (transparency) {
-            RunWordLeaf<Source, true>(f, RowKernelFor<Source>([key](std::uint8_t* d, const std::uint8_t* s, int n) {
-                                          return sse2::AverageRowXrgb<true>(d, s, n, key);
-                                      }),
-                                      average);
+            RunWordLeaf<Source, true>(
+                f, RowKernelFor<Source>([key](std::uint8_t* d, const std::uint8_t* s, int n) {
+                    return sse2::AverageRowXrgb<true>(d, s, n, key);
+                }),
+                average);
         } else {
-            RunWordLeaf<Source, false>(f, RowKernelFor<Source>([key](std::uint8_t* d, const std::uint8_t* s, int n) {
-                                           return sse2::AverageRowXrgb<false>(d, s, n, key);
-                                       }),
-                                       average);
+            RunWordLeaf<Source, false>(
+                f, RowKernelFor<Source>([key](std::uint8_t* d, const std::uint8_t* s, int n) {
+                    return sse2::AverageRowXrgb<false>(d, s, n, key);
+                }),
+                average);
         }
     } else if (blendCase == CASE_ALPHA || blendCase == CASE_INVERT) {
         if (transparency) {
@@ -131,26 +135,43 @@ bool RunSpecialForm(const BLITFRAME& f, BlendCase blendCase, bool transparency) 
             RunAlphaLeaf<Source, false>(f, blendCase);
         }
     } else if (blendCase == CASE_OPAQUE && transparency) {
-        RunWordLeaf<Source, true>(f, RowKernelFor<Source>([key](std::uint8_t* d, const std::uint8_t* s, int n) {
+        RunWordLeaf<Source, true>(f,
+                                  RowKernelFor<Source>([key](std::uint8_t* d, const std::uint8_t* s, int n) {
                                       return sse2::KeyCopyRowXrgb(d, s, n, key);
                                   }),
                                   [](std::uint32_t, std::uint32_t s) { return s; });
     } else if (blendCase == CASE_ADD && p == kFullParam && f.mmx) {
-        RunPerPixelWordLeaf<Source>(f, transparency,
-                                    [](std::uint32_t d, std::uint32_t s) { return xrgb::AddBytesSaturated(d, s); });
-    } else if (blendCase == CASE_ADD && p == kFullParam) {
-        RunPerPixelWordLeaf<Source>(f, transparency,
-                                    [](std::uint32_t d, std::uint32_t s) { return xrgb::AddPackedCoarse(d, s); });
-    } else if (blendCase == CASE_SUBTRACT && p == kFullParam && f.mmx) {
         RunPerPixelWordLeaf<Source>(
-            f, transparency, [](std::uint32_t d, std::uint32_t s) { return xrgb::SubtractBytesSaturated(d, s); });
+            f, transparency, [](std::uint32_t d, std::uint32_t s) { return xrgb::AddBytesSaturated(d, s); });
+    } else if (blendCase == CASE_ADD && p == kFullParam) {
+        RunPerPixelWordLeaf<Source>(
+            f, transparency, [](std::uint32_t d, std::uint32_t s) { return xrgb::AddPackedCoarse(d, s); });
+    } else if (blendCase == CASE_SUBTRACT && p == kFullParam && f.mmx) {
+        RunPerPixelWordLeaf<Source>(f, transparency, [](std::uint32_t d, std::uint32_t s) {
+            return xrgb::SubtractBytesSaturated(d, s);
+        });
     } else if (blendCase == CASE_SUBTRACT && p == kFullParam) {
-        RunPerPixelWordLeaf<Source>(f, transparency,
-                                    [](std::uint32_t d, std::uint32_t s) { return xrgb::SubtractPacked(d, s); });
+        RunPerPixelWordLeaf<Source>(
+            f, transparency, [](std::uint32_t d, std::uint32_t s) { return xrgb::SubtractPacked(d, s); });
     } else {
         return false;
     }
     return true;
+}
+
+// The opaque blit with draw-bright of a source without alpha.
+template <bool Transparency>
+void RunBrightCopyLeaf(const BLITFRAME& f) {
+    const std::uint32_t bright = f.brightColor;
+    const std::uint32_t key = f.key;
+    RunWordLeaf<DirectSource, Transparency>(
+        f,
+        [bright, key](std::uint8_t* d, const std::uint8_t* s, int n) {
+            return sse2::BrightRowXrgb<Transparency>(d, s, n, bright, key);
+        },
+        [&f](std::uint32_t d, std::uint32_t s) {
+            return xrgb::Blend<CASE_OPAQUE, false, true, false>(f.pixel, d, s, 0, 0);
+        });
 }
 
 // The opaque blit of a source with alpha and transparency: alpha 0 skipped, 255 copied, the rest
@@ -185,6 +206,14 @@ void BlitXrgbFromDirect(const BLITFRAME& f, BlendCase blendCase, const LEAFFEATU
     if (blendCase == CASE_OPAQUE && features.sourceAlpha && features.transparency && !features.blendGraph &&
         !features.bright) {
         RunAlphaCopyLeaf(f);
+        return;
+    }
+    if (blendCase == CASE_OPAQUE && features.bright && !features.sourceAlpha && !features.blendGraph) {
+        if (features.transparency) {
+            RunBrightCopyLeaf<true>(f);
+        } else {
+            RunBrightCopyLeaf<false>(f);
+        }
         return;
     }
     kDirectLeaves[blendCase][DirectLeafIndex(features)](f);

@@ -13,6 +13,8 @@ INTRECT DrawBounds(const MEMIMG& dest) {
     return bounds;
 }
 
-bool IsSoftMmxOn() { return g_windowState.mmx == 1; }
+bool IsSoftMmxOn() {
+    return g_windowState.mmx == 1;
+}
 
 }  // namespace vorna

@@ -81,8 +81,9 @@ void FillRectMemImg(MEMIMG* dest, const INTRECT* rect, std::uint32_t color) {
     const BlendCase blendCase = ChooseBlendCase(g_softDrawState.blendMode, param, false);
     if (blendCase == CASE_NOTHING) return;
     const int pixelBytes = base.pixelFormat->bytesPerPixel;
-    const FILLAREA fill{dest->pixels + std::ptrdiff_t{base.pitch} * area.top + std::ptrdiff_t{pixelBytes} * area.left,
-                        base.pitch, width, height};
+    const FILLAREA fill{
+        dest->pixels + std::ptrdiff_t{base.pitch} * area.top + std::ptrdiff_t{pixelBytes} * area.left,
+        base.pitch, width, height};
     const std::uint32_t solid = PrepareSolidColor(base.format, color, g_softDrawState.brightColor);
     if (blendCase == CASE_OPAQUE) {
         if (base.format == MEMIMG_XRGB8888) {

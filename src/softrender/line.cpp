@@ -141,8 +141,10 @@ void PlotLineMemImg(MEMIMG* dest, int x1, int y1, int x2, int y2, std::uint32_t 
     const std::ptrdiff_t yStep = dy < 0 ? -std::ptrdiff_t{base.pitch} : base.pitch;
     dx = std::abs(dx);
     dy = std::abs(dy);
-    std::uint8_t* first = dest->pixels + std::ptrdiff_t{base.pitch} * s.y1 + std::ptrdiff_t{pixelBytes} * s.x1;
-    const LINESTEPS line = dx >= dy ? LINESTEPS{first, xStep, yStep, dx, dy} : LINESTEPS{first, yStep, xStep, dy, dx};
+    std::uint8_t* first =
+        dest->pixels + std::ptrdiff_t{base.pitch} * s.y1 + std::ptrdiff_t{pixelBytes} * s.x1;
+    const LINESTEPS line =
+        dx >= dy ? LINESTEPS{first, xStep, yStep, dx, dy} : LINESTEPS{first, yStep, xStep, dy, dx};
 
     const int param = CurrentBlendParam();
     const BlendCase blendCase = ChooseBlendCase(g_softDrawState.blendMode, param, false);
@@ -154,7 +156,8 @@ void PlotLineMemImg(MEMIMG* dest, int x1, int y1, int x2, int y2, std::uint32_t 
 }
 
 void PlotLinesMemImg(MEMIMG* dest, const SOFTLINE* lines, int count) {
-    for (int i = 0; i < count; ++i) PlotLineMemImg(dest, lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2, lines[i].color);
+    for (int i = 0; i < count; ++i)
+        PlotLineMemImg(dest, lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2, lines[i].color);
 }
 
 }  // namespace vorna

@@ -7,7 +7,9 @@
 
 namespace vorna {
 
-int CurrentBlendParam() { return std::clamp(g_softDrawState.blendParam, 0, kMaxBlendParam); }
+int CurrentBlendParam() {
+    return std::clamp(g_softDrawState.blendParam, 0, kMaxBlendParam);
+}
 
 PIXELPARAMS PreparePixelParams(int param, std::uint32_t brightColor) {
     const auto p = static_cast<std::uint32_t>(param);

@@ -11,9 +11,9 @@ inline constexpr int kChannelGreen = 1;
 inline constexpr int kChannelRed = 2;
 
 struct PIXELPARAMS {
-    std::uint32_t param;          // blend parameter p, 0..255
-    const std::int32_t* scaleRow;  // SCALETABLE row p
-    const std::int32_t* diffRow;   // DIFFSCALETABLE row p, at the entry for a difference of 0
+    std::uint32_t param;            // blend parameter p, 0..255
+    const std::int32_t* scaleRow;   // SCALETABLE row p
+    const std::int32_t* diffRow;    // DIFFSCALETABLE row p, at the entry for a difference of 0
     const std::uint8_t* lerpLayer;  // LERP6TABLE layer p >> 2
     const std::int32_t* bright[3];  // SCALETABLE rows of the bright colour's blue, green and red bytes
     const std::uint8_t* ramp;       // blend-graph weight ramp

@@ -48,7 +48,8 @@ inline std::uint32_t Blend(const PIXELPARAMS& pp, std::uint32_t d, std::uint32_t
         if constexpr (kFactors == 0) return x;
         return BlendByShift565<8 * kFactors>(d, x, weight);
     } else if constexpr (Case == CASE_ALPHA || Case == CASE_INVERT) {
-        if constexpr (BlendGraph || UseAlpha) return BlendByShift565<8 * (kFactors + 1)>(d, x, weight * pp.param);
+        if constexpr (BlendGraph || UseAlpha)
+            return BlendByShift565<8 * (kFactors + 1)>(d, x, weight * pp.param);
         return BlendByDelta565(d, x, pp.diffRow);
     } else if constexpr (Case == CASE_MULTIPLY_FADE) {
         const std::uint32_t target = MultiplyFadeTarget565(d, x);

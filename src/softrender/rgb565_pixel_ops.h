@@ -15,9 +15,15 @@ inline constexpr std::uint32_t kWhite = 0xFFFF;
 inline constexpr int kRedShift = 11;
 inline constexpr int kGreenShift = 5;
 
-inline std::uint32_t Red(std::uint32_t c) { return c >> kRedShift & 0x1F; }
-inline std::uint32_t Green(std::uint32_t c) { return c >> kGreenShift & 0x3F; }
-inline std::uint32_t Blue(std::uint32_t c) { return c & 0x1F; }
+inline std::uint32_t Red(std::uint32_t c) {
+    return c >> kRedShift & 0x1F;
+}
+inline std::uint32_t Green(std::uint32_t c) {
+    return c >> kGreenShift & 0x3F;
+}
+inline std::uint32_t Blue(std::uint32_t c) {
+    return c & 0x1F;
+}
 inline std::uint32_t Pack(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return r << kRedShift | g << kGreenShift | b;
 }
@@ -44,15 +50,18 @@ inline std::uint32_t BlendByShift565(std::uint32_t d, std::uint32_t x, std::uint
 // Per channel d + diffRow[x - d] (diffRow points at the entry for a difference of 0).
 inline std::uint32_t BlendByDelta565(std::uint32_t d, std::uint32_t x, const std::int32_t* diffRow) {
     const auto channel = [&](std::uint32_t dc, std::uint32_t xc) {
-        return static_cast<std::uint32_t>(static_cast<std::int32_t>(dc) +
-                                          diffRow[static_cast<std::int32_t>(xc) - static_cast<std::int32_t>(dc)]);
+        return static_cast<std::uint32_t>(
+            static_cast<std::int32_t>(dc) +
+            diffRow[static_cast<std::int32_t>(xc) - static_cast<std::int32_t>(dc)]);
     };
     return Pack(channel(Red(d), Red(x)), channel(Green(d), Green(x)), channel(Blue(d), Blue(x)));
 }
 
 // Per channel lerpLayer[s * 64 + d]: the source weighs k / 63 for the layer k.
 inline std::uint32_t BlendByLerp6(std::uint32_t d, std::uint32_t s, const std::uint8_t* lerpLayer) {
-    const auto channel = [&](std::uint32_t dc, std::uint32_t sc) { return std::uint32_t{lerpLayer[sc * 64 + dc]}; };
+    const auto channel = [&](std::uint32_t dc, std::uint32_t sc) {
+        return std::uint32_t{lerpLayer[sc * 64 + dc]};
+    };
     return Pack(channel(Red(d), Red(s)), channel(Green(d), Green(s)), channel(Blue(d), Blue(s)));
 }
 
@@ -67,7 +76,8 @@ inline std::uint32_t AverageHalvesPair565(std::uint32_t d, std::uint32_t s) {
 // Per channel scaleRow[floor(v * w / 2^n)].
 template <int N>
 inline std::uint32_t ScaleForAdd565(std::uint32_t v, std::uint32_t w, const std::int32_t* scaleRow) {
-    return MapChannels(v, [&](std::uint32_t c, int) { return static_cast<std::uint32_t>(scaleRow[c * w >> N]); });
+    return MapChannels(
+        v, [&](std::uint32_t c, int) { return static_cast<std::uint32_t>(scaleRow[c * w >> N]); });
 }
 
 inline constexpr std::uint32_t kLowBitsMask = 0xF7DF;
@@ -119,6 +129,8 @@ inline std::uint32_t Multiply565(std::uint32_t d, std::uint32_t x, std::uint32_t
 }
 
 // Per channel floor(x * d / 2^bits): the multiply-fade target.
-inline std::uint32_t MultiplyFadeTarget565(std::uint32_t d, std::uint32_t x) { return Multiply565<0>(d, x, 1); }
+inline std::uint32_t MultiplyFadeTarget565(std::uint32_t d, std::uint32_t x) {
+    return Multiply565<0>(d, x, 1);
+}
 
 }  // namespace vorna::rgb565

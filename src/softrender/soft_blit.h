@@ -11,6 +11,7 @@ namespace vorna {
 // nothing when the formats differ, when dest has a palette or alpha, when nothing is left after
 // clipping, for modes and parameters that draw nothing, and when the blend graph (read at the source's
 // coordinates) is smaller than the source.
-void BlendBlitMemImg(MEMIMG* dest, const MEMIMG* src, int x, int y, int transparency, const MEMIMG* blendGraph);
+void BlendBlitMemImg(MEMIMG* dest, const MEMIMG* src, int x, int y, int transparency,
+                     const MEMIMG* blendGraph);
 
 }  // namespace vorna

@@ -13,11 +13,17 @@ namespace {
 constexpr int kXrgbStep = 4;
 constexpr int kRgb565Step = 8;
 
-__m128i Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-void Store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+__m128i Load(const std::uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+void Store(std::uint8_t* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
 
 // mask ? a : b
-__m128i Select(__m128i mask, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
+__m128i Select(__m128i mask, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
 
 // Keeps the destination where the source equals the key (32-bit or 16-bit lanes).
 template <bool Transparency, bool Wide>
@@ -33,12 +39,20 @@ __m128i LerpBytes(__m128i d16, __m128i s16, __m128i w, __m128i inverse) {
 }
 
 // Per-pixel weights of two pixels spread over their four 16-bit channel lanes.
-__m128i SpreadLow(__m128i a16) { return _mm_unpacklo_epi32(a16, a16); }
-__m128i SpreadHigh(__m128i a16) { return _mm_unpackhi_epi32(a16, a16); }
+__m128i SpreadLow(__m128i a16) {
+    return _mm_unpacklo_epi32(a16, a16);
+}
+__m128i SpreadHigh(__m128i a16) {
+    return _mm_unpackhi_epi32(a16, a16);
+}
 
-// floor(x / 63) for 0 <= x <= 3969 and floor(x / 255) for 0 <= x <= 16065, as (x + 1) * m >> 16.
-__m128i DivideBy63(__m128i x) { return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_set1_epi16(1040)); }
-__m128i DivideBy255(__m128i x) { return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_set1_epi16(257)); }
+// floor(x / 63) for 0 <= x <= 3969 and floor(x / 255) for 0 <= x <= 65025, as (x + 1) * m >> 16.
+__m128i DivideBy63(__m128i x) {
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_set1_epi16(1040));
+}
+__m128i DivideBy255(__m128i x) {
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_set1_epi16(257));
+}
 
 struct Channels565 {
     __m128i r;
@@ -71,8 +85,10 @@ int BlendRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_
         const __m128i dst = Load(d + 4 * x);
         const __m128i src = Load(s + 4 * x);
         const __m128i x8 = _mm_xor_si128(src, flipBits);
-        const __m128i lo = LerpBytes(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi8(x8, zero), weight, inverse);
-        const __m128i hi = LerpBytes(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi8(x8, zero), weight, inverse);
+        const __m128i lo =
+            LerpBytes(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi8(x8, zero), weight, inverse);
+        const __m128i hi =
+            LerpBytes(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi8(x8, zero), weight, inverse);
         const __m128i blended = Select(fourth, dst, _mm_packus_epi16(lo, hi));
         Store(d + 4 * x, KeepTransparent<Transparency, true>(blended, dst, src, keyWords));
     }
@@ -87,7 +103,8 @@ int AverageRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint3
     for (; x + kXrgbStep <= count; x += kXrgbStep) {
         const __m128i dst = Load(d + 4 * x);
         const __m128i src = Load(s + 4 * x);
-        const __m128i avg = _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(src, 1), mask), _mm_and_si128(_mm_srli_epi32(dst, 1), mask));
+        const __m128i avg = _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(src, 1), mask),
+                                          _mm_and_si128(_mm_srli_epi32(dst, 1), mask));
         Store(d + 4 * x, KeepTransparent<Transparency, true>(avg, dst, src, keyWords));
     }
     return x;
@@ -113,14 +130,39 @@ int AlphaCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count) {
         const __m128i dst = Load(d + 4 * x);
         const __m128i src = Load(s + 4 * x);
         const __m128i alpha = _mm_srli_epi32(src, 24);
-        const __m128i alpha16 = _mm_unpacklo_epi16(_mm_packs_epi32(alpha, alpha), _mm_packs_epi32(alpha, alpha));
+        const __m128i alpha16 =
+            _mm_unpacklo_epi16(_mm_packs_epi32(alpha, alpha), _mm_packs_epi32(alpha, alpha));
         const __m128i wLo = SpreadLow(alpha16);
         const __m128i wHi = SpreadHigh(alpha16);
-        const __m128i lo = LerpBytes(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi8(src, zero), wLo, _mm_sub_epi16(full, wLo));
-        const __m128i hi = LerpBytes(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi8(src, zero), wHi, _mm_sub_epi16(full, wHi));
+        const __m128i lo = LerpBytes(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi8(src, zero), wLo,
+                                     _mm_sub_epi16(full, wLo));
+        const __m128i hi = LerpBytes(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi8(src, zero), wHi,
+                                     _mm_sub_epi16(full, wHi));
         // Alpha 0 blends to the destination itself; alpha 255 takes the source word whole.
         const __m128i blended = Select(fourth, dst, _mm_packus_epi16(lo, hi));
         Store(d + 4 * x, Select(_mm_cmpeq_epi32(alpha, opaque), src, blended));
+    }
+    return x;
+}
+
+template <bool Transparency>
+int BrightRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t brightColor,
+                  std::uint32_t key) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto kB = static_cast<short>(brightColor & 0xFF);
+    const auto kG = static_cast<short>(brightColor >> 8 & 0xFF);
+    const auto kR = static_cast<short>(brightColor >> 16 & 0xFF);
+    const __m128i factors = _mm_setr_epi16(kB, kG, kR, 0, kB, kG, kR, 0);
+    const __m128i keyWords = _mm_set1_epi32(static_cast<int>(key));
+    const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + kXrgbStep <= count; x += kXrgbStep) {
+        const __m128i dst = Load(d + 4 * x);
+        const __m128i src = Load(s + 4 * x);
+        const __m128i lo = DivideBy255(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), factors));
+        const __m128i hi = DivideBy255(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), factors));
+        const __m128i out = Select(fourth, dst, _mm_packus_epi16(lo, hi));
+        Store(d + 4 * x, KeepTransparent<Transparency, true>(out, dst, src, keyWords));
     }
     return x;
 }
@@ -151,13 +193,13 @@ int DeltaRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t
     const __m128i param = _mm_set1_epi16(static_cast<short>(p));
     const __m128i flipBits = _mm_set1_epi16(static_cast<short>(flip));
     const __m128i keyWords = _mm_set1_epi16(static_cast<short>(key));
-    // d + trunc(p * (x - d) / 255), the quotient taken on the magnitude and signed afterwards.
+    const __m128i inverse = _mm_set1_epi16(static_cast<short>(255 - p));
+    const __m128i roundUp = _mm_set1_epi16(254);
+    // d + trunc(p * (x - d) / 255) = floor((d * (255 - p) + x * p) / 255) toward d: rounded up when x is
+    // below d, where truncation goes up.
     const auto delta = [&](__m128i xc, __m128i dc) {
-        const __m128i diff = _mm_sub_epi16(xc, dc);
-        const __m128i sign = _mm_srai_epi16(diff, 15);
-        const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(diff, sign), sign);
-        const __m128i q = DivideBy255(_mm_mullo_epi16(magnitude, param));
-        return _mm_add_epi16(dc, _mm_sub_epi16(_mm_xor_si128(q, sign), sign));
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(dc, inverse), _mm_mullo_epi16(xc, param));
+        return DivideBy255(_mm_add_epi16(sum, _mm_and_si128(_mm_cmpgt_epi16(dc, xc), roundUp)));
     };
     int x = 0;
     for (; x + kRgb565Step <= count; x += kRgb565Step) {
@@ -179,7 +221,8 @@ int AverageRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32
     for (; x + kRgb565Step <= count; x += kRgb565Step) {
         const __m128i dst = Load(d + 2 * x);
         const __m128i src = Load(s + 2 * x);
-        const __m128i avg = _mm_add_epi16(_mm_and_si128(_mm_srli_epi16(src, 1), mask), _mm_and_si128(_mm_srli_epi16(dst, 1), mask));
+        const __m128i avg = _mm_add_epi16(_mm_and_si128(_mm_srli_epi16(src, 1), mask),
+                                          _mm_and_si128(_mm_srli_epi16(dst, 1), mask));
         Store(d + 2 * x, KeepTransparent<Transparency, false>(avg, dst, src, keyWords));
     }
     return x;
@@ -195,6 +238,36 @@ int KeyCopyRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32
     return x;
 }
 
+int AlphaCopyRow565(std::uint8_t* d, const std::uint8_t* s, int count) {
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i opaque = _mm_set1_epi16(255);
+    const __m128i byteMask = _mm_set1_epi32(0xFF);
+    // The low 16 bits of each 32-bit lane, sign-extended so that the signed pack keeps them exactly.
+    const auto lowHalves = [](__m128i a, __m128i b) {
+        return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
+                               _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+    };
+    int x = 0;
+    for (; x + kRgb565Step <= count; x += kRgb565Step) {
+        const __m128i first = Load(s + 4 * x);
+        const __m128i second = Load(s + 4 * x + 16);
+        const __m128i src = lowHalves(first, second);
+        const __m128i alpha = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(first, 16), byteMask),
+                                              _mm_and_si128(_mm_srli_epi32(second, 16), byteMask));
+        const __m128i dst = Load(d + 2 * x);
+        const __m128i inverse = _mm_sub_epi16(full, alpha);
+        const Channels565 dc = Split565(dst);
+        const Channels565 sc = Split565(src);
+        // (d * (256 - a) + s * a) >> 8 per channel; alpha 0 gives the destination itself.
+        const auto blend = [&](__m128i dv, __m128i sv) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dv, inverse), _mm_mullo_epi16(sv, alpha)), 8);
+        };
+        const __m128i blended = Join565(Channels565{blend(dc.r, sc.r), blend(dc.g, sc.g), blend(dc.b, sc.b)});
+        Store(d + 2 * x, Select(_mm_cmpeq_epi16(alpha, opaque), src, blended));
+    }
+    return x;
+}
+
 #else  // Without SSE2 the leaves' own loops draw every pixel.
 
 template <bool Transparency>
@@ -205,8 +278,38 @@ template <bool Transparency>
 int AverageRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
     return 0;
 }
-int KeyCopyRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) { return 0; }
-int AlphaCopyRowXrgb(std::uint8_t*, const std::uint8_t*, int) { return 0; }
+int KeyCopyRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
+    return 0;
+}
+int AlphaCopyRowXrgb(std::uint8_t*, const std::uint8_t*, int) {
+    return 0;
+}
+template <bool Transparency>
+int BrightRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t) {
+    return 0;
+}
+template <bool Transparency>
+int BrightRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t brightColor,
+                  std::uint32_t key) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto kB = static_cast<short>(brightColor & 0xFF);
+    const auto kG = static_cast<short>(brightColor >> 8 & 0xFF);
+    const auto kR = static_cast<short>(brightColor >> 16 & 0xFF);
+    const __m128i factors = _mm_setr_epi16(kB, kG, kR, 0, kB, kG, kR, 0);
+    const __m128i keyWords = _mm_set1_epi32(static_cast<int>(key));
+    const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + kXrgbStep <= count; x += kXrgbStep) {
+        const __m128i dst = Load(d + 4 * x);
+        const __m128i src = Load(s + 4 * x);
+        const __m128i lo = DivideBy255(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), factors));
+        const __m128i hi = DivideBy255(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), factors));
+        const __m128i out = Select(fourth, dst, _mm_packus_epi16(lo, hi));
+        Store(d + 4 * x, KeepTransparent<Transparency, true>(out, dst, src, keyWords));
+    }
+    return x;
+}
+
 template <bool Transparency>
 int Lerp6Row565(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t) {
     return 0;
@@ -219,18 +322,29 @@ template <bool Transparency>
 int AverageRow565(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
     return 0;
 }
-int KeyCopyRow565(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) { return 0; }
+int KeyCopyRow565(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
+    return 0;
+}
+int AlphaCopyRow565(std::uint8_t*, const std::uint8_t*, int) {
+    return 0;
+}
 
 #endif
 
-template int BlendRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t, std::uint32_t);
-template int BlendRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t, std::uint32_t);
+template int BlendRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t,
+                                 std::uint32_t);
+template int BlendRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t,
+                                std::uint32_t);
 template int AverageRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
 template int AverageRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
+template int BrightRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
+template int BrightRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
 template int Lerp6Row565<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
 template int Lerp6Row565<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
-template int DeltaRow565<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t, std::uint32_t);
-template int DeltaRow565<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t, std::uint32_t);
+template int DeltaRow565<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t,
+                                std::uint32_t);
+template int DeltaRow565<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t,
+                               std::uint32_t);
 template int AverageRow565<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
 template int AverageRow565<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
 

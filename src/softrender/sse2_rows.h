@@ -1,4 +1,4 @@
-// Vector forms of the busiest leaves without blend graph, bright or palette: each processes the longest
+// Vector forms of the busiest leaves of direct sources without blend graph: each processes the longest
 // run of whole vectors at the start of a row and returns how many pixels it drew; the leaf's own
 // per-pixel loop draws the rest. Every lane computes exactly the bytes of the per-pixel operation.
 #pragma once
@@ -19,6 +19,10 @@ int AverageRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint3
 int KeyCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
 // Alpha 0 skipped, alpha 255 copies the word, others BlendByShift(d, s, a, 8) keeping the fourth byte.
 int AlphaCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count);
+// Brighten per channel (floor(s * k / 255), k the bright byte of the channel), the fourth byte kept.
+template <bool Transparency>
+int BrightRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t brightColor,
+                  std::uint32_t key);
 
 // RGB565, 8 pixels per step.
 // BlendByLerp6 with the layer k = p >> 2.
@@ -31,5 +35,8 @@ int DeltaRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t
 template <bool Transparency>
 int AverageRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
 int KeyCopyRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
+// From a source with alpha (colour word, alpha byte, unused byte): alpha 0 skipped, 255 copies the
+// colour, others BlendByShift565(d, s, a, 8).
+int AlphaCopyRow565(std::uint8_t* d, const std::uint8_t* s, int count);
 
 }  // namespace vorna::sse2

@@ -50,9 +50,9 @@ inline std::uint32_t Blend(const PIXELPARAMS& pp, std::uint32_t d, std::uint32_t
         return BlendWordByShift<8 * (kFactors + 1)>(d, SourceWord<Case, Bright>(pp, s), weight * pp.param);
     } else if constexpr (Case == CASE_MULTIPLY_FADE) {
         const std::uint32_t x = SourceWord<Case, Bright>(pp, s);
-        const std::uint32_t target = PackChannels(Channel(x, 0) * Channel(d, 0) >> 8,
-                                                  Channel(x, 1) * Channel(d, 1) >> 8,
-                                                  Channel(x, 2) * Channel(d, 2) >> 8);
+        const std::uint32_t target =
+            PackChannels(Channel(x, 0) * Channel(d, 0) >> 8, Channel(x, 1) * Channel(d, 1) >> 8,
+                         Channel(x, 2) * Channel(d, 2) >> 8);
         return BlendWordByShift<8 * (kFactors + 1)>(d, target, weight * pp.param);
     } else if constexpr (Case == CASE_ADD || Case == CASE_SUBTRACT) {
         const std::uint32_t x = SourceWord<Case, Bright>(pp, s);
@@ -63,13 +63,16 @@ inline std::uint32_t Blend(const PIXELPARAMS& pp, std::uint32_t d, std::uint32_t
                 return ScaleByShift<8 * (kFactors + 1)>(c, weight * pp.param);
             }
         };
-        const std::uint32_t t = PackChannels(scale(Channel(x, 0)), scale(Channel(x, 1)), scale(Channel(x, 2)));
+        const std::uint32_t t =
+            PackChannels(scale(Channel(x, 0)), scale(Channel(x, 1)), scale(Channel(x, 2)));
         if constexpr (Case == CASE_ADD) return AddPacked(d, t);
         return SubtractPacked(d, t);
     } else {
         static_assert(Case == CASE_MULTIPLY);
         const std::uint32_t x = SourceWord<Case, Bright>(pp, s);
-        const auto product = [&](int i) { return Channel(x, i) * Channel(d, i) * weight >> (8 + 8 * kFactors); };
+        const auto product = [&](int i) {
+            return Channel(x, i) * Channel(d, i) * weight >> (8 + 8 * kFactors);
+        };
         return (d & kFourthByteMask) | PackChannels(product(0), product(1), product(2));
     }
 }

@@ -10,7 +10,9 @@ namespace vorna::xrgb {
 inline constexpr std::uint32_t kColorMask = 0x00FFFFFF;
 inline constexpr std::uint32_t kFourthByteMask = 0xFF000000;
 
-inline std::uint32_t Channel(std::uint32_t word, int index) { return word >> (8 * index) & 0xFF; }
+inline std::uint32_t Channel(std::uint32_t word, int index) {
+    return word >> (8 * index) & 0xFF;
+}
 
 inline std::uint32_t PackChannels(std::uint32_t blue, std::uint32_t green, std::uint32_t red) {
     return blue | green << 8 | red << 16;

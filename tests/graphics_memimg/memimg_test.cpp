@@ -16,7 +16,8 @@ struct SourceImage {
     std::vector<std::uint8_t> bytes;
     PIXELIMAGE image{};
 
-    SourceImage(int width, int height, int bytesPerPixel) : bytes(static_cast<std::size_t>(width) * height * bytesPerPixel) {
+    SourceImage(int width, int height, int bytesPerPixel)
+        : bytes(static_cast<std::size_t>(width) * height * bytesPerPixel) {
         image.width = width;
         image.height = height;
         image.pitch = width * bytesPerPixel;
@@ -51,8 +52,11 @@ TEST(MemImgTest, PitchAndPitchExponent) {
         int pitch;
         int pitchExponent;
     };
-    const Case cases[] = {{10, MEMIMG_XRGB8888, 48, -1}, {16, MEMIMG_XRGB8888, 64, 6}, {3, MEMIMG_CHANNEL8, 16, -1},
-                          {8, MEMIMG_RGB565, 16, 4},     {2, MEMIMG_RGB565, 16, -1}};
+    const Case cases[] = {{10, MEMIMG_XRGB8888, 48, -1},
+                          {16, MEMIMG_XRGB8888, 64, 6},
+                          {3, MEMIMG_CHANNEL8, 16, -1},
+                          {8, MEMIMG_RGB565, 16, 4},
+                          {2, MEMIMG_RGB565, 16, -1}};
     for (const Case& c : cases) {
         MEMIMG view{};
         ASSERT_EQ(0, CreateMemImg(&view, c.width, 1, -1, 0, c.format, 0, 0, 0, nullptr));
@@ -199,12 +203,25 @@ TEST(MemImgTest, RunTablesFromWholeCopies) {
     const std::vector<std::uint32_t> opaque130(130, 0xFF123456);
     const Case cases[] = {
         {"70 opaque then 3 transparent", opaque70, MEMIMG_XRGB8888, 0, 0xFF00FF00, {0x7F, 0x45, 0x02, 0xC0}},
-        {"alpha row", {0x00000000, 0x00FFFFFF, 0x80FFFFFF, 0xFF000000, 0xFF000000, 0xFF000000}, MEMIMG_XRGB8888, 1, 0,
+        {"alpha row",
+         {0x00000000, 0x00FFFFFF, 0x80FFFFFF, 0xFF000000, 0xFF000000, 0xFF000000},
+         MEMIMG_XRGB8888,
+         1,
+         0,
          {0x01, 0x80, 0x42, 0xC0}},
-        {"alpha row of width 5", {0, 0, 0xFF000000, 0xFF000000, 0x80000000}, MEMIMG_XRGB8888, 1, 0,
+        {"alpha row of width 5",
+         {0, 0, 0xFF000000, 0xFF000000, 0x80000000},
+         MEMIMG_XRGB8888,
+         1,
+         0,
          {0x01, 0x41, 0x80, 0xC0}},
         {"130 opaque", opaque130, MEMIMG_XRGB8888, 0, 0, {0x7F, 0x7F, 0x41, 0xC0}},
-        {"16-bit alpha row", {0x00000000, 0xFF000000, 0x80000000}, MEMIMG_RGB565, 1, 0, {0x00, 0x40, 0x80, 0xC0}},
+        {"16-bit alpha row",
+         {0x00000000, 0xFF000000, 0x80000000},
+         MEMIMG_RGB565,
+         1,
+         0,
+         {0x00, 0x40, 0x80, 0xC0}},
     };
     for (const Case& c : cases) {
         const int width = static_cast<int>(c.pixels.size());
@@ -221,6 +238,18 @@ TEST(MemImgTest, RunTablesFromWholeCopies) {
         EXPECT_EQ(c.runs, RunRow(view, 0)) << c.name;
         ReleaseMemImg(&view);
     }
+}
+
+TEST(MemImgTest, ColourKeyBecomesAlpha) {
+    SourceImage src = Argb(3, 1, {0x00FF00FF, 0x00123456, 0x00FF00FF});
+    MakeFormatXRGB8(&src.image.format);
+    MEMIMG view{};
+    ASSERT_EQ(0, CreateMemImg(&view, 3, 1, -1, 0x00FF00FF, MEMIMG_XRGB8888, 0, 1, 1, nullptr));
+    ASSERT_GE(CopyPixelImageToMemImg(&src.image, nullptr, &view, 0, 0, 3, 1, 0, 0, 1), 0);
+    EXPECT_EQ(0x00, view.pixels[3]);
+    EXPECT_EQ(0xFF, view.pixels[7]);
+    EXPECT_EQ((std::vector<std::uint8_t>{0x00, 0x40, 0x00, 0xC0}), RunRow(view, 0));
+    ReleaseMemImg(&view);
 }
 
 TEST(MemImgTest, PartialCopiesAndSubViewsBuildNoExtras) {
@@ -261,8 +290,9 @@ TEST(MemImgTest, PremultipliedPlane) {
     ASSERT_GE(CopyPixelImageToMemImg(&src.image, nullptr, &rgb565, 0, 0, 2, 1, 0, 0, 0), 0);
     std::memcpy(plane, rgb565.premultiplied, sizeof plane);
     const std::uint32_t c = 0xFA04;  // (255, 64, 32) as RGB565
-    const std::uint32_t expected =
-        ((((c & 0xF800) * 0x80) & 0xF80000) | (((c & 0x07E0) * 0x80) & 0x7E000) | (((c & 0x001F) * 0x80) & 0x1F00)) >> 8;
+    const std::uint32_t expected = ((((c & 0xF800) * 0x80) & 0xF80000) | (((c & 0x07E0) * 0x80) & 0x7E000) |
+                                    (((c & 0x001F) * 0x80) & 0x1F00)) >>
+                                   8;
     EXPECT_EQ(expected | 0x80u << 16, plane[0]);
     ReleaseMemImg(&xrgb);
     ReleaseMemImg(&rgb565);
@@ -285,7 +315,8 @@ TEST(MemImgTest, PaletteCopyRebuildsBothTables) {
         if (format == MEMIMG_XRGB8888) {
             EXPECT_EQ(0x00302010u, static_cast<std::uint32_t*>(view.base->palette)[0]);
         } else {
-            EXPECT_EQ((0x30 & 0xF8) << 8 | (0x20 & 0xFC) << 3 | 0x10 >> 3, static_cast<std::uint16_t*>(view.base->palette)[0]);
+            EXPECT_EQ((0x30 & 0xF8) << 8 | (0x20 & 0xFC) << 3 | 0x10 >> 3,
+                      static_cast<std::uint16_t*>(view.base->palette)[0]);
             EXPECT_EQ(0xFFFF, static_cast<std::uint16_t*>(view.base->palette)[2]);
         }
         EXPECT_EQ((std::vector<std::uint8_t>{0x42, 0x00, 0xC0}), RunRow(view, 0));
@@ -303,6 +334,14 @@ TEST(MemImgTest, ChannelCopiesTakeTheRedValue) {
     EXPECT_EQ(0xFF, channel.pixels[2]);
     EXPECT_EQ(0, channel.base->runTableValid);
     ReleaseMemImg(&channel);
+}
+
+TEST(MemImgTest, CopiesIntoAViewNotCreatedFail) {
+    SourceImage src = Argb(1, 1, {0xFF000000});
+    MEMIMG never{};
+    EXPECT_EQ(-1, CopyPixelImageToMemImg(&src.image, nullptr, &never, 0, 0, 1, 1, 0, 0, 0));
+    EXPECT_EQ(-1, CopyMemImgRect(&never, &never, nullptr, 0, 0));
+    FillMemImgPixels(&never, nullptr, 0);
 }
 
 TEST(MemImgTest, CopyMemImgRectConverts) {

@@ -42,10 +42,10 @@ struct BlitCase {
 
 std::string Describe(const BlitCase& c, int x, int y, int sw, int sh, const INTRECT& clip) {
     std::ostringstream out;
-    out << "family " << c.family << " kind " << static_cast<int>(c.kind) << " mode " << c.mode << " p " << c.param
-        << " graph " << c.graph << " bright " << c.bright << " trans " << c.trans << " mmx " << c.mmx << " at (" << x
-        << ", " << y << ") size " << sw << "x" << sh << " clip " << clip.left << "," << clip.top << "," << clip.right
-        << "," << clip.bottom;
+    out << "family " << c.family << " kind " << static_cast<int>(c.kind) << " mode " << c.mode << " p "
+        << c.param << " graph " << c.graph << " bright " << c.bright << " trans " << c.trans << " mmx "
+        << c.mmx << " at (" << x << ", " << y << ") size " << sw << "x" << sh << " clip " << clip.left << ","
+        << clip.top << "," << clip.right << "," << clip.bottom;
     return out.str();
 }
 
@@ -54,7 +54,9 @@ class SoftDifferentialTest : public testing::Test {
     void SetUp() override { vorna::BuildMemImgTables(); }
     void TearDown() override { vorna::g_windowState.mmx = 0; }
 
-    std::uint32_t Random(std::uint32_t bound) { return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(rng_); }
+    std::uint32_t Random(std::uint32_t bound) {
+        return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(rng_);
+    }
     int RandomIn(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
     // A pixel value biased toward the values the loops treat specially.
@@ -79,7 +81,8 @@ class SoftDifferentialTest : public testing::Test {
                     *img.At(x, y) = static_cast<std::uint8_t>(useKey ? key : Random(256));
                 } else if (family == MEMIMG_XRGB8888) {
                     std::uint32_t c = useKey ? key : RandomColor(family);
-                    if (kind == SourceKind::Alpha) c = (c & 0xFFFFFF) | static_cast<std::uint32_t>(RandomAlpha()) << 24;
+                    if (kind == SourceKind::Alpha)
+                        c = (c & 0xFFFFFF) | static_cast<std::uint32_t>(RandomAlpha()) << 24;
                     img.Set32(x, y, c);
                 } else if (kind == SourceKind::Alpha) {
                     img.Set16A(x, y, RandomColor(family), RandomAlpha());
@@ -152,12 +155,14 @@ class SoftDifferentialTest : public testing::Test {
 
         const bool smallGraph = c.graph && Random(8) == 0;
         TestImage graph(smallGraph ? std::max(sw - 1, 0) : sw + static_cast<int>(Random(3)),
-                        smallGraph ? sh : sh + static_cast<int>(Random(2)), vorna::MEMIMG_CHANNEL8, false, false, false);
+                        smallGraph ? sh : sh + static_cast<int>(Random(2)), vorna::MEMIMG_CHANNEL8, false,
+                        false, false);
         FillRandomBytes(graph);
         RandomizeRamp();
 
         const INTRECT clip = RandomClip(dw, dh);
-        const softref::State st = ApplyState(c.mode, c.param, c.bright ? RandomBright() : 0xFFFFFF, clip, c.mmx);
+        const softref::State st =
+            ApplyState(c.mode, c.param, c.bright ? RandomBright() : 0xFFFFFF, clip, c.mmx);
         // Mostly overlapping the clip rectangle, sometimes anywhere around the image.
         const bool anywhere = Random(4) == 0 || sw == 0 || sh == 0;
         const int x = anywhere ? RandomIn(-sw - 2, dw + 1) : RandomIn(clip.left - sw + 1, clip.right - 1);
@@ -183,7 +188,8 @@ TEST_F(SoftDifferentialTest, BlitsMatchTheReference) {
                     for (const int bits : {0, 1, 2, 3}) {
                         for (const int trans : {0, 1, 2}) {
                             for (const bool mmx : {false, true}) {
-                                const BlitCase c{family, kind, mode, param, (bits & 1) != 0, (bits & 2) != 0, trans, mmx};
+                                const BlitCase c{family,          kind,  mode, param, (bits & 1) != 0,
+                                                 (bits & 2) != 0, trans, mmx};
                                 for (int round = 0; round < kBlitRounds; ++round) {
                                     if (!RunBlit(c) && ++failures >= kMaxFailures) return;
                                 }
@@ -204,6 +210,7 @@ TEST_F(SoftDifferentialTest, WideRowsMatchTheReference) {
             for (const int mode : {0, 1, 10}) {
                 for (int param = 0; param < 256; ++param) {
                     for (const int trans : {0, 1}) {
+                        const bool bright = Random(4) == 0;
                         const int width = RandomIn(1, 40);
                         TestImage dest(width, 2, family, false, false, true);
                         FillRandom(dest, family, SourceKind::Direct, 0);
@@ -212,12 +219,14 @@ TEST_F(SoftDifferentialTest, WideRowsMatchTheReference) {
                         const std::uint32_t key = RandomColor(family);
                         TestImage src(width, 2, family, false, kind == SourceKind::Alpha, false, key);
                         FillRandom(src, family, kind, key);
-                        const softref::State st = ApplyState(mode, param, 0xFFFFFF, INTRECT{0, 0, width, 2}, false);
+                        const softref::State st = ApplyState(mode, param, bright ? RandomBright() : 0xFFFFFF,
+                                                             INTRECT{0, 0, width, 2}, false);
                         vorna::BlendBlitMemImg(dest.view(), src.view(), 0, 0, trans, nullptr);
                         softref::Blit(st, *expected.view(), *src, 0, 0, trans, nullptr);
                         if (!dest.SameBytes(expected)) {
-                            ADD_FAILURE() << "wide family " << family << " kind " << static_cast<int>(kind) << " mode "
-                                          << mode << " p " << param << " trans " << trans << " width " << width;
+                            ADD_FAILURE() << "wide family " << family << " kind " << static_cast<int>(kind)
+                                          << " mode " << mode << " p " << param << " trans " << trans
+                                          << " bright " << st.bright << " width " << width;
                             if (++failures >= kMaxFailures) return;
                         }
                     }
@@ -241,17 +250,19 @@ TEST_F(SoftDifferentialTest, FillsMatchTheReference) {
                         TestImage expected(w, h, family, false, false, true);
                         expected.CopyBytesFrom(dest);
                         const INTRECT clip = RandomClip(w, h);
-                        const softref::State st = ApplyState(mode, param, bright ? RandomBright() : 0xFFFFFF, clip, false);
+                        const softref::State st =
+                            ApplyState(mode, param, bright ? RandomBright() : 0xFFFFFF, clip, false);
                         // Corners in either order, partly outside, or the whole image; colours with bits
                         // above the pixel.
-                        const INTRECT rect{RandomIn(-3, w + 3), RandomIn(-3, h + 3), RandomIn(-3, w + 3), RandomIn(-3, h + 3)};
+                        const INTRECT rect{RandomIn(-3, w + 3), RandomIn(-3, h + 3), RandomIn(-3, w + 3),
+                                           RandomIn(-3, h + 3)};
                         const INTRECT* r = Random(5) == 0 ? nullptr : &rect;
                         const std::uint32_t color = static_cast<std::uint32_t>(rng_());
                         vorna::FillRectMemImg(dest.view(), r, color);
                         softref::Fill(st, *expected.view(), r, color);
                         if (!dest.SameBytes(expected)) {
-                            ADD_FAILURE() << "fill family " << family << " mode " << mode << " p " << param << " bright "
-                                          << st.bright << " colour " << color;
+                            ADD_FAILURE() << "fill family " << family << " mode " << mode << " p " << param
+                                          << " bright " << st.bright << " colour " << color;
                             if (++failures >= kMaxFailures) return;
                         }
                     }
@@ -274,11 +285,16 @@ TEST_F(SoftDifferentialTest, LinesMatchTheReference) {
                     TestImage expected(w, h, family, false, false, true);
                     expected.CopyBytesFrom(dest);
                     const INTRECT clip = RandomClip(w, h);
-                    const softref::State st = ApplyState(mode, param, bright ? RandomBright() : 0xFFFFFF, clip, false);
+                    const softref::State st =
+                        ApplyState(mode, param, bright ? RandomBright() : 0xFFFFFF, clip, false);
                     vorna::SOFTLINE lines[6];
                     for (vorna::SOFTLINE& l : lines) {
-                        l = vorna::SOFTLINE{RandomIn(-8, w + 8), RandomIn(-8, h + 8), RandomIn(-8, w + 8),
-                                            RandomIn(-8, h + 8), static_cast<std::uint32_t>(rng_()), param};
+                        l = vorna::SOFTLINE{RandomIn(-8, w + 8),
+                                            RandomIn(-8, h + 8),
+                                            RandomIn(-8, w + 8),
+                                            RandomIn(-8, h + 8),
+                                            static_cast<std::uint32_t>(rng_()),
+                                            param};
                         softref::Line(st, *expected.view(), l.x1, l.y1, l.x2, l.y2, l.color);
                     }
                     vorna::PlotLinesMemImg(dest.view(), lines, 6);

@@ -81,8 +81,11 @@ TEST_F(SoftFrameTest, PositionsAtTheEndsOfTheIntRange) {
         int y;
         bool draws;
     };
-    const Case cases[] = {{INT_MAX - 1, 0, false}, {INT_MAX, INT_MAX, false}, {INT_MIN, 0, false},
-                          {0, INT_MIN + 1, false}, {-3, -1, true}};
+    const Case cases[] = {{INT_MAX - 1, 0, false},
+                          {INT_MAX, INT_MAX, false},
+                          {INT_MIN, 0, false},
+                          {0, INT_MIN + 1, false},
+                          {-3, -1, true}};
     for (const Case& c : cases) {
         TestImage dest(4, 2, MEMIMG_RGB565, false, false, true);
         dest.FillWith(0);
@@ -200,7 +203,8 @@ TEST_F(SoftFrameTest, LinesStayInsideTheClip) {
                     });
                     bool same = true;
                     for (int y = 0; y < kHeight; ++y) {
-                        for (int x = 0; x < kWidth; ++x) same = same && (img.Get32(x, y) != 0) == expected[y * kWidth + x];
+                        for (int x = 0; x < kWidth; ++x)
+                            same = same && (img.Get32(x, y) != 0) == expected[y * kWidth + x];
                     }
                     if (!same && ++failures <= 5) {
                         ADD_FAILURE() << "(" << x1 << ", " << y1 << ")-(" << x2 << ", " << y2 << ")";

@@ -39,7 +39,8 @@ class TestImage {
         buffer_.reset(new std::uint8_t[guard * 2 + static_cast<std::size_t>(pitch_) * height]);
         size_ = guard * 2 + static_cast<std::size_t>(pitch_) * height;
         std::memset(buffer_.get(), kGuardByte, size_);
-        vorna::CreateMemImg(&view_, width, height, pitch_, transparent, format, palette, alpha, 0, buffer_.get() + guard);
+        vorna::CreateMemImg(&view_, width, height, pitch_, transparent, format, palette, alpha, 0,
+                            buffer_.get() + guard);
         if (palette) view_.base->paletteCount = 256;
     }
     ~TestImage() { vorna::ReleaseMemImg(&view_); }
@@ -62,7 +63,9 @@ class TestImage {
         Set16(x, y, color);
         At(x, y)[2] = static_cast<std::uint8_t>(alpha);
     }
-    void SetPalette32(int index, std::uint32_t color) { static_cast<std::uint32_t*>(view_.base->palette)[index] = color; }
+    void SetPalette32(int index, std::uint32_t color) {
+        static_cast<std::uint32_t*>(view_.base->palette)[index] = color;
+    }
     void SetPalette16(int index, std::uint32_t color) {
         static_cast<std::uint16_t*>(view_.base->palette)[index] = static_cast<std::uint16_t>(color);
     }
@@ -70,7 +73,9 @@ class TestImage {
 
     // Same layout and bytes, guard bands included.
     void CopyBytesFrom(const TestImage& other) { std::memcpy(buffer_.get(), other.buffer_.get(), size_); }
-    bool SameBytes(const TestImage& other) const { return std::memcmp(buffer_.get(), other.buffer_.get(), size_) == 0; }
+    bool SameBytes(const TestImage& other) const {
+        return std::memcmp(buffer_.get(), other.buffer_.get(), size_) == 0;
+    }
 
   private:
     bool guarded_;

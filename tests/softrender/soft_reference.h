@@ -28,10 +28,14 @@ struct State {
     bool mmx = false;
 };
 
-inline bool BrightOn(const State& st) { return (st.bright & 0xFFFFFF) != 0xFFFFFF; }
+inline bool BrightOn(const State& st) {
+    return (st.bright & 0xFFFFFF) != 0xFFFFFF;
+}
 
 // Bright byte for a channel: 0 blue, 1 green, 2 red.
-inline int BrightByte(const State& st, int channel) { return static_cast<int>(st.bright >> (8 * channel) & 0xFF); }
+inline int BrightByte(const State& st, int channel) {
+    return static_cast<int>(st.bright >> (8 * channel) & 0xFF);
+}
 
 inline Op ChooseOp(int mode, int param, bool palette) {
     switch (mode) {
@@ -73,9 +77,13 @@ inline std::uint32_t Read32(const std::uint8_t* p) {
     return v;
 }
 
-inline std::uint32_t Read16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | p[1] << 8); }
+inline std::uint32_t Read16(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0] | p[1] << 8);
+}
 
-inline void Write32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+inline void Write32(std::uint8_t* p, std::uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
 
 inline void Write16(std::uint8_t* p, std::uint32_t v) {
     p[0] = static_cast<std::uint8_t>(v);
@@ -90,16 +98,19 @@ struct Rgb32 {
 };
 
 inline Rgb32 Split32(std::uint32_t w) {
-    return Rgb32{{static_cast<int>(w & 0xFF), static_cast<int>(w >> 8 & 0xFF), static_cast<int>(w >> 16 & 0xFF)},
-                 static_cast<int>(w >> 24)};
+    return Rgb32{
+        {static_cast<int>(w & 0xFF), static_cast<int>(w >> 8 & 0xFF), static_cast<int>(w >> 16 & 0xFF)},
+        static_cast<int>(w >> 24)};
 }
 
 inline std::uint32_t Join32(const Rgb32& p) {
-    return static_cast<std::uint32_t>(p.c[0] | p.c[1] << 8 | p.c[2] << 16) | static_cast<std::uint32_t>(p.fourth) << 24;
+    return static_cast<std::uint32_t>(p.c[0] | p.c[1] << 8 | p.c[2] << 16) |
+           static_cast<std::uint32_t>(p.fourth) << 24;
 }
 
 inline int Shift32(int d, int x, std::int64_t w, int n) {
-    return static_cast<int>(FloorDiv((static_cast<std::int64_t>(d) << n) + (x - d) * w, std::int64_t{1} << n));
+    return static_cast<int>(
+        FloorDiv((static_cast<std::int64_t>(d) << n) + (x - d) * w, std::int64_t{1} << n));
 }
 
 // The packed add: blue exact with saturation; green and red on their upper seven bits, their lowest bit
@@ -169,12 +180,17 @@ struct Rgb16 {
 };
 
 inline Rgb16 Split16(std::uint32_t w) {
-    return Rgb16{{static_cast<int>(w & 0x1F), static_cast<int>(w >> 5 & 0x3F), static_cast<int>(w >> 11 & 0x1F)}};
+    return Rgb16{
+        {static_cast<int>(w & 0x1F), static_cast<int>(w >> 5 & 0x3F), static_cast<int>(w >> 11 & 0x1F)}};
 }
 
-inline std::uint32_t Join16(const Rgb16& p) { return static_cast<std::uint32_t>(p.c[0] | p.c[1] << 5 | p.c[2] << 11); }
+inline std::uint32_t Join16(const Rgb16& p) {
+    return static_cast<std::uint32_t>(p.c[0] | p.c[1] << 5 | p.c[2] << 11);
+}
 
-inline int Max565(int channel) { return (1 << kBits565[channel]) - 1; }
+inline int Max565(int channel) {
+    return (1 << kBits565[channel]) - 1;
+}
 
 inline std::uint32_t Shift16(std::uint32_t dw, std::uint32_t xw, std::int64_t w, int n) {
     const Rgb16 d = Split16(dw);
@@ -289,13 +305,16 @@ inline SourcePixel FetchSource(const MEMIMG& src, int sx, int sy) {
     }
     if (b.format == vorna::MEMIMG_XRGB8888) {
         const std::uint32_t w = Read32(p);
-        return SourcePixel{w, b.hasAlpha ? static_cast<int>(w >> 24) : -1, !b.hasAlpha && w == b.transparentColor};
+        return SourcePixel{w, b.hasAlpha ? static_cast<int>(w >> 24) : -1,
+                           !b.hasAlpha && w == b.transparentColor};
     }
     const std::uint32_t w = Read16(p);
     return SourcePixel{w, b.hasAlpha ? p[2] : -1, !b.hasAlpha && w == b.transparentColor};
 }
 
-inline bool SkipsZero(Op op) { return op != Op::Multiply && op != Op::MultiplyFade; }
+inline bool SkipsZero(Op op) {
+    return op != Op::Multiply && op != Op::MultiplyFade;
+}
 
 // Everything one blit pixel needs besides the pixels themselves.
 struct Features {
@@ -313,7 +332,8 @@ inline int SourceChannel32(const State& st, Op op, int s, int channel) {
     return s;
 }
 
-inline std::uint32_t Pixel32(const State& st, const Features& f, std::uint32_t dw, const SourcePixel& sp, int w) {
+inline std::uint32_t Pixel32(const State& st, const Features& f, std::uint32_t dw, const SourcePixel& sp,
+                             int w) {
     const int p = st.param;
     bool useAlpha = f.alpha;
     if (f.alpha && f.trans) {
@@ -343,7 +363,8 @@ inline std::uint32_t Pixel32(const State& st, const Features& f, std::uint32_t d
             for (int i = 0; i < 3; ++i) r.c[i] = Shift32(d.c[i], x.c[i], weight * p, 8 * (factors + 1));
             return Join32(r);
         case Op::MultiplyFade:
-            for (int i = 0; i < 3; ++i) r.c[i] = Shift32(d.c[i], x.c[i] * d.c[i] / 256, weight * p, 8 * (factors + 1));
+            for (int i = 0; i < 3; ++i)
+                r.c[i] = Shift32(d.c[i], x.c[i] * d.c[i] / 256, weight * p, 8 * (factors + 1));
             return Join32(r);
         case Op::Add:
         case Op::Subtract: {
@@ -359,7 +380,8 @@ inline std::uint32_t Pixel32(const State& st, const Features& f, std::uint32_t d
             return f.op == Op::Add ? PackedAdd32(dw, Join32(t), true) : PackedSubtract32(dw, Join32(t));
         }
         case Op::Multiply:
-            for (int i = 0; i < 3; ++i) r.c[i] = static_cast<int>(x.c[i] * d.c[i] * weight >> (8 + 8 * factors));
+            for (int i = 0; i < 3; ++i)
+                r.c[i] = static_cast<int>(x.c[i] * d.c[i] * weight >> (8 + 8 * factors));
             return Join32(r);
         case Op::Nothing:
             break;
@@ -374,7 +396,8 @@ inline std::uint32_t Bright16(const State& st, std::uint32_t c) {
     return Join16(v);
 }
 
-inline std::uint32_t Pixel16(const State& st, const Features& f, std::uint32_t d, const SourcePixel& sp, int w) {
+inline std::uint32_t Pixel16(const State& st, const Features& f, std::uint32_t d, const SourcePixel& sp,
+                             int w) {
     const int p = st.param;
     bool useAlpha = f.alpha;
     if (f.alpha && f.trans) {
@@ -400,7 +423,8 @@ inline std::uint32_t Pixel16(const State& st, const Features& f, std::uint32_t d
         case Op::Invert:
             if (f.graph) return Shift16(d, x, weight * p, 8 * (factors + 1));
             if (useAlpha) return Shift16(d, x, static_cast<std::int64_t>(sp.alpha) * p, 16);
-            if (f.op == Op::Alpha && !f.bright && !f.alpha) return p == 128 ? Halves16(d, s) : Lerp16(d, s, p);
+            if (f.op == Op::Alpha && !f.bright && !f.alpha)
+                return p == 128 ? Halves16(d, s) : Lerp16(d, s, p);
             return Delta16(d, x, p);
         case Op::MultiplyFade: {
             const std::uint32_t target = Multiply16(d, x, 1, 0);
@@ -411,7 +435,8 @@ inline std::uint32_t Pixel16(const State& st, const Features& f, std::uint32_t d
             if (!f.bright) {
                 const std::int64_t dg = Split16(d).c[1];
                 const std::int64_t product = Split16(s).c[1] * dg / 2;
-                r.c[1] = static_cast<int>(FloorDiv((dg << 21) + (product - 32 * dg) * wt, std::int64_t{1} << 21));
+                r.c[1] =
+                    static_cast<int>(FloorDiv((dg << 21) + (product - 32 * dg) * wt, std::int64_t{1} << 21));
             }
             return Join16(r);
         }
@@ -439,14 +464,15 @@ inline std::uint32_t Pixel16(const State& st, const Features& f, std::uint32_t d
 
 // The expected result of BlendBlitMemImg, written into dest (a copy of the engine's destination).
 // Assumes the clip rectangle lies inside dest. The run-table path is drawn by its plain counterpart.
-inline void Blit(const State& st, MEMIMG& dest, const MEMIMG& src, int x, int y, int trans, const MEMIMG* graph) {
+inline void Blit(const State& st, MEMIMG& dest, const MEMIMG& src, int x, int y, int trans,
+                 const MEMIMG* graph) {
     const MEMIMGBASE& db = *dest.base;
     const MEMIMGBASE& sb = *src.base;
     if (sb.format != db.format || db.hasPalette || db.hasAlpha) return;
     if (sb.format != vorna::MEMIMG_RGB565 && sb.format != vorna::MEMIMG_XRGB8888) return;
     if (graph != nullptr && (graph->width < src.width || graph->height < src.height)) return;
-    Features f{ChooseOp(st.mode, st.param, sb.hasPalette != 0), graph != nullptr, BrightOn(st), sb.hasAlpha != 0,
-               trans != 0};
+    Features f{ChooseOp(st.mode, st.param, sb.hasPalette != 0), graph != nullptr, BrightOn(st),
+               sb.hasAlpha != 0, trans != 0};
     if (f.op == Op::Nothing) return;
     const std::int64_t left = std::max<std::int64_t>(x, st.clip.left);
     const std::int64_t top = std::max<std::int64_t>(y, st.clip.top);
@@ -481,7 +507,8 @@ inline void Blit(const State& st, MEMIMG& dest, const MEMIMG& src, int x, int y,
             const bool drawn = !(f.trans && sp.transparent);
             bool partnerDrawn = false;
             if (hasPartner) {
-                const SourcePixel other = FetchSource(src, static_cast<int>(second ? dx - 1 - x : dx + 1 - x), sy);
+                const SourcePixel other =
+                    FetchSource(src, static_cast<int>(second ? dx - 1 - x : dx + 1 - x), sy);
                 partnerDrawn = !(f.trans && other.transparent);
             }
             if (!drawn) continue;
@@ -528,7 +555,9 @@ inline void SolidPixel(const State& st, Op op, int format, std::uint8_t* dp, std
             case Op::Invert:
             case Op::MultiplyFade:
                 for (int i = 0; i < 3; ++i) {
-                    const int x = op == Op::Alpha ? s.c[i] : op == Op::Invert ? 255 - s.c[i] : d.c[i] * s.c[i] / 256;
+                    const int x = op == Op::Alpha    ? s.c[i]
+                                  : op == Op::Invert ? 255 - s.c[i]
+                                                     : d.c[i] * s.c[i] / 256;
                     r.c[i] = Shift32(d.c[i], x, p, 8);
                 }
                 out = Join32(r);
@@ -659,7 +688,8 @@ inline void Line(const State& st, MEMIMG& dest, int x1, int y1, int x2, int y2, 
     const Op op = ChooseOp(st.mode, st.param, false);
     if (op == Op::Nothing) return;
     const std::uint32_t c = SolidColor(st, b.format, color);
-    LinePixels(st, x1, y1, x2, y2, [&](int x, int y) { SolidPixel(st, op, b.format, PixelAt(dest, x, y), c); });
+    LinePixels(st, x1, y1, x2, y2,
+               [&](int x, int y) { SolidPixel(st, op, b.format, PixelAt(dest, x, y), c); });
 }
 
 }  // namespace softref

@@ -17,8 +17,9 @@ double Cofactor(const MAT4F& a, int row, int col) {
         if (i != col) cols[c++] = i;
     }
     const auto e = [&](int r, int c) { return static_cast<double>(a.m[rows[r]][cols[c]]); };
-    const double minor = e(0, 0) * e(1, 1) * e(2, 2) + e(0, 1) * e(1, 2) * e(2, 0) + e(0, 2) * e(1, 0) * e(2, 1) -
-                         e(0, 2) * e(1, 1) * e(2, 0) - e(0, 0) * e(1, 2) * e(2, 1) - e(0, 1) * e(1, 0) * e(2, 2);
+    const double minor = e(0, 0) * e(1, 1) * e(2, 2) + e(0, 1) * e(1, 2) * e(2, 0) +
+                         e(0, 2) * e(1, 0) * e(2, 1) - e(0, 2) * e(1, 1) * e(2, 0) -
+                         e(0, 0) * e(1, 2) * e(2, 1) - e(0, 1) * e(1, 0) * e(2, 2);
     return ((row + col) % 2 == 0) ? minor : -minor;
 }
 
@@ -35,8 +36,8 @@ int MultiplyMatrices(MAT4F* out, const MAT4F* a, const MAT4F* b) {
     MAT4F product;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
-            product.m[r][c] =
-                a->m[r][0] * b->m[0][c] + a->m[r][1] * b->m[1][c] + a->m[r][2] * b->m[2][c] + a->m[r][3] * b->m[3][c];
+            product.m[r][c] = a->m[r][0] * b->m[0][c] + a->m[r][1] * b->m[1][c] + a->m[r][2] * b->m[2][c] +
+                              a->m[r][3] * b->m[3][c];
         }
     }
     *out = product;

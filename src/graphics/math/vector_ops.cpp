@@ -15,7 +15,9 @@ VEC3F* MakeNormalizedVector(VEC3F* out, float x, float y, float z) {
     return NormalizeVector(out, &v);
 }
 
-float ComputeDotProduct(const VEC3F* a, const VEC3F* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
+float ComputeDotProduct(const VEC3F* a, const VEC3F* b) {
+    return a->x * b->x + a->y * b->y + a->z * b->z;
+}
 
 PLANE4F* BuildPlaneFromPointNormal(PLANE4F* out, const VEC3F* point, const VEC3F* normal) {
     VEC3F unit;
@@ -32,7 +34,8 @@ int ApplyMatrixToPoint(VEC3F* out, const VEC3F* in, const MAT4F* m) {
 VEC3F* TransformPointByMatrix(VEC3F* out, const VEC3F* in, const MAT4F* m) {
     const float v[4] = {in->x, in->y, in->z, 1.0f};
     float r[3];
-    for (int c = 0; c < 3; ++c) r[c] = v[0] * m->m[0][c] + v[1] * m->m[1][c] + v[2] * m->m[2][c] + v[3] * m->m[3][c];
+    for (int c = 0; c < 3; ++c)
+        r[c] = v[0] * m->m[0][c] + v[1] * m->m[1][c] + v[2] * m->m[2][c] + v[3] * m->m[3][c];
     *out = VEC3F{r[0], r[1], r[2]};
     return out;
 }

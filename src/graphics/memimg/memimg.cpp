@@ -32,7 +32,9 @@ int PitchExponent(std::int64_t rowLength, std::int64_t pitch) {
     return (std::int64_t{1} << k) == pitch ? k : -1;
 }
 
-void* AllocBlock(std::int64_t bytes) { return AllocTrackedMemory(static_cast<std::size_t>(bytes), "", __LINE__); }
+void* AllocBlock(std::int64_t bytes) {
+    return AllocTrackedMemory(static_cast<std::size_t>(bytes), "", __LINE__);
+}
 
 void FreeBlock(void* block) {
     if (block != nullptr) FreeTrackedMemory(block);
@@ -124,8 +126,12 @@ void DeriveMemImgView(MEMIMG* newView, const MEMIMG* source, int x, int y, int w
     MEMIMGBASE* base = source->base;
     const std::ptrdiff_t offset =
         std::ptrdiff_t{x} * base->pixelFormat->bytesPerPixel + std::ptrdiff_t{y} * base->pitch;
-    *newView = MEMIMG{MEMIMG_VALID_MARK, w, h, source->pixels + offset,
-                      base->premultiplied != nullptr ? source->premultiplied + offset : nullptr, base};
+    *newView = MEMIMG{MEMIMG_VALID_MARK,
+                      w,
+                      h,
+                      source->pixels + offset,
+                      base->premultiplied != nullptr ? source->premultiplied + offset : nullptr,
+                      base};
     ++base->refCount;
 }
 
@@ -136,7 +142,9 @@ void ReleaseMemImg(MEMIMG* view) {
     view->mark = 0;
 }
 
-int IsMemImgValid(const MEMIMG* view) { return view->mark == MEMIMG_VALID_MARK && view->base != nullptr; }
+int IsMemImgValid(const MEMIMG* view) {
+    return view->mark == MEMIMG_VALID_MARK && view->base != nullptr;
+}
 
 bool IsWholeBodyView(const MEMIMG& view) {
     const MEMIMGBASE& base = *view.base;

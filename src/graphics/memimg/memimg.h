@@ -77,8 +77,11 @@ const PIXELFORMAT* GetMemImgPixelFormat(int format, int hasAlpha, int hasPalette
 // True when the view shows its body from the first pixel at the body's full size.
 bool IsWholeBodyView(const MEMIMG& view);
 
-int CopyPixelImageToMemImg(const PIXELIMAGE* source, const PIXELIMAGE* alpha, MEMIMG* view, int srcX, int srcY,
-                           int width, int height, int destX, int destY, int colorKey);
+// Copies a rectangle of a pixel image into the view, converting it; the caller keeps the rectangle inside
+// both. A copy that rewrote the whole body rebuilds its run table and premultiplied plane. Negative when
+// the view is not valid or the pixel copy fails.
+int CopyPixelImageToMemImg(const PIXELIMAGE* source, const PIXELIMAGE* alpha, MEMIMG* view, int srcX,
+                           int srcY, int width, int height, int destX, int destY, int colorKey);
 // Copies the rectangle (null: the whole source) to (x, y) of dest, converting formats. Nothing is clipped.
 int CopyMemImgRect(MEMIMG* dest, const MEMIMG* source, const INTRECT* rect, int x, int y);
 // Stores the raw value into every pixel of the rectangle (null: the whole view), clipped to the view.

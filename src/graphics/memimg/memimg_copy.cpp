@@ -1,9 +1,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "graphics/math/rect_clip.h"
 #include "graphics/memimg/memimg.h"
 #include "graphics/memimg/memimg_extras.h"
-#include "graphics/math/rect_clip.h"
 
 namespace vorna {
 
@@ -27,34 +27,40 @@ void RebuildPalette(MEMIMGBASE* base, const PIXELFORMAT& sourceFormat) {
     }
 }
 
-bool IsColorFormat(int format) { return format == MEMIMG_RGB565 || format == MEMIMG_XRGB8888; }
+bool IsColorFormat(int format) {
+    return format == MEMIMG_RGB565 || format == MEMIMG_XRGB8888;
+}
 
 template <class Pixel>
 void FillRows(const MEMIMG& view, const INTRECT& area, std::uint32_t value) {
     const Pixel pixel = static_cast<Pixel>(value);
     for (int y = area.top; y < area.bottom; ++y) {
-        std::uint8_t* row = view.pixels + std::ptrdiff_t{y} * view.base->pitch + std::ptrdiff_t{area.left} * sizeof(Pixel);
-        for (int x = area.left; x < area.right; ++x, row += sizeof(Pixel)) std::memcpy(row, &pixel, sizeof(Pixel));
+        std::uint8_t* row =
+            view.pixels + std::ptrdiff_t{y} * view.base->pitch + std::ptrdiff_t{area.left} * sizeof(Pixel);
+        for (int x = area.left; x < area.right; ++x, row += sizeof(Pixel))
+            std::memcpy(row, &pixel, sizeof(Pixel));
     }
 }
 
 }  // namespace
 
-int CopyPixelImageToMemImg(const PIXELIMAGE* source, const PIXELIMAGE* alpha, MEMIMG* view, int srcX, int srcY,
-                           int width, int height, int destX, int destY, int colorKey) {
+int CopyPixelImageToMemImg(const PIXELIMAGE* source, const PIXELIMAGE* alpha, MEMIMG* view, int srcX,
+                           int srcY, int width, int height, int destX, int destY, int colorKey) {
+    if (!IsMemImgValid(view)) return -1;
     MEMIMGBASE* base = view->base;
     const INTRECT rect{srcX, srcY, srcX + width, srcY + height};
     const bool isChannel = !IsColorFormat(base->format);
     if (isChannel) {
         ConvertAndCopyPixels(view->pixels, base->pitch, base->pixelFormat, source->pixels, source->pitch,
-                             &source->format, nullptr, 0, nullptr, destX, destY, &rect, 0, 0, 0, 0, 1, 1, 0, 0);
+                             &source->format, nullptr, 0, nullptr, destX, destY, &rect, 0, 0, 0, 0, 1, 1, 0,
+                             0);
     } else {
         const bool withAlphaImage = alpha != nullptr;
-        const int result = ConvertAndCopyPixels(
-            view->pixels, base->pitch, base->pixelFormat, source->pixels, source->pitch, &source->format,
-            withAlphaImage ? alpha->pixels : nullptr, withAlphaImage ? alpha->pitch : 0,
-            withAlphaImage ? &alpha->format : nullptr, destX, destY, &rect, 0, withAlphaImage ? colorKey : 0,
-            withAlphaImage ? base->transparentColor : 0, 0, 0, 0, 0, 0);
+        const int result =
+            ConvertAndCopyPixels(view->pixels, base->pitch, base->pixelFormat, source->pixels, source->pitch,
+                                 &source->format, withAlphaImage ? alpha->pixels : nullptr,
+                                 withAlphaImage ? alpha->pitch : 0, withAlphaImage ? &alpha->format : nullptr,
+                                 destX, destY, &rect, 0, colorKey, base->transparentColor, 0, 0, 0, 0, 0);
         if (result < 0) return result;
         if (base->hasPalette) {
             if (!withAlphaImage) base->paletteCount = result + 1;
@@ -78,15 +84,17 @@ int CopyPixelImageToMemImg(const PIXELIMAGE* source, const PIXELIMAGE* alpha, ME
 }
 
 int CopyMemImgRect(MEMIMG* dest, const MEMIMG* source, const INTRECT* rect, int x, int y) {
+    if (!IsMemImgValid(dest) || !IsMemImgValid(source)) return -1;
     const MEMIMGBASE& srcBase = *source->base;
     const INTRECT whole{0, 0, source->width, source->height};
     const INTRECT* area = rect != nullptr ? rect : &whole;
     return ConvertAndCopyPixels(dest->pixels, dest->base->pitch, dest->base->pixelFormat, source->pixels,
-                                srcBase.pitch, srcBase.pixelFormat, nullptr, 0, nullptr, x, y, area, 0, 0, 0, 0,
-                                0, 0, 0, 0);
+                                srcBase.pitch, srcBase.pixelFormat, nullptr, 0, nullptr, x, y, area, 0, 0, 0,
+                                0, 0, 0, 0, 0);
 }
 
 void FillMemImgPixels(MEMIMG* view, const INTRECT* rect, std::uint32_t value) {
+    if (!IsMemImgValid(view)) return;
     const INTRECT bounds{0, 0, view->width, view->height};
     INTRECT area = rect != nullptr ? *rect : bounds;
     ClipRectangle(&area, &bounds);

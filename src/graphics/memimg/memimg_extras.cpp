@@ -18,7 +18,9 @@ std::uint16_t Load16(const std::uint8_t* p) {
     return v;
 }
 
-void Store32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, sizeof v); }
+void Store32(std::uint8_t* p, std::uint32_t v) {
+    std::memcpy(p, &v, sizeof v);
+}
 
 std::uint32_t PremultiplyXrgb(std::uint32_t pixel) {
     const std::uint32_t a = pixel >> 24;
@@ -29,8 +31,8 @@ std::uint32_t PremultiplyXrgb(std::uint32_t pixel) {
 }
 
 std::uint32_t PremultiplyRgb565(std::uint32_t color, std::uint32_t a) {
-    const std::uint32_t scaled =
-        ((color & 0xF800) * a & 0xF80000) | ((color & 0x07E0) * a & 0x7E000) | ((color & 0x001F) * a & 0x1F00);
+    const std::uint32_t scaled = ((color & 0xF800) * a & 0xF80000) | ((color & 0x07E0) * a & 0x7E000) |
+                                 ((color & 0x001F) * a & 0x1F00);
     return scaled >> 8 | a << 16;
 }
 

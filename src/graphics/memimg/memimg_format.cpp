@@ -34,7 +34,8 @@ void MakeChannelFormat(PIXELFORMAT* format, int bits) {
     const std::uint32_t mask = (std::uint32_t{1} << bits) - 1;
     format->bytesPerPixel = static_cast<std::uint8_t>(bits / 8);
     format->bitDepth = static_cast<std::uint8_t>(bits);
-    format->redWidth = format->greenWidth = format->blueWidth = format->alphaWidth = static_cast<std::uint8_t>(bits);
+    format->redWidth = format->greenWidth = format->blueWidth = format->alphaWidth =
+        static_cast<std::uint8_t>(bits);
     format->redMask = format->greenMask = format->blueMask = format->alphaMask = mask;
 }
 

@@ -23,7 +23,9 @@ struct SOFTDRAWSTATE {
 
 extern SOFTDRAWSTATE g_softDrawState;
 
-inline bool IsBrightOn(std::uint32_t brightColor) { return (brightColor & kBrightOff) != kBrightOff; }
+inline bool IsBrightOn(std::uint32_t brightColor) {
+    return (brightColor & kBrightOff) != kBrightOff;
+}
 
 int SetDefaultMemImgFormat(int format);
 int SetMemImgClipRect(const INTRECT* rect);
