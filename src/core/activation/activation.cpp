@@ -1,5 +1,6 @@
 #include "core/activation/activation.h"
 
+#include "core/input/ime.h"
 #include "core/lifecycle/run_state.h"
 #include "core/window/window_state.h"
 #include "platform/window/cursor.h"
@@ -30,7 +31,7 @@ void RefreshInput() {
 }
 
 void BecomeActive(const WINDOWSTATE& state) {
-    // The key-input module's IME restart joins here once key input exists.
+    RequestImeRestart();
     if (state.windowMode == 1) {
         if (g_activationHooks.closeDeviceSceneAndRestoreIfLost != nullptr) {
             g_activationHooks.closeDeviceSceneAndRestoreIfLost();

@@ -1,5 +1,6 @@
 #include "core/file/archive_cache.h"
 #include "core/file/file_system.h"
+#include "core/input/input_devices.h"
 #include "core/lifecycle/com.h"
 #include "core/lifecycle/engine_sequences.h"
 #include "core/lifecycle/message_pump.h"
@@ -11,6 +12,8 @@
 #include "platform/os/thread.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
+#include "sound/acm_library.h"
+#include "sound/sound_system.h"
 
 namespace vorna {
 
@@ -53,8 +56,10 @@ int RunEndSequence() {
     WINDOWSTATE& state = g_windowState;
     state.endingState = ENDINGSTATE_ENDING;
     // Soft images, the on-screen log, the network, the music playing, the model handles, the graphics
-    // system, the image system, the soft-image and movie tables, the input devices, the sound system and
-    // the audio-compression library end here, in that order, as they land.
+    // system, the image system and the soft-image and movie tables end here, in that order, as they land.
+    ReleaseInputDevices();
+    ShutDownSoundSystem();
+    FreeAcmLibrary();
     DestroyMainWindow();
     ShutDownCom();
     g_runState.initialised = 0;

@@ -1,6 +1,8 @@
 #include "core/activation/window_mode.h"
 #include "core/file/archive_cache.h"
 #include "core/file/file_system.h"
+#include "core/input/input_devices.h"
+#include "core/input/key_input_state.h"
 #include "core/lifecycle/com.h"
 #include "core/lifecycle/engine_sequences.h"
 #include "core/lifecycle/run_state.h"
@@ -11,8 +13,11 @@
 #include "core/window/main_window.h"
 #include "core/window/screen_size.h"
 #include "core/window/window_state.h"
+#include "platform/input/module_functions.h"
 #include "platform/os/clock.h"
 #include "platform/window/display.h"
+#include "sound/acm_library.h"
+#include "sound/sound_system.h"
 
 namespace vorna {
 
@@ -57,6 +62,8 @@ int RunInitSequence() {
     if (g_runState.initialised != 0) return 0;
     g_runState.initialising = 1;
     ClearQuitState();
+    // The input layer's stand-ins for the IME and joystick libraries join the registry before binding.
+    plat::RegisterInputModuleFunctions();
     BindOptionalApis();
     FallBackToWindowWithoutMode();
     // The movie colour-conversion tables start here once they exist.
@@ -75,11 +82,15 @@ int RunInitSequence() {
     StartUpCom();
 
     if (CreateMainWindow() != 0) return FailStart();
-    // Unless input is off, the input devices are set up here (a failure fails the start); unless sound is
-    // off, the audio-compression library and the sound system start; unless graphics are off, the image
-    // system, the soft-image handles, the movie system and the graphics system (a failure fails the
-    // start). Each joins as its subsystem lands.
-    // The key-input buffers start here.
+    if (g_runState.inputOff == 0 && SetUpInputDevices() != 0) return FailStart();
+    // A sound system that cannot start leaves the program silent, not stopped.
+    if (g_runState.soundOff == 0) {
+        LoadAcmLibrary();
+        StartUpSoundSystem();
+    }
+    // Unless graphics are off, the image system, the soft-image handles, the movie system and the graphics
+    // system start here (a failure fails the start) as they land.
+    StartUpKeyInput();
     g_runState.initialised = 1;
     if (g_windowState.windowMode == 0 && g_windowState.userWindowMode == 0) {
         ForceForegroundWindow(g_windowState.mainWindow, 1);

@@ -4,6 +4,8 @@
 #include "core/activation/activation_queue.h"
 #include "core/activation/window_mode.h"
 #include "core/async/main_thread_call.h"
+#include "core/input/input_devices.h"
+#include "core/input/input_field.h"
 #include "core/lifecycle/run_state.h"
 #include "core/menu/menu.h"
 #include "core/system/clock.h"
@@ -11,6 +13,7 @@
 #include "platform/os/thread.h"
 #include "platform/window/cursor.h"
 #include "platform/window/message_queue.h"
+#include "sound/stream_sound.h"
 
 namespace vorna {
 
@@ -19,6 +22,11 @@ namespace {
 constexpr std::uint32_t kWaitBeforePassMs = 1;
 constexpr std::uint32_t kWaitAfterPassMs = 24;
 constexpr std::int32_t kDeferredRepaintMs = 64;
+
+// With one logical processor there is no sound thread: the pump refills the stream sounds itself.
+void ServeSoundWithoutItsThread() {
+    if (g_windowState.processorCount <= 1) RefillAllStreamSounds();
+}
 
 bool IsMainThread() {
     return plat::CurrentThreadId() == g_windowState.mainThreadId;
@@ -134,8 +142,8 @@ void RunMessagePasses() {
         // A pass that dispatched messages without reaching the count looks again.
         if (end == PassEnd::DrainedAfterDispatch) passFinished = false;
         if (WindowMustWait()) {
-            // The network's message pump and, on one logical processor, the stream-sound refill and the
-            // soft-sound players run here once those parts exist.
+            // The network's message pump and the soft-sound players run here once those parts exist.
+            ServeSoundWithoutItsThread();
             ServeMainThreadCalls();
             plat::SleepMilliseconds(kWaitAfterPassMs);
         }
@@ -151,12 +159,16 @@ void HandleQueuedActivations() {
 }
 
 void RunFrameServices() {
-    // On one logical processor the stream-sound refill and the soft-sound players run first, once sound
-    // exists.
+    // The soft-sound players join the stream refill here once they exist.
+    ServeSoundWithoutItsThread();
     if (g_windowState.quit == 0) ServeMainThreadCalls();
-    // The music poll, the keyboard-state refresh, the joypad vibration timers, the network's message pump
-    // and the key-input processing (with the re-entry flag set around it) follow here, in that order, as
-    // those parts of the engine land.
+    // The music poll runs here once sound exists.
+    UpdateKeyboardState(0);
+    UpdatePadVibrationTimers();
+    // The network's message pump runs here once the network exists.
+    g_windowState.keyInputReentry = 1;
+    ProcessKeyInput();
+    g_windowState.keyInputReentry = 0;
 }
 
 }  // namespace

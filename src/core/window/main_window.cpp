@@ -6,6 +6,8 @@
 #include "core/activation/window_mode.h"
 #include "core/async/async_workers.h"
 #include "core/file/read_file.h"
+#include "core/input/ime.h"
+#include "core/input/input_field.h"
 #include "core/lifecycle/message_pump.h"
 #include "core/lifecycle/run_state.h"
 #include "core/log/log.h"
@@ -244,8 +246,7 @@ void SettleWindow(WINDOWSTATE& state) {
         plat::SetCursorImage(false);
     }
     WriteLogText("ＩＭＥを無効にしました\n");
-    // The key-input module's IME-enabled state keeps the IME on once key input exists.
-    if (state.startMinimised == 0 && g_winApi.WINNLSEnableIME != nullptr)
+    if (state.startMinimised == 0 && IsImeEnabled() == 0 && g_winApi.WINNLSEnableIME != nullptr)
         g_winApi.WINNLSEnableIME(state.mainWindow, 0);
     if (state.windowMode == 1) {
         plat::Point origin{0, 0};
@@ -318,7 +319,8 @@ int DestroyMainWindow() {
     }
     plat::UnregisterWindowClass(state.className);
 
-    // Key-input handles are deleted and the inactive image freed here once key input and graphics exist.
+    DeleteAllKeyInputs();
+    // The inactive image is freed here once graphics exist.
     FreeDroppedFileNames();
     state.quit = 1;
     SetQuitState();

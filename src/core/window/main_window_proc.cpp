@@ -4,6 +4,9 @@
 #include "core/activation/activation_queue.h"
 #include "core/activation/window_mode.h"
 #include "core/async/async_workers.h"
+#include "core/input/char_queue.h"
+#include "core/input/ime.h"
+#include "core/input/input_devices.h"
 #include "core/lifecycle/run_state.h"
 #include "core/log/log.h"
 #include "core/menu/menu.h"
@@ -22,6 +25,9 @@ namespace {
 using namespace plat;
 
 constexpr std::uint32_t kSingleProcessorServeSleepMs = 2;
+// Messages whose wParam sets (1) or clears (anything else) the input layer's two message flags.
+constexpr std::uint32_t kInputMessageA = 0x46F;
+constexpr std::uint32_t kInputMessageB = 0x470;
 
 // Background jobs finish before the activation changes, serving the device calls they wait for.
 void WaitForQueuedJobs() {
@@ -189,10 +195,35 @@ bool HandleMessage(WindowHandle window, std::uint32_t message, WPARAM wParam, LP
             KeepDroppedFiles(wParam);
             *result = 0;
             return true;
-        // Typed characters and editing keys (WM_CHAR, WM_KEYDOWN) go to the key-input queue, the IME
-        // messages to its IME handling, MM_MCINOTIFY to the MIDI player, the input-message flags and the
-        // socket events to their modules, and WM_DISPLAYCHANGE to the graphics system, each once that
-        // part of the engine exists.
+        case WM_KEYDOWN:
+            QueueEditingKey(wParam);
+            return false;
+        case WM_CHAR:
+            QueueTypedChar(wParam);
+            return false;
+        case WM_IME_STARTCOMPOSITION:
+        case WM_IME_ENDCOMPOSITION:
+        case WM_IME_COMPOSITION:
+        case WM_IME_SETCONTEXT:
+        case WM_IME_NOTIFY:
+            *result = HandleImeMessage(window, message, wParam, lParam);
+            return true;
+        case kInputMessageA:
+            if (wParam == 1) {
+                SetInputMessageFlagA();
+            } else {
+                ClearInputMessageFlagA();
+            }
+            return false;
+        case kInputMessageB:
+            if (wParam == 1) {
+                SetInputMessageFlagB();
+            } else {
+                ClearInputMessageFlagB();
+            }
+            return false;
+        // MM_MCINOTIFY goes to the MIDI player, the socket events to the network and WM_DISPLAYCHANGE to
+        // the graphics system, each once that part of the engine exists.
         default:
             return false;
     }

@@ -1,0 +1,40 @@
+#include "core/input/key_input_state.h"
+
+#include "core/log/log.h"
+#include "core/system/clock.h"
+
+namespace vorna {
+
+KEYINPUTSTATE g_keyInput{};
+
+namespace {
+
+constexpr KEYINPUTRGB kDefaultColors[kKeyInputColorCount] = {
+    {255, 255, 255}, {255, 255, 0},  {255, 255, 255}, {0, 255, 255}, {255, 255, 255},
+    {255, 0, 0},     {255, 255, 20}, {0, 0, 0},       {0, 0, 0},     {0, 0, 0},
+    {255, 255, 0},   {0, 0, 0},      {255, 255, 255}, {0, 0, 0},     {128, 128, 128},
+};
+
+}  // namespace
+
+int StartUpKeyInput() {
+    WriteLogText("文字コードバッファの初期化を行います... ");
+    g_keyInput = KEYINPUTSTATE{};
+    KEYINPUTSTATE& state = g_keyInput;
+    state.activeKeyInput = -1;
+    state.secondKeyInput = -1;
+    // The screen values of these colours (through MakeScreenColor) are made here once graphics exist.
+    for (int i = 0; i < kKeyInputColorCount; ++i) state.display.colors[i] = kDefaultColors[i];
+    state.display.blinkPeriod = kCursorBlinkPeriodMs;
+    state.display.cursorVisible = 1;
+    WriteLogText("完了しました\n");
+    return 0;
+}
+
+int ResetCursorBlink() {
+    g_keyInput.display.blinkTime = GetMillisecondClock();
+    g_keyInput.display.cursorVisible = 1;
+    return 0;
+}
+
+}  // namespace vorna
