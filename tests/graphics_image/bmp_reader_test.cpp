@@ -12,19 +12,11 @@ using test::Bytes;
 using test::ColorTable;
 using test::MakeBmp;
 using test::PixelAt;
-using test::ReadFromMemory;
 
-class BmpReader : public testing::Test {
+class BmpReader : public test::ReaderTest {
   protected:
-    void SetUp() override { liveBlocks_ = g_trackedMemory.liveCount; }
-    void TearDown() override {
-        FreePixelImage(&image_);
-        EXPECT_EQ(g_trackedMemory.liveCount, liveBlocks_) << "blocks leaked";
-    }
-    int Read(const Bytes& file) { return ReadFromMemory(ReadBmpImage, file, &image_); }
-
-    PIXELIMAGE image_{};
-    int liveBlocks_ = 0;
+    using test::ReaderTest::Read;
+    int Read(const Bytes& file) { return Read(ReadBmpImage, file); }
 };
 
 TEST_F(BmpReader, TrueColourRowsTurnTopDown) {

@@ -15,20 +15,7 @@ using test::FourCc;
 using test::MakeDds;
 using test::PixelAt;
 
-class DdsBgraReader : public testing::Test {
-  protected:
-    void SetUp() override { liveBlocks_ = g_trackedMemory.liveCount; }
-    void TearDown() override {
-        FreePixelImage(&image_);
-        EXPECT_EQ(g_trackedMemory.liveCount, liveBlocks_) << "blocks leaked";
-    }
-    int Read(int (*reader)(STREAMSOURCE*, PIXELIMAGE*), const Bytes& file) {
-        FreePixelImage(&image_);
-        return test::ReadFromMemory(reader, file, &image_);
-    }
-    PIXELIMAGE image_{};
-    int liveBlocks_ = 0;
-};
+using DdsBgraReader = test::ReaderTest;
 
 DdsSpec Dxt(const char* name, int width, int height) {
     DdsSpec s;

@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/file/stream.h"
+#include "core/memory/tracked_memory.h"
 #include "graphics/image/image_readers.h"
 #include "graphics/pixel/pixel_image.h"
 
@@ -229,6 +232,23 @@ inline int ReadFromMemory(int (*reader)(STREAMSOURCE*, PIXELIMAGE*), const Bytes
     source.ops.close(source.stream);
     return result;
 }
+
+// A reader test's image: freed before each read and after the test, which must leave no block behind.
+class ReaderTest : public testing::Test {
+  protected:
+    void SetUp() override { liveBlocks_ = g_trackedMemory.liveCount; }
+    void TearDown() override {
+        FreePixelImage(&image_);
+        EXPECT_EQ(g_trackedMemory.liveCount, liveBlocks_) << "blocks leaked";
+    }
+    int Read(int (*reader)(STREAMSOURCE*, PIXELIMAGE*), const Bytes& file) {
+        FreePixelImage(&image_);
+        return ReadFromMemory(reader, file, &image_);
+    }
+
+    PIXELIMAGE image_{};
+    int liveBlocks_ = 0;
+};
 
 inline void WriteFile(const std::string& path, const Bytes& data) {
     std::ofstream(path, std::ios::binary)

@@ -47,20 +47,7 @@ class StderrCapture {
     std::FILE* file_ = nullptr;
 };
 
-class PngJpegReader : public testing::Test {
-  protected:
-    void SetUp() override { liveBlocks_ = g_trackedMemory.liveCount; }
-    void TearDown() override {
-        FreePixelImage(&image_);
-        EXPECT_EQ(g_trackedMemory.liveCount, liveBlocks_) << "blocks leaked";
-    }
-    int Read(int (*reader)(STREAMSOURCE*, PIXELIMAGE*), const Bytes& file) {
-        FreePixelImage(&image_);
-        return test::ReadFromMemory(reader, file, &image_);
-    }
-    PIXELIMAGE image_{};
-    int liveBlocks_ = 0;
-};
+using PngJpegReader = test::ReaderTest;
 
 PngLayout Layout(int colorType, int bitDepth, int width, int height) {
     PngLayout s;
@@ -88,8 +75,8 @@ TEST_F(PngJpegReader, PngTrueColour) {
     EXPECT_EQ(image_.format.alphaMask, 0xFF000000u);
     EXPECT_EQ(PixelAt(image_, 0, 0), 0x78123456u);
 
-    ASSERT_EQ(Read(ReadPngImage, MakePng(Layout(PNG_COLOR_TYPE_RGB, 16, 1, 1), {{0xAB, 0, 0xCD, 0, 0xEF, 0}})),
-              0);
+    ASSERT_EQ(
+        Read(ReadPngImage, MakePng(Layout(PNG_COLOR_TYPE_RGB, 16, 1, 1), {{0xAB, 0, 0xCD, 0, 0xEF, 0}})), 0);
     EXPECT_EQ(PixelAt(image_, 0, 0), 0xABCDEFu);
 }
 
@@ -167,7 +154,8 @@ TEST_F(PngJpegReader, PngInterlacedMatchesPlain) {
 }
 
 TEST_F(PngJpegReader, PngDamagedFilesFailQuietly) {
-    const Bytes good = MakePng(Layout(PNG_COLOR_TYPE_RGB, 8, 16, 16), std::vector<Bytes>(16, Bytes(48, 0x33)));
+    const Bytes good =
+        MakePng(Layout(PNG_COLOR_TYPE_RGB, 8, 16, 16), std::vector<Bytes>(16, Bytes(48, 0x33)));
     StderrCapture capture;
     EXPECT_EQ(Read(ReadPngImage, Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2))), -1);
     Bytes badCrc = good;

@@ -13,19 +13,10 @@ using test::Bytes;
 using test::MakeTgaHeader;
 using test::PixelAt;
 
-class TgaReader : public testing::Test {
+class TgaReader : public test::ReaderTest {
   protected:
-    void SetUp() override { liveBlocks_ = g_trackedMemory.liveCount; }
-    void TearDown() override {
-        FreePixelImage(&image_);
-        EXPECT_EQ(g_trackedMemory.liveCount, liveBlocks_) << "blocks leaked";
-    }
-    int Read(const Bytes& file) {
-        FreePixelImage(&image_);
-        return test::ReadFromMemory(ReadTgaImage, file, &image_);
-    }
-    PIXELIMAGE image_{};
-    int liveBlocks_ = 0;
+    using test::ReaderTest::Read;
+    int Read(const Bytes& file) { return Read(ReadTgaImage, file); }
 };
 
 constexpr int kTopDown = 0x20;
