@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -355,12 +354,18 @@ TEST_F(TrackedMemoryDeathTest, HexLinesShowAllGuardBytesInGroupsOfFour) {
     const std::string line = log.substr(at, log.find("\r\n", at) - at);
     // Name, then ID (any), line 0x0201 and size 4 little-endian, the older block's address (any) and a
     // null newer-block link: sixteen bytes, a gap, sixteen bytes, a gap, eight bytes.
-    const std::string any4 = "[0-9a-f]{2} [0-9a-f]{2} [0-9a-f]{2} [0-9a-f]{2}";
-    EXPECT_TRUE(
-        std::regex_match(line, std::regex("HEAD  BASE:61 62 63 64  65 66 67 68  69 6a 6b 6c  6d 6e 6f 00"
-                                          "    [0-9a-f]{2} [0-9a-f]{2} 01 02  04 00 00 00  " +
-                                          any4 + "  " + any4 + "    00 00 00 00  00 00 00 00")))
-        << line;
+    // '?' stands for a hex digit whose value the test does not know.
+    const std::string expected =
+        "HEAD  BASE:61 62 63 64  65 66 67 68  69 6a 6b 6c  6d 6e 6f 00"
+        "    ?? ?? 01 02  04 00 00 00  ?? ?? ?? ??  ?? ?? ?? ??    00 00 00 00  00 00 00 00";
+    ASSERT_EQ(line.size(), expected.size()) << line;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i] == '?') {
+            EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(line[i]))) << line;
+        } else {
+            EXPECT_EQ(line[i], expected[i]) << "at " << i << " in " << line;
+        }
+    }
 }
 
 struct HeaderDamageCase {
