@@ -21,9 +21,21 @@ enum BlendCase : int {
 // those outside 0..11 are not implemented.
 BlendCase ChooseBlendCase(int mode, int param, bool paletteSource);
 
+// Where the loop families (blits, stretched blits, triangles) treat source alpha differently.
+struct LOOPRULES {
+    // The opaque copy without graph, bright and transparency copies colours and never reads alpha.
+    bool opaqueCopyIgnoresAlpha;
+    // With transparency, alpha 0 is passed over in every case, multiply included.
+    bool skipsZeroAlphaInEveryCase;
+};
+
+inline constexpr LOOPRULES kBlitRules{true, false};
+inline constexpr LOOPRULES kStretchRules{false, true};
+inline constexpr LOOPRULES kTriangleRules{false, false};
+
 // Cases that pass over fully transparent source pixels instead of weighing them by 0.
-constexpr bool SkipsZeroAlpha(int blendCase) {
-    return blendCase != CASE_MULTIPLY && blendCase != CASE_MULTIPLY_FADE;
+constexpr bool SkipsZeroAlpha(int blendCase, LOOPRULES rules = kBlitRules) {
+    return rules.skipsZeroAlphaInEveryCase || (blendCase != CASE_MULTIPLY && blendCase != CASE_MULTIPLY_FADE);
 }
 
 }  // namespace vorna

@@ -54,8 +54,8 @@ bool AreasOverlap(const BLITFRAME& f, std::size_t rowBytes) {
 }  // namespace
 
 bool TakesRunTablePath(const MEMIMG& src, int transparency, int width, int height) {
-    return transparency == 1 && src.base->runTableValid == 1 && width == src.width && height == src.height &&
-           IsWholeBodyView(src);
+    return transparency == 1 && src.base->runTableValid == 1 && src.base->runTable != nullptr &&
+           width == src.width && height == src.height && IsWholeBodyView(src);
 }
 
 void CopyVisibleRows(const BLITFRAME& f, int pixelBytes) {
@@ -121,13 +121,14 @@ void BlendBlitMemImg(MEMIMG* dest, const MEMIMG* src, int x, int y, int transpar
     f.mmx = IsSoftMmxOn();
     f.pixel = PreparePixelParams(param, g_softDrawState.brightColor);
 
-    // The run-table loops are not written yet: on that path their plain counterparts (transparency on)
-    // draw.
-    f.runs = TakesRunTablePath(*src, transparency, width, height) ? srcBase.runTable : nullptr;
-
     const bool sourceAlpha = srcBase.hasAlpha == 1 && !srcBase.hasPalette;
     const LEAFFEATURES features{blendGraph != nullptr, IsBrightOn(g_softDrawState.brightColor), sourceAlpha,
                                 transparency != 0};
+    if (TakesRunTablePath(*src, transparency, width, height)) {
+        f.runs = srcBase.runTable;
+        BlitByRunTable(f, srcBase, blendCase, features);
+        return;
+    }
     Dispatch(f, srcBase, blendCase, features);
 }
 

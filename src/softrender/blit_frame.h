@@ -4,11 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "graphics/memimg/memimg.h"
 #include "softrender/blend_case.h"
+#include "softrender/pixel_access.h"
 #include "softrender/pixel_params.h"
+#include "softrender/source_pixels.h"
 
 namespace vorna {
 
@@ -46,27 +47,6 @@ constexpr int LeafIndex(bool blendGraph, bool bright, bool sourceAlpha, bool tra
 
 using LeafFunction = void (*)(const BLITFRAME&);
 
-inline std::uint32_t Load32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline std::uint16_t Load16(const std::uint8_t* p) {
-    std::uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void Store32(std::uint8_t* p, std::uint32_t v) {
-    std::memcpy(p, &v, sizeof v);
-}
-
-inline void Store16(std::uint8_t* p, std::uint32_t v) {
-    const auto v16 = static_cast<std::uint16_t>(v);
-    std::memcpy(p, &v16, sizeof v16);
-}
-
 // Runs pixel(destination, source, blend-graph byte) over the visible rectangle, row by row.
 template <int SrcBytes, int DstBytes, bool BlendGraph, class PixelFn>
 inline void WalkVisibleRect(const BLITFRAME& f, PixelFn pixel) {
@@ -85,6 +65,23 @@ inline void WalkVisibleRect(const BLITFRAME& f, PixelFn pixel) {
         if constexpr (BlendGraph) g += f.graphSkip;
     }
 }
+
+// The plain leaves of one destination format and source kind: every visible pixel through the shared
+// source step with the blit's alpha rules.
+template <int Format, bool Palette>
+struct BlitLeaves {
+    template <int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency>
+    struct Leaf {
+        static void Run(const BLITFRAME& f) {
+            using Source = SourceKind<Format, Palette, SourceAlpha>;
+            WalkVisibleRect<Source::kBytes, kDestBytes<Format>, BlendGraph>(
+                f, [&f](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g) {
+                    DrawSourcePixel<Source, Case, BlendGraph, Bright, SourceAlpha, Transparency, kBlitRules>(
+                        f.pixel, f, d, s, g);
+                });
+        }
+    };
+};
 
 // The run-table path: transparency exactly 1, a valid table, nothing clipped away, and a view that shows
 // its body whole from the first pixel (the runs describe the body, not a sub-view).
@@ -110,6 +107,9 @@ inline int NoRowKernel(std::uint8_t*, const std::uint8_t*, int) {
 
 // Copies every visible row whole (the opaque blit without features).
 void CopyVisibleRows(const BLITFRAME& f, int pixelBytes);
+
+// Groups 5 to 8: the run-table path (runs set), with the features the case picks its leaf by.
+void BlitByRunTable(const BLITFRAME& f, const MEMIMGBASE& src, BlendCase blendCase, LEAFFEATURES features);
 
 // The eight-group dispatch of the plain path; each draws one case with the leaf the features pick.
 void BlitXrgbFromPalette(const BLITFRAME& f, BlendCase blendCase, const LEAFFEATURES& features);

@@ -14,64 +14,22 @@ namespace {
 
 constexpr std::uint32_t kHalfParam = 128;
 constexpr std::uint32_t kFullParam = 255;
-constexpr int kDestBytes = 2;
-constexpr int kAlphaByteOffset = 2;
+constexpr int kPixelBytes = kDestBytes<MEMIMG_RGB565>;
 
-// A direct source: the colour word, followed by the alpha byte and an unused byte when it has alpha.
 template <bool HasAlpha>
-struct DirectSource {
-    static constexpr int kBytes = HasAlpha ? 4 : 2;
-    static bool IsTransparent(const BLITFRAME& f, const std::uint8_t* s) { return Load16(s) == f.key; }
-    static std::uint32_t Color(const BLITFRAME&, const std::uint8_t* s) { return Load16(s); }
-    static std::uint32_t Alpha(const std::uint8_t* s) { return HasAlpha ? s[kAlphaByteOffset] : 255; }
-};
+using DirectSource = Rgb565DirectSource<HasAlpha>;
+using PaletteSource = Rgb565PaletteSource;
 
-struct PaletteSource {
-    static constexpr int kBytes = 1;
-    static bool IsTransparent(const BLITFRAME& f, const std::uint8_t* s) { return *s == f.key; }
-    static std::uint32_t Color(const BLITFRAME& f, const std::uint8_t* s) {
-        return static_cast<const std::uint16_t*>(f.palette)[*s];
-    }
-    static std::uint32_t Alpha(const std::uint8_t*) { return 255; }
-};
-
-template <class Source, int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency>
-void RunLeaf(const BLITFRAME& f) {
-    WalkVisibleRect<Source::kBytes, kDestBytes, BlendGraph>(
-        f, [&f](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g) {
-            if constexpr (Transparency && !SourceAlpha) {
-                if (Source::IsTransparent(f, s)) return;
-            }
-            std::uint16_t pixel = Load16(d);
-            const std::uint32_t w = BlendGraph ? f.pixel.ramp[*g] : 0;
-            rgb565::DrawPixel<Case, BlendGraph, Bright, SourceAlpha, Transparency>(
-                f.pixel, &pixel, Source::Color(f, s), Source::Alpha(s), w);
-            Store16(d, pixel);
-        });
-}
-
-template <int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency>
-struct DirectLeaf {
-    static void Run(const BLITFRAME& f) {
-        RunLeaf<DirectSource<SourceAlpha>, Case, BlendGraph, Bright, SourceAlpha, Transparency>(f);
-    }
-};
-
-template <int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency>
-struct PaletteLeaf {
-    static void Run(const BLITFRAME& f) {
-        RunLeaf<PaletteSource, Case, BlendGraph, Bright, false, Transparency>(f);
-    }
-};
-
-constexpr auto kDirectLeaves = MakeDirectLeafTable<DirectLeaf>(std::make_index_sequence<CASE_COUNT>{});
-constexpr auto kPaletteLeaves = MakePaletteLeafTable<PaletteLeaf>(std::make_index_sequence<CASE_COUNT>{});
+constexpr auto kDirectLeaves =
+    MakeDirectLeafTable<BlitLeaves<MEMIMG_RGB565, false>::Leaf>(std::make_index_sequence<CASE_COUNT>{});
+constexpr auto kPaletteLeaves =
+    MakePaletteLeafTable<BlitLeaves<MEMIMG_RGB565, true>::Leaf>(std::make_index_sequence<CASE_COUNT>{});
 
 // The colour becomes op(destination, source) for every source pixel that is drawn; kernel draws a
 // leading part of each row with vector instructions.
 template <class Source, bool Transparency, class Kernel, class Op>
 void RunColorLeaf(const BLITFRAME& f, Kernel kernel, Op op) {
-    WalkRowsWithKernel<Source::kBytes, kDestBytes>(f, kernel,
+    WalkRowsWithKernel<Source::kBytes, kPixelBytes>(f, kernel,
                                                    [&f, op](std::uint8_t* d, const std::uint8_t* s) {
                                                        if constexpr (Transparency) {
                                                            if (Source::IsTransparent(f, s)) return;
@@ -133,7 +91,7 @@ void RunColorCase(const BLITFRAME& f, BlendCase blendCase) {
 template <class Source, bool Transparency, class PairOp, class SingleOp>
 void RunPairLeaf(const BLITFRAME& f, PairOp pairOp, SingleOp singleOp) {
     constexpr int kSrcBytes = Source::kBytes;
-    const std::ptrdiff_t dstRowStep = std::ptrdiff_t{f.width} * kDestBytes + f.dstSkip;
+    const std::ptrdiff_t dstRowStep = std::ptrdiff_t{f.width} * kPixelBytes + f.dstSkip;
     const std::ptrdiff_t srcRowStep = std::ptrdiff_t{f.width} * kSrcBytes + f.srcSkip;
     std::uint8_t* dstRow = f.dst;
     const std::uint8_t* srcRow = f.src;
@@ -141,7 +99,7 @@ void RunPairLeaf(const BLITFRAME& f, PairOp pairOp, SingleOp singleOp) {
         std::uint8_t* d = dstRow;
         const std::uint8_t* s = srcRow;
         int x = 0;
-        for (; x + 2 <= f.width; x += 2, d += 2 * kDestBytes, s += 2 * kSrcBytes) {
+        for (; x + 2 <= f.width; x += 2, d += 2 * kPixelBytes, s += 2 * kSrcBytes) {
             const bool firstDrawn = !Transparency || !Source::IsTransparent(f, s);
             const bool secondDrawn = !Transparency || !Source::IsTransparent(f, s + kSrcBytes);
             if (firstDrawn && secondDrawn) {
@@ -151,7 +109,7 @@ void RunPairLeaf(const BLITFRAME& f, PairOp pairOp, SingleOp singleOp) {
             } else if (firstDrawn) {
                 Store16(d, singleOp(Load16(d), Source::Color(f, s)));
             } else if (secondDrawn) {
-                Store16(d + kDestBytes, singleOp(Load16(d + kDestBytes), Source::Color(f, s + kSrcBytes)));
+                Store16(d + kPixelBytes, singleOp(Load16(d + kPixelBytes), Source::Color(f, s + kSrcBytes)));
             }
         }
         if (x < f.width && (!Transparency || !Source::IsTransparent(f, s))) {
@@ -199,7 +157,7 @@ bool RunSpecialForm(const BLITFRAME& f, BlendCase blendCase, bool transparency) 
 // The opaque blit of a source with alpha and transparency: alpha 0 skipped, 255 copied, the rest
 // blended by alpha.
 void RunAlphaCopyLeaf(const BLITFRAME& f) {
-    WalkRowsWithKernel<DirectSource<true>::kBytes, kDestBytes>(
+    WalkRowsWithKernel<DirectSource<true>::kBytes, kPixelBytes>(
         f, sse2::AlphaCopyRow565, [&f](std::uint8_t* d, const std::uint8_t* s) {
             std::uint16_t pixel = Load16(d);
             rgb565::DrawPixel<CASE_OPAQUE, false, false, true, true>(f.pixel, &pixel, Load16(s),
@@ -222,7 +180,7 @@ void BlitRgb565FromPalette(const BLITFRAME& f, BlendCase blendCase, const LEAFFE
 void BlitRgb565FromDirect(const BLITFRAME& f, BlendCase blendCase, const LEAFFEATURES& features) {
     if (HasNoExtras(features)) {
         if (blendCase == CASE_OPAQUE && !features.transparency) {
-            CopyVisibleRows(f, kDestBytes);
+            CopyVisibleRows(f, kPixelBytes);
             return;
         }
         if (RunSpecialForm<DirectSource<false>>(f, blendCase, features.transparency)) return;

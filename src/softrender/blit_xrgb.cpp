@@ -15,51 +15,13 @@ namespace {
 constexpr std::uint32_t kHalfParam = 128;
 constexpr std::uint32_t kFullParam = 255;
 
-struct DirectSource {
-    static constexpr int kBytes = 4;
-    static bool IsTransparent(const BLITFRAME& f, const std::uint8_t* s) { return Load32(s) == f.key; }
-    static std::uint32_t Color(const BLITFRAME&, const std::uint8_t* s) { return Load32(s); }
-};
+using DirectSource = XrgbDirectSource;
+using PaletteSource = XrgbPaletteSource;
 
-struct PaletteSource {
-    static constexpr int kBytes = 1;
-    static bool IsTransparent(const BLITFRAME& f, const std::uint8_t* s) { return *s == f.key; }
-    static std::uint32_t Color(const BLITFRAME& f, const std::uint8_t* s) {
-        return static_cast<const std::uint32_t*>(f.palette)[*s];
-    }
-};
-
-template <class Source, int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency>
-void RunLeaf(const BLITFRAME& f) {
-    WalkVisibleRect<Source::kBytes, 4, BlendGraph>(
-        f, [&f](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g) {
-            if constexpr (Transparency && !SourceAlpha) {
-                if (Source::IsTransparent(f, s)) return;
-            }
-            std::uint32_t pixel = Load32(d);
-            const std::uint32_t w = BlendGraph ? f.pixel.ramp[*g] : 0;
-            xrgb::DrawPixel<Case, BlendGraph, Bright, SourceAlpha, Transparency>(f.pixel, &pixel,
-                                                                                 Source::Color(f, s), w);
-            Store32(d, pixel);
-        });
-}
-
-template <int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency>
-struct DirectLeaf {
-    static void Run(const BLITFRAME& f) {
-        RunLeaf<DirectSource, Case, BlendGraph, Bright, SourceAlpha, Transparency>(f);
-    }
-};
-
-template <int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency>
-struct PaletteLeaf {
-    static void Run(const BLITFRAME& f) {
-        RunLeaf<PaletteSource, Case, BlendGraph, Bright, false, Transparency>(f);
-    }
-};
-
-constexpr auto kDirectLeaves = MakeDirectLeafTable<DirectLeaf>(std::make_index_sequence<CASE_COUNT>{});
-constexpr auto kPaletteLeaves = MakePaletteLeafTable<PaletteLeaf>(std::make_index_sequence<CASE_COUNT>{});
+constexpr auto kDirectLeaves =
+    MakeDirectLeafTable<BlitLeaves<MEMIMG_XRGB8888, false>::Leaf>(std::make_index_sequence<CASE_COUNT>{});
+constexpr auto kPaletteLeaves =
+    MakePaletteLeafTable<BlitLeaves<MEMIMG_XRGB8888, true>::Leaf>(std::make_index_sequence<CASE_COUNT>{});
 
 // The whole word becomes op(destination, source) for every source pixel that is drawn; kernel draws a
 // leading part of each row with vector instructions.

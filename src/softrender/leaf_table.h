@@ -1,5 +1,7 @@
 // Tables of leaf functions, one per (case, feature combination), generated from a leaf template so that
-// a case picks its complete loop with one index instead of testing features per pixel.
+// a case picks its complete loop with one index instead of testing features per pixel. A leaf template
+// is any Leaf<case, blend graph, bright, source alpha, transparency> with a static Run; every loop family
+// (blits, run-table blits, stretched blits, triangles) has its own per-call record that Run takes.
 #pragma once
 
 #include <array>
@@ -13,25 +15,28 @@ namespace vorna {
 inline constexpr int kDirectLeafCount = 16;  // blend graph x bright x source alpha x transparency
 inline constexpr int kPaletteLeafCount = 8;  // blend graph x bright x transparency
 
+template <template <int, bool, bool, bool, bool> class Leaf>
+using LeafFunctionOf = decltype(&Leaf<0, false, false, false, false>::Run);
+
 template <template <int, bool, bool, bool, bool> class Leaf, int Case, std::size_t... I>
-constexpr std::array<LeafFunction, sizeof...(I)> MakeDirectLeafRow(std::index_sequence<I...>) {
+constexpr std::array<LeafFunctionOf<Leaf>, sizeof...(I)> MakeDirectLeafRow(std::index_sequence<I...>) {
     return {&Leaf<Case, (I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>::Run...};
 }
 
 template <template <int, bool, bool, bool, bool> class Leaf, std::size_t... C>
-constexpr std::array<std::array<LeafFunction, kDirectLeafCount>, sizeof...(C)> MakeDirectLeafTable(
+constexpr std::array<std::array<LeafFunctionOf<Leaf>, kDirectLeafCount>, sizeof...(C)> MakeDirectLeafTable(
     std::index_sequence<C...>) {
     return {MakeDirectLeafRow<Leaf, static_cast<int>(C)>(std::make_index_sequence<kDirectLeafCount>{})...};
 }
 
 // Palette leaves have no source-alpha level: index = blend graph << 2 | bright << 1 | transparency.
 template <template <int, bool, bool, bool, bool> class Leaf, int Case, std::size_t... I>
-constexpr std::array<LeafFunction, sizeof...(I)> MakePaletteLeafRow(std::index_sequence<I...>) {
+constexpr std::array<LeafFunctionOf<Leaf>, sizeof...(I)> MakePaletteLeafRow(std::index_sequence<I...>) {
     return {&Leaf<Case, (I & 4) != 0, (I & 2) != 0, false, (I & 1) != 0>::Run...};
 }
 
 template <template <int, bool, bool, bool, bool> class Leaf, std::size_t... C>
-constexpr std::array<std::array<LeafFunction, kPaletteLeafCount>, sizeof...(C)> MakePaletteLeafTable(
+constexpr std::array<std::array<LeafFunctionOf<Leaf>, kPaletteLeafCount>, sizeof...(C)> MakePaletteLeafTable(
     std::index_sequence<C...>) {
     return {MakePaletteLeafRow<Leaf, static_cast<int>(C)>(std::make_index_sequence<kPaletteLeafCount>{})...};
 }

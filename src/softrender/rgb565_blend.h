@@ -81,15 +81,17 @@ inline std::uint32_t Blend(const PIXELPARAMS& pp, std::uint32_t d, std::uint32_t
 
 // Draws source colour s with alpha a over *d with the leaf's features. Transparency without source
 // alpha has been tested by the caller.
-template <int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency>
+template <int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency,
+          LOOPRULES Rules = kBlitRules>
 inline void DrawPixel(const PIXELPARAMS& pp, std::uint16_t* d, std::uint32_t s, std::uint32_t a,
                       std::uint32_t w) {
     // The opaque copy without graph or bright copies colours and never reads alpha unless the
     // transparency test asks for it.
-    constexpr bool kAlpha = SourceAlpha && !(Case == CASE_OPAQUE && !BlendGraph && !Bright && !Transparency);
+    constexpr bool kAlpha = SourceAlpha && !(Rules.opaqueCopyIgnoresAlpha && Case == CASE_OPAQUE &&
+                                             !BlendGraph && !Bright && !Transparency);
     std::uint32_t result;
     if constexpr (kAlpha && Transparency) {
-        if (a == 0 && SkipsZeroAlpha(Case)) return;
+        if (a == 0 && SkipsZeroAlpha(Case, Rules)) return;
         result = a == 255 ? Blend<Case, BlendGraph, Bright, false>(pp, *d, s, a, w)
                           : Blend<Case, BlendGraph, Bright, true>(pp, *d, s, a, w);
     } else {

@@ -79,14 +79,16 @@ inline std::uint32_t Blend(const PIXELPARAMS& pp, std::uint32_t d, std::uint32_t
 
 // Draws source word s (its fourth byte the alpha when SourceAlpha) over *d with the leaf's features.
 // Transparency without source alpha has been tested by the caller, which knows the source kind.
-template <int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency>
+template <int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency,
+          LOOPRULES Rules = kBlitRules>
 inline void DrawPixel(const PIXELPARAMS& pp, std::uint32_t* d, std::uint32_t s, std::uint32_t w) {
     // The opaque copy without graph or bright copies words whole and never looks at alpha unless the
     // transparency test asks for it.
-    constexpr bool kAlpha = SourceAlpha && !(Case == CASE_OPAQUE && !BlendGraph && !Bright && !Transparency);
+    constexpr bool kAlpha = SourceAlpha && !(Rules.opaqueCopyIgnoresAlpha && Case == CASE_OPAQUE &&
+                                             !BlendGraph && !Bright && !Transparency);
     if constexpr (kAlpha && Transparency) {
         const std::uint32_t a = s >> 24;
-        if (a == 0 && SkipsZeroAlpha(Case)) return;
+        if (a == 0 && SkipsZeroAlpha(Case, Rules)) return;
         if (a == 255) {
             *d = Blend<Case, BlendGraph, Bright, false>(pp, *d, s, a, w);
             return;

@@ -13,6 +13,8 @@
 #include "softrender/soft_blit.h"
 #include "softrender/soft_fill.h"
 #include "softrender/soft_line.h"
+#include "softrender/soft_stretch.h"
+#include "soft_reference_geometry.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ constexpr int kParams[] = {0, 1, 3, 4, 127, 128, 129, 200, 252, 254, 255};
 constexpr int kModes[] = {0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 15, -1};
 constexpr int kMaxFailures = 10;
 constexpr int kBlitRounds = 2;
+// The parameters the stretched and triangle loops treat apart (0, 128, 255) and a few others.
+constexpr int kGeometryParams[] = {0, 1, 128, 200, 254, 255};
 
 enum class SourceKind { Direct, Alpha, Palette };
 
@@ -145,10 +149,14 @@ class SoftDifferentialTest : public testing::Test {
         if (Random(16) == 0) key |= palette ? 0x100 : 0x10000;
         const int sw = Random(16) == 0 ? 0 : RandomIn(1, 11);
         const int sh = Random(16) == 0 ? 0 : RandomIn(1, 8);
-        // Sometimes the source is a sub-view of a larger image, read through its own offset.
+        // Sometimes the source is a sub-view of a larger image, read through its own offset; often it has a
+        // run table (a sub-view never follows it).
         const bool derived = Random(4) == 0;
-        TestImage whole(derived ? sw + 3 : sw, derived ? sh + 2 : sh, c.family, palette, alpha, false, key);
+        const bool runs = Random(2) == 0;
+        TestImage whole(derived ? sw + 3 : sw, derived ? sh + 2 : sh, c.family, palette, alpha, false, key,
+                        runs);
         FillRandom(whole, c.family, c.kind, key);
+        if (runs) whole.BuildRuns();
         vorna::MEMIMG sub{};
         if (derived) vorna::DeriveMemImgView(&sub, &*whole, 2, 1, sw, sh);
         const vorna::MEMIMG& src = derived ? sub : *whole;
@@ -163,16 +171,73 @@ class SoftDifferentialTest : public testing::Test {
         const INTRECT clip = RandomClip(dw, dh);
         const softref::State st =
             ApplyState(c.mode, c.param, c.bright ? RandomBright() : 0xFFFFFF, clip, c.mmx);
-        // Mostly overlapping the clip rectangle, sometimes anywhere around the image.
+        // Mostly overlapping the clip rectangle, sometimes anywhere around the image, and with a run table
+        // often wholly inside it.
         const bool anywhere = Random(4) == 0 || sw == 0 || sh == 0;
-        const int x = anywhere ? RandomIn(-sw - 2, dw + 1) : RandomIn(clip.left - sw + 1, clip.right - 1);
-        const int y = anywhere ? RandomIn(-sh - 2, dh + 1) : RandomIn(clip.top - sh + 1, clip.bottom - 1);
+        const bool inside = runs && !anywhere && sw <= clip.right - clip.left && sh <= clip.bottom - clip.top &&
+                            Random(2) == 0;
+        int x = anywhere ? RandomIn(-sw - 2, dw + 1) : RandomIn(clip.left - sw + 1, clip.right - 1);
+        int y = anywhere ? RandomIn(-sh - 2, dh + 1) : RandomIn(clip.top - sh + 1, clip.bottom - 1);
+        if (inside) {
+            x = RandomIn(clip.left, clip.right - sw);
+            y = RandomIn(clip.top, clip.bottom - sh);
+        }
         const vorna::MEMIMG* graphView = c.graph ? graph.view() : nullptr;
         vorna::BlendBlitMemImg(dest.view(), &src, x, y, c.trans, graphView);
         softref::Blit(st, *expected.view(), src, x, y, c.trans, graphView);
         if (derived) vorna::ReleaseMemImg(&sub);
         if (dest.SameBytes(expected)) return true;
         ADD_FAILURE() << Describe(c, x, y, sw, sh, clip);
+        return false;
+    }
+
+    // A corner pair along one axis: mostly anywhere around the destination, sometimes exactly the source's
+    // size (drawn as a blit) or that size mirrored.
+    std::pair<int, int> RandomSpan(int destSize, int srcSize) {
+        const int pick = static_cast<int>(Random(6));
+        const int from = RandomIn(-4, destSize + 2);
+        if (pick == 0) return {from, from + srcSize};
+        if (pick == 1) return {from + srcSize, from};
+        return {from, RandomIn(-4, destSize + 4)};
+    }
+
+    // One stretched blit on random images; false after a mismatch.
+    bool RunStretch(const BlitCase& c) {
+        const int dw = RandomIn(1, 14);
+        const int dh = RandomIn(1, 10);
+        TestImage dest(dw, dh, c.family, false, false, true);
+        FillRandom(dest, c.family, SourceKind::Direct, 0);
+        TestImage expected(dw, dh, c.family, false, false, true);
+        expected.CopyBytesFrom(dest);
+
+        const bool palette = c.kind == SourceKind::Palette;
+        const bool alpha = c.kind == SourceKind::Alpha;
+        std::uint32_t key = palette ? Random(256) : RandomColor(c.family);
+        if (Random(16) == 0) key |= palette ? 0x100 : 0x10000;
+        const int sw = Random(16) == 0 ? 0 : RandomIn(1, 9);
+        const int sh = Random(16) == 0 ? 0 : RandomIn(1, 7);
+        const bool runs = Random(2) == 0;
+        TestImage src(sw, sh, c.family, palette, alpha, false, key, runs);
+        FillRandom(src, c.family, c.kind, key);
+        if (runs) src.BuildRuns();
+        const bool smallGraph = c.graph && Random(8) == 0;
+        TestImage graph(smallGraph ? std::max(sw - 1, 0) : sw + static_cast<int>(Random(3)),
+                        sh + static_cast<int>(Random(2)), vorna::MEMIMG_CHANNEL8, false, false, false);
+        FillRandomBytes(graph);
+        RandomizeRamp();
+
+        const INTRECT clip = RandomClip(dw, dh);
+        const softref::State st =
+            ApplyState(c.mode, c.param, c.bright ? RandomBright() : 0xFFFFFF, clip, c.mmx);
+        const auto [x1, x2] = RandomSpan(dw, sw);
+        const auto [y1, y2] = RandomSpan(dh, sh);
+        const INTRECT rect{x1, y1, x2, y2};
+        const vorna::MEMIMG* graphView = c.graph ? graph.view() : nullptr;
+        vorna::StretchBlendBlitMemImg(dest.view(), src.view(), &rect, c.trans, graphView);
+        softref::Stretch(st, *expected.view(), *src, rect, c.trans, graphView);
+        if (dest.SameBytes(expected)) return true;
+        ADD_FAILURE() << "stretch to " << x1 << "," << y1 << "," << x2 << "," << y2 << " "
+                      << Describe(c, x1, y1, sw, sh, clip);
         return false;
     }
 
@@ -193,6 +258,27 @@ TEST_F(SoftDifferentialTest, BlitsMatchTheReference) {
                                 for (int round = 0; round < kBlitRounds; ++round) {
                                     if (!RunBlit(c) && ++failures >= kMaxFailures) return;
                                 }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SoftDifferentialTest, StretchedBlitsMatchTheReference) {
+    int failures = 0;
+    for (const int family : {MEMIMG_RGB565, MEMIMG_XRGB8888}) {
+        for (const SourceKind kind : {SourceKind::Direct, SourceKind::Alpha, SourceKind::Palette}) {
+            for (const int mode : kModes) {
+                for (const int param : kGeometryParams) {
+                    for (const int bits : {0, 1, 2, 3}) {
+                        for (const int trans : {0, 1, 2}) {
+                            for (const bool mmx : {false, true}) {
+                                const BlitCase c{family,          kind,  mode, param, (bits & 1) != 0,
+                                                 (bits & 2) != 0, trans, mmx};
+                                if (!RunStretch(c) && ++failures >= kMaxFailures) return;
                             }
                         }
                     }

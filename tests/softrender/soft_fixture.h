@@ -10,6 +10,7 @@
 
 #include "core/window/window_state.h"
 #include "graphics/memimg/memimg.h"
+#include "graphics/memimg/memimg_extras.h"
 #include "graphics/memimg/soft_draw_state.h"
 #include "soft_reference.h"
 
@@ -27,11 +28,12 @@ inline int PixelBytes(int format, bool palette, bool alpha) {
 }
 
 // A MEMIMG over a buffer the test owns. Guarded images keep kGuardBytes before and after the pixels and
-// kRowPadding bytes at the end of every row, all filled with kGuardByte.
+// kRowPadding bytes at the end of every row, all filled with kGuardByte. Images made with extras have a
+// run-table buffer, filled by BuildRuns.
 class TestImage {
   public:
     TestImage(int width, int height, int format, bool palette, bool alpha, bool guarded,
-              std::uint32_t transparent = 0)
+              std::uint32_t transparent = 0, bool extras = false)
         : guarded_(guarded) {
         const int rowBytes = width * PixelBytes(format, palette, alpha);
         pitch_ = rowBytes + (guarded ? kRowPadding : 0);
@@ -39,7 +41,7 @@ class TestImage {
         buffer_.reset(new std::uint8_t[guard * 2 + static_cast<std::size_t>(pitch_) * height]);
         size_ = guard * 2 + static_cast<std::size_t>(pitch_) * height;
         std::memset(buffer_.get(), kGuardByte, size_);
-        vorna::CreateMemImg(&view_, width, height, pitch_, transparent, format, palette, alpha, 0,
+        vorna::CreateMemImg(&view_, width, height, pitch_, transparent, format, palette, alpha, extras ? 1 : 0,
                             buffer_.get() + guard);
         if (palette) view_.base->paletteCount = 256;
     }
@@ -70,6 +72,11 @@ class TestImage {
         static_cast<std::uint16_t*>(view_.base->palette)[index] = static_cast<std::uint16_t>(color);
     }
     void FillWith(std::uint32_t value) { vorna::FillMemImgPixels(&view_, nullptr, value); }
+    // Records the present pixels in the run table, as a whole-image copy does.
+    void BuildRuns() {
+        vorna::BuildRunTable(view_);
+        view_.base->runTableValid = 1;
+    }
 
     // Same layout and bytes, guard bands included.
     void CopyBytesFrom(const TestImage& other) { std::memcpy(buffer_.get(), other.buffer_.get(), size_); }

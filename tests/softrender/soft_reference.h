@@ -316,14 +316,30 @@ inline bool SkipsZero(Op op) {
     return op != Op::Multiply && op != Op::MultiplyFade;
 }
 
-// Everything one blit pixel needs besides the pixels themselves.
+// The loop families, which treat alpha and the special parameter values each in their own way.
+enum class Loop { Blit, RunTable, Stretch, Triangle };
+
+// Everything one source pixel needs besides the pixels themselves.
 struct Features {
     Op op;
     bool graph;
     bool bright;
     bool alpha;  // the source has alpha
     bool trans;
+    Loop loop = Loop::Blit;
 };
+
+// With transparency and source alpha, whether alpha 0 leaves the pixel: the run table skips it as a
+// skip run and the stretched blit in every case; blits and triangles multiply by it in modes 4 and 11.
+inline bool SkipsZeroAlpha(const Features& f) {
+    return f.loop == Loop::RunTable || f.loop == Loop::Stretch || SkipsZero(f.op);
+}
+
+// Only the plain blit copies colours of a source with alpha without looking at the alpha (opaque, no
+// graph, no bright, no transparency); the other loops weigh them by it.
+inline bool CopiesIgnoringAlpha(const Features& f) {
+    return f.loop == Loop::Blit && f.op == Op::Opaque && f.alpha && !f.trans && !f.graph && !f.bright;
+}
 
 // The channel the blend uses for source channel value s (8-bit, or 5/6-bit when bits is given).
 inline int SourceChannel32(const State& st, Op op, int s, int channel) {
@@ -337,10 +353,10 @@ inline std::uint32_t Pixel32(const State& st, const Features& f, std::uint32_t d
     const int p = st.param;
     bool useAlpha = f.alpha;
     if (f.alpha && f.trans) {
-        if (sp.alpha == 0 && SkipsZero(f.op)) return dw;
+        if (sp.alpha == 0 && SkipsZeroAlpha(f)) return dw;
         if (sp.alpha == 255) useAlpha = false;
     }
-    if (f.op == Op::Opaque && f.alpha && !f.trans && !f.graph && !f.bright) useAlpha = false;
+    if (CopiesIgnoringAlpha(f)) useAlpha = false;
     std::int64_t weight = 1;
     int factors = 0;
     if (f.graph) weight *= w, ++factors;
@@ -357,7 +373,7 @@ inline std::uint32_t Pixel32(const State& st, const Features& f, std::uint32_t d
             for (int i = 0; i < 3; ++i) r.c[i] = Shift32(d.c[i], x.c[i], weight, 8 * factors);
             return Join32(r);
         case Op::Alpha:
-            if (plain && p == 128) return Halves32(dw, sp.color);
+            if (plain && p == 128 && f.loop == Loop::Blit) return Halves32(dw, sp.color);
             [[fallthrough]];
         case Op::Invert:
             for (int i = 0; i < 3; ++i) r.c[i] = Shift32(d.c[i], x.c[i], weight * p, 8 * (factors + 1));
@@ -368,10 +384,13 @@ inline std::uint32_t Pixel32(const State& st, const Features& f, std::uint32_t d
             return Join32(r);
         case Op::Add:
         case Op::Subtract: {
-            if (plain && p == 255) {
+            if (plain && p == 255 && f.loop == Loop::Blit) {
                 if (st.mmx) return SaturatedBytes32(dw, sp.color, f.op == Op::Subtract);
                 return f.op == Op::Add ? PackedAdd32(dw, sp.color, false) : PackedSubtract32(dw, sp.color);
             }
+            // The stretched blit keeps only the byte-saturating subtract of the MMX flag.
+            if (plain && p == 255 && f.loop == Loop::Stretch && f.op == Op::Subtract && st.mmx)
+                return SaturatedBytes32(dw, sp.color, true);
             Rgb32 t{{0, 0, 0}, 0};
             for (int i = 0; i < 3; ++i) {
                 t.c[i] = factors == 0 ? x.c[i] * p / 255
@@ -401,10 +420,10 @@ inline std::uint32_t Pixel16(const State& st, const Features& f, std::uint32_t d
     const int p = st.param;
     bool useAlpha = f.alpha;
     if (f.alpha && f.trans) {
-        if (sp.alpha == 0 && SkipsZero(f.op)) return d;
+        if (sp.alpha == 0 && SkipsZeroAlpha(f)) return d;
         if (sp.alpha == 255) useAlpha = false;
     }
-    if (f.op == Op::Opaque && f.alpha && !f.trans && !f.graph && !f.bright) useAlpha = false;
+    if (CopiesIgnoringAlpha(f)) useAlpha = false;
     std::int64_t weight = 1;
     int factors = 0;
     if (f.graph) weight *= w, ++factors;
@@ -423,7 +442,7 @@ inline std::uint32_t Pixel16(const State& st, const Features& f, std::uint32_t d
         case Op::Invert:
             if (f.graph) return Shift16(d, x, weight * p, 8 * (factors + 1));
             if (useAlpha) return Shift16(d, x, static_cast<std::int64_t>(sp.alpha) * p, 16);
-            if (f.op == Op::Alpha && !f.bright && !f.alpha)
+            if (f.op == Op::Alpha && !f.bright && !f.alpha && f.loop == Loop::Blit)
                 return p == 128 ? Halves16(d, s) : Lerp16(d, s, p);
             return Delta16(d, x, p);
         case Op::MultiplyFade: {
@@ -462,8 +481,33 @@ inline std::uint32_t Pixel16(const State& st, const Features& f, std::uint32_t d
     return d;
 }
 
+// Draws source pixel (sx, sy) over the destination pixel at dp: the transparency test of sources without
+// alpha, the blend-graph weight at the source pixel, then the family's pixel operation.
+inline void DrawSourcePixel(const State& st, const Features& f, std::uint8_t* dp, const MEMIMG& src, int sx,
+                            int sy, const MEMIMG* graph) {
+    const SourcePixel sp = FetchSource(src, sx, sy);
+    if (f.trans && !f.alpha && sp.transparent) return;
+    const int w = graph != nullptr ? st.ramp[*PixelAt(*graph, sx, sy)] : 0;
+    if (src.base->format == vorna::MEMIMG_XRGB8888) {
+        Write32(dp, Pixel32(st, f, Read32(dp), sp, w));
+    } else {
+        Write16(dp, Pixel16(st, f, Read16(dp), sp, w));
+    }
+}
+
+// Whether a blit takes the run-table path: transparency exactly 1, a valid table, nothing clipped away,
+// and a view of the whole body.
+inline bool TakesRunTable(const MEMIMG& src, int trans, std::int64_t left, std::int64_t top,
+                          std::int64_t right, std::int64_t bottom, int x, int y) {
+    const MEMIMGBASE& b = *src.base;
+    return trans == 1 && b.runTableValid == 1 && b.runTable != nullptr && left == x && top == y &&
+           right - left == src.width && bottom - top == src.height && src.pixels == b.pixels &&
+           src.width == b.width && src.height == b.height;
+}
+
 // The expected result of BlendBlitMemImg, written into dest (a copy of the engine's destination).
-// Assumes the clip rectangle lies inside dest. The run-table path is drawn by its plain counterpart.
+// Assumes the clip rectangle lies inside dest. On the run-table path the run kind of each pixel is
+// taken from the pixel itself (the tests build their tables from the pixels).
 inline void Blit(const State& st, MEMIMG& dest, const MEMIMG& src, int x, int y, int trans,
                  const MEMIMG* graph) {
     const MEMIMGBASE& db = *dest.base;
@@ -472,34 +516,27 @@ inline void Blit(const State& st, MEMIMG& dest, const MEMIMG& src, int x, int y,
     if (sb.format != vorna::MEMIMG_RGB565 && sb.format != vorna::MEMIMG_XRGB8888) return;
     if (graph != nullptr && (graph->width < src.width || graph->height < src.height)) return;
     Features f{ChooseOp(st.mode, st.param, sb.hasPalette != 0), graph != nullptr, BrightOn(st),
-               sb.hasAlpha != 0, trans != 0};
+               sb.hasAlpha != 0 && !sb.hasPalette, trans != 0};
     if (f.op == Op::Nothing) return;
     const std::int64_t left = std::max<std::int64_t>(x, st.clip.left);
     const std::int64_t top = std::max<std::int64_t>(y, st.clip.top);
     const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + src.width, st.clip.right);
     const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + src.height, st.clip.bottom);
     if (left >= right || top >= bottom) return;
-    const bool is32 = sb.format == vorna::MEMIMG_XRGB8888;
-    const bool pairs = !is32 && !f.graph && !f.bright && !f.alpha && st.param == 255 &&
-                       (f.op == Op::Add || f.op == Op::Subtract);
+    if (TakesRunTable(src, trans, left, top, right, bottom, x, y)) f.loop = Loop::RunTable;
+    const bool pairs = sb.format == vorna::MEMIMG_RGB565 && !f.graph && !f.bright && !f.alpha && st.param == 255 &&
+                       (f.op == Op::Add || f.op == Op::Subtract) && f.loop == Loop::Blit;
     for (std::int64_t dy = top; dy < bottom; ++dy) {
         const int sy = static_cast<int>(dy - y);
         bool carry = false;  // the pair form's link from the first pixel to the second
         for (std::int64_t dx = left; dx < right; ++dx) {
             const int sx = static_cast<int>(dx - x);
-            const SourcePixel sp = FetchSource(src, sx, sy);
             std::uint8_t* dp = PixelAt(dest, static_cast<int>(dx), static_cast<int>(dy));
-            const int w = graph != nullptr ? st.ramp[*PixelAt(*graph, sx, sy)] : 0;
-            if (is32) {
-                if (f.trans && !f.alpha && sp.transparent) continue;
-                Write32(dp, Pixel32(st, f, Read32(dp), sp, w));
-                continue;
-            }
             if (!pairs) {
-                if (f.trans && !f.alpha && sp.transparent) continue;
-                Write16(dp, Pixel16(st, f, Read16(dp), sp, w));
+                DrawSourcePixel(st, f, dp, src, sx, sy, graph);
                 continue;
             }
+            const SourcePixel sp = FetchSource(src, sx, sy);
             // Pairs from the first visible pixel: the second of a pair with both drawn takes blue on its
             // upper four bits with the first pixel's red carry (add) or red kept (subtract) as low bit.
             const bool second = (dx - left) % 2 == 1;

@@ -1,0 +1,76 @@
+#include "platform/d3d/gl_context.h"
+
+#include <SDL.h>
+
+namespace plat {
+
+namespace {
+
+constexpr int kMajorVersion = 3;
+constexpr int kMinorVersion = 3;
+bool CanDrawInto(GLenum internalFormat) {
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+    return complete;
+}
+
+}  // namespace
+
+std::shared_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string* error) {
+    if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) {
+        *error = "the window was made without OpenGL";
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kMajorVersion);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kMinorVersion);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    void* context = SDL_GL_CreateContext(window);
+    if (context == nullptr) {
+        *error = SDL_GetError();
+        return nullptr;
+    }
+    std::shared_ptr<GlContext> made(new GlContext(window, context));
+    if (epoxy_gl_version() < kMajorVersion * 10 + kMinorVersion || epoxy_is_desktop_gl() == 0) {
+        *error = "OpenGL 3.3 core is not available";
+        return nullptr;
+    }
+    made->Survey();
+    return made;
+}
+
+GlContext::GlContext(SDL_Window* window, void* context)
+    : window_(window), windowId_(SDL_GetWindowID(window)), context_(context) {}
+
+GlContext::~GlContext() {
+    if (MakeCurrent()) glDeleteFramebuffers(2, copyFramebuffers_);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+}
+
+bool GlContext::MakeCurrent() {
+    if (SDL_GetWindowFromID(windowId_) != window_) return false;
+    // Another context may have been made current by someone else (SDL's own renderer, for one).
+    if (SDL_GL_GetCurrentContext() == context_) return true;
+    return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
+}
+
+void GlContext::Survey() {
+    rgb8Renderable_ = CanDrawInto(GL_RGB8);
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);
+    }
+    glGenFramebuffers(2, copyFramebuffers_);
+}
+
+}  // namespace plat

@@ -1,0 +1,114 @@
+// The device over OpenGL 3.3 core. It draws into framebuffer objects: the back buffer is a texture in the
+// screen format (RGB565 for a 16-bit screen) that a present scales onto the window. Row 0 of every image is
+// Direct3D's top row, so pre-transformed vertices and locked rectangles need no flipping; only the present
+// turns the image upright for the window. States are sent to OpenGL lazily, at the next draw or clear,
+// and only where they differ from what OpenGL already has.
+#pragma once
+
+#include <memory>
+
+#include "platform/d3d/device_base.h"
+#include "platform/d3d/gl_context.h"
+#include "platform/d3d/gl_image.h"
+#include "platform/d3d/gl_stage_program.h"
+#include "platform/d3d/vertex_layout.h"
+
+namespace plat {
+
+class GlDevice final : public DeviceBase {
+  public:
+    // Null with the reason in error when no context can be made on the device window.
+    static GlDevice* Create(Direct3D9* direct3d, const D3DPRESENT_PARAMETERS& parameters,
+                            const D3DCAPS9& caps, WindowHandle focusWindow, HRESULT* result);
+    ~GlDevice() override;
+
+  protected:
+    bool KeepsTextureInMemory(D3DPOOL pool, std::uint32_t usage) const override;
+    bool KeepsSurfaceInMemory(SurfaceKind kind, D3DPOOL pool) const override;
+    HRESULT MakeTextureStorage(TextureObject& texture) override;
+    HRESULT MakeSurfaceStorage(SurfaceObject& surface, SurfaceKind kind) override;
+    HRESULT CopyIntoSurface(SurfaceBase& source, const Rect& sourceRect, SurfaceBase& destination,
+                            Point at) override;
+    HRESULT CopyTextureLevels(TextureObject& source, TextureObject& destination) override;
+    HRESULT ReadRenderTarget(SurfaceBase& source, SurfaceBase& destination) override;
+    HRESULT StretchSurface(SurfaceBase& source, const Rect& sourceRect, SurfaceBase& destination,
+                           const Rect& destinationRect, D3DTEXTUREFILTERTYPE filter) override;
+    HRESULT FillSurface(SurfaceBase& surface, const Rect& rect, D3DCOLOR color) override;
+    HRESULT ClearTargets(const std::vector<Rect>& rects, std::uint32_t flags, D3DCOLOR color, float z,
+                         std::uint32_t stencil) override;
+    HRESULT DrawVertices(const DrawCall& draw) override;
+    HRESULT PresentBackBuffer(const Rect* source, const Rect* destination, WindowHandle window) override;
+    void StatesChanged(StateGroup group) override;
+
+  private:
+    // What OpenGL has now, so that unchanged states are not sent again; a new context starts with these.
+    struct SentStates {
+        bool blend = false;
+        bool depthTest = false;
+        bool depthWrite = true;
+        bool cull = false;
+        bool scissor = false;
+        GLenum blendSource = GL_ONE;
+        GLenum blendDestination = GL_ZERO;
+        GLenum blendEquation = GL_FUNC_ADD;
+        GLenum depthFunc = GL_LESS;
+        GLenum cullFace = GL_BACK;
+        GLenum polygonMode = GL_FILL;
+        std::uint32_t colorMask = 0xF;
+        std::uint32_t blendFactor = 0;
+        Rect viewport{-1, -1, -1, -1};
+        Rect scissorRect{-1, -1, -1, -1};
+        float depthNear = 0.0f;
+        float depthFar = 1.0f;
+        GLuint program = 0;
+        GLuint textures[kMaxTextureStages] = {};
+        GLuint samplers[kMaxTextureStages] = {};
+    };
+
+    GlDevice(Direct3D9* direct3d, const D3DPRESENT_PARAMETERS& parameters, const D3DCAPS9& caps,
+             std::shared_ptr<GlContext> context);
+    bool SetUpObjects();
+
+    static GlImage* ImageOf(SurfaceBase& surface);
+    void BindTargets();
+    void BindSurfaceForDrawing(SurfaceBase& surface);
+    void SetScissor(bool enabled, const Rect& rect);
+    void SetColorMask(std::uint32_t mask);
+    void SetDepthWrite(bool enabled);
+    void SetViewport(const Rect& viewport, float depthNear, float depthFar);
+    void ApplyBlend();
+    void ApplyDepthAndRaster();
+    void ApplyDrawArea(bool pretransformed);
+    ProgramKey BuildProgramKey(const VertexLayout& layout) const;
+    void UseProgram(const GlProgram& program, const ProgramKey& key);
+    void BindStageTextures(const ProgramKey& key);
+    GLuint SamplerFor(int stage);
+    void UploadVertices(const DrawCall& draw, const VertexLayout& layout);
+    void IssueDraw(const DrawCall& draw);
+    // A piece of a stream buffer holding the data; the buffer is renewed (or grown) when it is used up.
+    struct Stream {
+        GLenum target;
+        GLuint buffer;
+        GLsizeiptr capacity;
+        GLintptr offset;
+    };
+    static GLintptr StreamData(Stream& stream, const void* data, GLsizeiptr bytes);
+    void SetAttribute(GLuint location, bool present, GLint size, GLenum type, GLboolean normalised,
+                      std::uint32_t stride, GLintptr offset);
+
+    std::shared_ptr<GlContext> context_;
+    GLuint framebuffer_ = 0;
+    GLuint vertexArray_ = 0;
+    Stream vertices_{GL_ARRAY_BUFFER, 0, 0, 0};
+    Stream indices_{GL_ELEMENT_ARRAY_BUFFER, 0, 0, 0};
+    std::uint32_t enabledAttributes_ = 0;
+    bool targetsChanged_ = true;
+    bool programChanged_ = true;
+    ProgramKey lastKey_{};
+    const GlProgram* lastProgram_ = nullptr;
+    ProgramCache programs_;
+    std::unordered_map<std::uint64_t, GLuint> samplers_;
+    SentStates sent_;
+};
+
+}  // namespace plat

@@ -1,0 +1,108 @@
+#include "platform/d3d/gl_image.h"
+
+#include <algorithm>
+
+namespace plat {
+
+namespace {
+
+void SetUnpackRows(const PixelPlane& plane) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, plane.Pitch() / plane.Format().bytesPerPixel);
+}
+
+void SetPackRows(const PixelPlane& plane) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, plane.Pitch() / plane.Format().bytesPerPixel);
+}
+
+GLuint MakeTexture(const GlFormat& format, int width, int height, int levels) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, format.swizzle);
+    for (int level = 0; level < levels; ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format.internalFormat),
+                     std::max(1, width >> level), std::max(1, height >> level), 0, format.format, format.type,
+                     nullptr);
+    }
+    return name;
+}
+
+GLuint MakeRenderbuffer(const GlFormat& format, int width, int height) {
+    GLuint name = 0;
+    glGenRenderbuffers(1, &name);
+    glBindRenderbuffer(GL_RENDERBUFFER, name);
+    glRenderbufferStorage(GL_RENDERBUFFER, format.internalFormat, width, height);
+    return name;
+}
+
+}  // namespace
+
+std::unique_ptr<GlImage> GlImage::Create(std::shared_ptr<GlContext> context, D3DFORMAT format, int width,
+                                         int height, int levels) {
+    const GlFormat* gl = FindGlFormat(format, context->Rgb8Renderable());
+    if (gl == nullptr || !context->MakeCurrent()) return nullptr;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    const GLuint name =
+        gl->depth ? MakeRenderbuffer(*gl, width, height) : MakeTexture(*gl, width, height, levels);
+    std::unique_ptr<GlImage> image(new GlImage(std::move(context), *gl, name));
+    if (glGetError() != GL_NO_ERROR) return nullptr;
+    return image;
+}
+
+GlImage::GlImage(std::shared_ptr<GlContext> context, const GlFormat& format, GLuint name)
+    : context_(std::move(context)), format_(format), name_(name) {}
+
+GlImage::~GlImage() {
+    if (!context_->MakeCurrent()) return;
+    if (format_.depth) {
+        glDeleteRenderbuffers(1, &name_);
+    } else {
+        glDeleteTextures(1, &name_);
+    }
+}
+
+void GlImage::Upload(int level, const PixelPlane& from, const Rect& rect) {
+    UploadAt(level, from, rect, Point{rect.left, rect.top});
+}
+
+void GlImage::UploadAt(int level, const PixelPlane& from, const Rect& fromRect, Point at) {
+    if (format_.depth || !context_->MakeCurrent()) return;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    SetUnpackRows(from);
+    glTexSubImage2D(GL_TEXTURE_2D, level, at.x, at.y, fromRect.right - fromRect.left,
+                    fromRect.bottom - fromRect.top, format_.format, format_.type,
+                    from.Pixel(fromRect.left, fromRect.top));
+}
+
+void GlImage::Download(int level, const Rect& rect, PixelPlane& into) {
+    if (format_.depth || !context_->MakeCurrent()) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, context_->CopyReadFramebuffer());
+    Attach(GL_READ_FRAMEBUFFER, level);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    SetPackRows(into);
+    glReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, format_.format,
+                 format_.type, into.Pixel(rect.left, rect.top));
+}
+
+void GlImage::Attach(GLenum target, int level) const {
+    if (format_.depth) {
+        glFramebufferRenderbuffer(target, DepthAttachment(), GL_RENDERBUFFER, name_);
+    } else {
+        glFramebufferTexture2D(target, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name_, level);
+    }
+}
+
+void GlImage::Detach(GLenum target, GLenum attachment) {
+    glFramebufferRenderbuffer(target, attachment, GL_RENDERBUFFER, 0);
+}
+
+GLenum GlImage::DepthAttachment() const {
+    return format_.format == GL_DEPTH_STENCIL ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+}
+
+}  // namespace plat

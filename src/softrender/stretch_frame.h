@@ -1,0 +1,77 @@
+// The per-call state of one StretchBlendBlitMemImg call, prepared once by its frame, and the stepping
+// every stretched leaf shares.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "graphics/memimg/memimg.h"
+#include "softrender/blend_case.h"
+#include "softrender/blit_frame.h"
+#include "softrender/pixel_params.h"
+
+namespace vorna {
+
+inline constexpr std::int64_t kStretchUnit = 0x10000;  // one destination pixel in 16.16
+
+struct STRETCHFRAME {
+    std::uint8_t* dst;  // first visible destination pixel
+    std::ptrdiff_t dstPitch;
+    int width;  // visible destination pixels per row
+    int height;
+    const std::uint8_t* src;  // the source pixel that the first visible destination pixel shows
+    std::ptrdiff_t srcColumnStep;  // one source pixel in the drawing direction (negative when mirrored)
+    std::ptrdiff_t srcRowStep;
+    const std::uint8_t* graph;  // the blend-graph byte under that source pixel, null without a graph
+    std::ptrdiff_t graphColumnStep;
+    std::ptrdiff_t graphRowStep;
+    // Destination size of one source pixel and the counters' start values, 16.16. Counted in 64 bits, so
+    // sizes beyond the 16-bit halves neither wrap nor reach past the source.
+    std::int64_t ratioX;
+    std::int64_t ratioY;
+    std::int64_t columnCounterStart;
+    std::int64_t rowCounterStart;
+    std::uint32_t key;     // transparent colour or index, compared with the widened pixel
+    const void* palette;   // first palette table of a palette source
+    bool mmx;              // chooses the byte-saturating 32-bit subtract at full strength
+    PIXELPARAMS pixel;
+};
+
+// Runs pixel(destination, source, blend-graph byte) over the visible rectangle. The source advances
+// while its counter is 0 or below, so destination pixel d from the unclipped edge shows source pixel
+// floor(d * 65536 / ratio) on both axes. Pointers move only toward pixels that are drawn.
+template <int DstBytes, bool BlendGraph, class PixelFn>
+inline void WalkStretched(const STRETCHFRAME& f, PixelFn pixel) {
+    std::uint8_t* dstRow = f.dst;
+    const std::uint8_t* srcRow = f.src;
+    const std::uint8_t* graphRow = f.graph;
+    std::int64_t rowCounter = f.rowCounterStart;
+    for (int y = 0;;) {
+        std::uint8_t* d = dstRow;
+        const std::uint8_t* s = srcRow;
+        const std::uint8_t* g = graphRow;
+        std::int64_t counter = f.columnCounterStart;
+        for (int x = 0;;) {
+            pixel(d, s, g);
+            if (++x == f.width) break;
+            d += DstBytes;
+            for (counter -= kStretchUnit; counter <= 0; counter += f.ratioX) {
+                s += f.srcColumnStep;
+                if constexpr (BlendGraph) g += f.graphColumnStep;
+            }
+        }
+        if (++y == f.height) break;
+        dstRow += f.dstPitch;
+        for (rowCounter -= kStretchUnit; rowCounter <= 0; rowCounter += f.ratioY) {
+            srcRow += f.srcRowStep;
+            if constexpr (BlendGraph) graphRow += f.graphRowStep;
+        }
+    }
+}
+
+// The four groups (destination format x palette or direct source); each draws one case with the leaf
+// the features pick.
+void StretchGroup(const STRETCHFRAME& f, const MEMIMGBASE& src, BlendCase blendCase,
+                  const LEAFFEATURES& features);
+
+}  // namespace vorna

@@ -1,0 +1,92 @@
+// The four groups of the stretched blit (XRGB8888 and RGB565 destinations, palette and direct sources).
+// Every leaf steps the source as WalkStretched does and draws each destination pixel through the shared
+// source step with the stretched blit's alpha rules: a source with alpha is weighed by it even in the
+// opaque copy, and with transparency alpha 0 is passed over in every case. The plain blit's special
+// forms are absent; what remains is the byte-saturating subtract at full strength on XRGB8888 when the
+// MMX flag is set.
+#include <cstdint>
+
+#include "softrender/leaf_table.h"
+#include "softrender/source_pixels.h"
+#include "softrender/stretch_frame.h"
+#include "softrender/xrgb_pixel_ops.h"
+
+namespace vorna {
+
+namespace {
+
+constexpr std::uint32_t kFullParam = 255;
+
+template <int Format, bool Palette>
+struct StretchLeaves {
+    template <int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency>
+    struct Leaf {
+        static void Run(const STRETCHFRAME& f) {
+            using Source = SourceKind<Format, Palette, SourceAlpha>;
+            WalkStretched<kDestBytes<Format>, BlendGraph>(
+                f, [&f](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g) {
+                    DrawSourcePixel<Source, Case, BlendGraph, Bright, SourceAlpha, Transparency, kStretchRules>(
+                        f.pixel, f, d, s, g);
+                });
+        }
+    };
+};
+
+constexpr auto kXrgbDirect =
+    MakeDirectLeafTable<StretchLeaves<MEMIMG_XRGB8888, false>::Leaf>(std::make_index_sequence<CASE_COUNT>{});
+constexpr auto kXrgbPalette =
+    MakePaletteLeafTable<StretchLeaves<MEMIMG_XRGB8888, true>::Leaf>(std::make_index_sequence<CASE_COUNT>{});
+constexpr auto kRgb565Direct =
+    MakeDirectLeafTable<StretchLeaves<MEMIMG_RGB565, false>::Leaf>(std::make_index_sequence<CASE_COUNT>{});
+constexpr auto kRgb565Palette =
+    MakePaletteLeafTable<StretchLeaves<MEMIMG_RGB565, true>::Leaf>(std::make_index_sequence<CASE_COUNT>{});
+
+// The full-strength subtract of the unscaled source on all four bytes, each saturating at 0.
+template <class Source, bool Transparency>
+void RunSaturatedSubtract(const STRETCHFRAME& f) {
+    WalkStretched<4, false>(f, [&f](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t*) {
+        if constexpr (Transparency) {
+            if (Source::IsTransparent(f, s)) return;
+        }
+        Store32(d, xrgb::SubtractBytesSaturated(Load32(d), Source::Color(f, s)));
+    });
+}
+
+template <class Source>
+void RunSaturatedSubtract(const STRETCHFRAME& f, bool transparency) {
+    if (transparency) {
+        RunSaturatedSubtract<Source, true>(f);
+    } else {
+        RunSaturatedSubtract<Source, false>(f);
+    }
+}
+
+bool TakesSaturatedSubtract(const STRETCHFRAME& f, BlendCase blendCase, const LEAFFEATURES& features) {
+    return blendCase == CASE_SUBTRACT && f.pixel.param == kFullParam && f.mmx && !features.blendGraph &&
+           !features.bright && !features.sourceAlpha;
+}
+
+}  // namespace
+
+void StretchGroup(const STRETCHFRAME& f, const MEMIMGBASE& src, BlendCase blendCase,
+                  const LEAFFEATURES& features) {
+    if (src.format == MEMIMG_XRGB8888) {
+        if (src.hasPalette) {
+            if (TakesSaturatedSubtract(f, blendCase, features)) {
+                RunSaturatedSubtract<XrgbPaletteSource>(f, features.transparency);
+            } else {
+                kXrgbPalette[blendCase][PaletteLeafIndex(features)](f);
+            }
+        } else if (TakesSaturatedSubtract(f, blendCase, features)) {
+            RunSaturatedSubtract<XrgbDirectSource>(f, features.transparency);
+        } else {
+            kXrgbDirect[blendCase][DirectLeafIndex(features)](f);
+        }
+    } else if (src.hasPalette) {
+        kRgb565Palette[blendCase][PaletteLeafIndex(features)](f);
+    } else {
+        kRgb565Direct[blendCase][DirectLeafIndex(features)](f);
+    }
+}
+
+}  // namespace vorna
