@@ -49,4 +49,34 @@ constexpr int DirectLeafIndex(const LEAFFEATURES& f) {
     return LeafIndex(f.blendGraph, f.bright, f.sourceAlpha, f.transparency);
 }
 
+// The four groups of one loop family (destination format x direct or palette source), each a table of
+// leaves for every case; Family<format, palette>::Leaf is the family's leaf template.
+template <template <int, bool> class Family>
+struct LeafGroups {
+    static constexpr auto kXrgbDirect = MakeDirectLeafTable<Family<MEMIMG_XRGB8888, false>::template Leaf>(
+        std::make_index_sequence<CASE_COUNT>{});
+    static constexpr auto kXrgbPalette = MakePaletteLeafTable<Family<MEMIMG_XRGB8888, true>::template Leaf>(
+        std::make_index_sequence<CASE_COUNT>{});
+    static constexpr auto kRgb565Direct = MakeDirectLeafTable<Family<MEMIMG_RGB565, false>::template Leaf>(
+        std::make_index_sequence<CASE_COUNT>{});
+    static constexpr auto kRgb565Palette = MakePaletteLeafTable<Family<MEMIMG_RGB565, true>::template Leaf>(
+        std::make_index_sequence<CASE_COUNT>{});
+
+    // Runs the leaf that the source's format and kind, the case and the features pick.
+    template <class Frame>
+    static void Run(const Frame& f, const MEMIMGBASE& src, BlendCase blendCase, const LEAFFEATURES& features) {
+        if (src.format == MEMIMG_XRGB8888) {
+            if (src.hasPalette) {
+                kXrgbPalette[blendCase][PaletteLeafIndex(features)](f);
+            } else {
+                kXrgbDirect[blendCase][DirectLeafIndex(features)](f);
+            }
+        } else if (src.hasPalette) {
+            kRgb565Palette[blendCase][PaletteLeafIndex(features)](f);
+        } else {
+            kRgb565Direct[blendCase][DirectLeafIndex(features)](f);
+        }
+    }
+};
+
 }  // namespace vorna

@@ -96,30 +96,11 @@ struct RunLeaves {
     struct Leaf : RunLeafBody<Format, Palette, Case, BlendGraph, Bright, SourceAlpha && !Palette> {};
 };
 
-constexpr auto kXrgbDirectRuns =
-    MakeDirectLeafTable<RunLeaves<MEMIMG_XRGB8888, false>::Leaf>(std::make_index_sequence<CASE_COUNT>{});
-constexpr auto kXrgbPaletteRuns =
-    MakePaletteLeafTable<RunLeaves<MEMIMG_XRGB8888, true>::Leaf>(std::make_index_sequence<CASE_COUNT>{});
-constexpr auto kRgb565DirectRuns =
-    MakeDirectLeafTable<RunLeaves<MEMIMG_RGB565, false>::Leaf>(std::make_index_sequence<CASE_COUNT>{});
-constexpr auto kRgb565PaletteRuns =
-    MakePaletteLeafTable<RunLeaves<MEMIMG_RGB565, true>::Leaf>(std::make_index_sequence<CASE_COUNT>{});
-
 }  // namespace
 
 void BlitByRunTable(const BLITFRAME& f, const MEMIMGBASE& src, BlendCase blendCase, LEAFFEATURES features) {
     features.transparency = true;
-    if (src.format == MEMIMG_XRGB8888) {
-        if (src.hasPalette) {
-            kXrgbPaletteRuns[blendCase][PaletteLeafIndex(features)](f);
-        } else {
-            kXrgbDirectRuns[blendCase][DirectLeafIndex(features)](f);
-        }
-    } else if (src.hasPalette) {
-        kRgb565PaletteRuns[blendCase][PaletteLeafIndex(features)](f);
-    } else {
-        kRgb565DirectRuns[blendCase][DirectLeafIndex(features)](f);
-    }
+    LeafGroups<RunLeaves>::Run(f, src, blendCase, features);
 }
 
 }  // namespace vorna

@@ -32,15 +32,6 @@ struct StretchLeaves {
     };
 };
 
-constexpr auto kXrgbDirect =
-    MakeDirectLeafTable<StretchLeaves<MEMIMG_XRGB8888, false>::Leaf>(std::make_index_sequence<CASE_COUNT>{});
-constexpr auto kXrgbPalette =
-    MakePaletteLeafTable<StretchLeaves<MEMIMG_XRGB8888, true>::Leaf>(std::make_index_sequence<CASE_COUNT>{});
-constexpr auto kRgb565Direct =
-    MakeDirectLeafTable<StretchLeaves<MEMIMG_RGB565, false>::Leaf>(std::make_index_sequence<CASE_COUNT>{});
-constexpr auto kRgb565Palette =
-    MakePaletteLeafTable<StretchLeaves<MEMIMG_RGB565, true>::Leaf>(std::make_index_sequence<CASE_COUNT>{});
-
 // The full-strength subtract of the unscaled source on all four bytes, each saturating at 0.
 template <class Source, bool Transparency>
 void RunSaturatedSubtract(const STRETCHFRAME& f) {
@@ -70,23 +61,15 @@ bool TakesSaturatedSubtract(const STRETCHFRAME& f, BlendCase blendCase, const LE
 
 void StretchGroup(const STRETCHFRAME& f, const MEMIMGBASE& src, BlendCase blendCase,
                   const LEAFFEATURES& features) {
-    if (src.format == MEMIMG_XRGB8888) {
+    if (src.format == MEMIMG_XRGB8888 && TakesSaturatedSubtract(f, blendCase, features)) {
         if (src.hasPalette) {
-            if (TakesSaturatedSubtract(f, blendCase, features)) {
-                RunSaturatedSubtract<XrgbPaletteSource>(f, features.transparency);
-            } else {
-                kXrgbPalette[blendCase][PaletteLeafIndex(features)](f);
-            }
-        } else if (TakesSaturatedSubtract(f, blendCase, features)) {
-            RunSaturatedSubtract<XrgbDirectSource>(f, features.transparency);
+            RunSaturatedSubtract<XrgbPaletteSource>(f, features.transparency);
         } else {
-            kXrgbDirect[blendCase][DirectLeafIndex(features)](f);
+            RunSaturatedSubtract<XrgbDirectSource>(f, features.transparency);
         }
-    } else if (src.hasPalette) {
-        kRgb565Palette[blendCase][PaletteLeafIndex(features)](f);
-    } else {
-        kRgb565Direct[blendCase][DirectLeafIndex(features)](f);
+        return;
     }
+    LeafGroups<StretchLeaves>::Run(f, src, blendCase, features);
 }
 
 }  // namespace vorna

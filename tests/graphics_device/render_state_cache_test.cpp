@@ -166,7 +166,8 @@ TEST_F(RenderStateCacheTest, FirstDrawAfterStartSendsTheSamplingModeAskedFor) {
     ASSERT_EQ(InitDefaultDeviceState(), 0);
     int pointFilters = 0;
     for (const DeviceCall& call : RecordedDeviceCalls()) {
-        if (call.op == DeviceOp::SetSamplerState && call.args[1] == D3DSAMP_MIPFILTER && call.args[2] == D3DTEXF_NONE) {
+        if (call.op == DeviceOp::SetSamplerState && call.args[1] == D3DSAMP_MIPFILTER &&
+            call.args[2] == D3DTEXF_NONE) {
             ++pointFilters;
         }
     }

@@ -262,6 +262,19 @@ TEST_F(GlResourceTest, ATextureDrawnIntoIsDrawnFromAfterwards) {
     target->Release();
 }
 
+TEST_F(GlResourceTest, MakingAndFreeingTexturesLeavesTheDrawnOnesInPlace) {
+    Direct3DTexture9* first = MakeTexture(4, D3DFMT_A8R8G8B8, [](int, int) { return 0xFF0000FFu; });
+    EXPECT_EQ(At(DrawAndRead(first, 4), 1, 1), 0x0000FFu);
+    Direct3DTexture9* other = MakeTexture(4, D3DFMT_A8R8G8B8, [](int, int) { return 0xFFFF0000u; });
+    EXPECT_EQ(At(DrawAndRead(first, 4), 1, 1), 0x0000FFu);
+    first->Release();
+    // The next texture may take the freed one's name.
+    Direct3DTexture9* second = MakeTexture(4, D3DFMT_A8R8G8B8, [](int, int) { return 0xFF00FF00u; });
+    EXPECT_EQ(At(DrawAndRead(second, 4), 1, 1), 0x00FF00u);
+    second->Release();
+    other->Release();
+}
+
 TEST_F(GlResourceTest, DepthTestKeepsTheNearerDraw) {
     Direct3DSurface9* depth = nullptr;
     ASSERT_EQ(

@@ -14,6 +14,7 @@
 #include "softrender/soft_fill.h"
 #include "softrender/soft_line.h"
 #include "softrender/soft_stretch.h"
+#include "softrender/soft_triangle.h"
 #include "soft_reference_geometry.h"
 
 namespace {
@@ -28,8 +29,10 @@ constexpr int kParams[] = {0, 1, 3, 4, 127, 128, 129, 200, 252, 254, 255};
 constexpr int kModes[] = {0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 15, -1};
 constexpr int kMaxFailures = 10;
 constexpr int kBlitRounds = 2;
-// The parameters the stretched and triangle loops treat apart (0, 128, 255) and a few others.
+// The stretched and triangle loops: the parameters they treat apart (0, 128, 255) and a few others, the
+// implemented modes and one that draws nothing.
 constexpr int kGeometryParams[] = {0, 1, 128, 200, 254, 255};
+constexpr int kGeometryModes[] = {0, 1, 2, 3, 4, 7, 10, 11};
 
 enum class SourceKind { Direct, Alpha, Palette };
 
@@ -241,6 +244,76 @@ class SoftDifferentialTest : public testing::Test {
         return false;
     }
 
+    // A corner coordinate: mostly on or just around an axis of the given size, rarely anywhere in the
+    // fixed-point range or just beyond it.
+    int RandomCoordinate(int size) {
+        const int pick = static_cast<int>(Random(64));
+        if (pick == 0) return RandomIn(-8192, 8191);
+        if (pick == 1) return Random(2) == 0 ? RandomIn(8192, 9000) : RandomIn(-9000, -8193);
+        return RandomIn(-2, size + 2);
+    }
+
+    // One triangle on random images (flat: no source); false after a mismatch.
+    bool RunTriangle(const BlitCase& c, bool flat) {
+        const int dw = RandomIn(1, 16);
+        const int dh = RandomIn(1, 12);
+        TestImage dest(dw, dh, c.family, false, false, true);
+        FillRandom(dest, c.family, SourceKind::Direct, 0);
+        TestImage expected(dw, dh, c.family, false, false, true);
+        expected.CopyBytesFrom(dest);
+
+        const bool palette = c.kind == SourceKind::Palette;
+        const bool alpha = c.kind == SourceKind::Alpha;
+        std::uint32_t key = palette ? Random(256) : RandomColor(c.family);
+        if (Random(16) == 0) key |= palette ? 0x100 : 0x10000;
+        const int sw = Random(16) == 0 ? 0 : RandomIn(1, 9);
+        const int sh = Random(16) == 0 ? 0 : RandomIn(1, 7);
+        TestImage src(sw, sh, c.family, palette, alpha, false, key);
+        FillRandom(src, c.family, c.kind, key);
+        const bool smallGraph = c.graph && Random(8) == 0;
+        TestImage graph(smallGraph ? std::max(sw - 1, 0) : sw + static_cast<int>(Random(3)),
+                        sh + static_cast<int>(Random(2)), vorna::MEMIMG_CHANNEL8, false, false, false);
+        FillRandomBytes(graph);
+        RandomizeRamp();
+
+        const INTRECT clip = Random(2) == 0 ? INTRECT{0, 0, dw, dh} : RandomClip(dw, dh);
+        const softref::State st =
+            ApplyState(c.mode, c.param, c.bright ? RandomBright() : 0xFFFFFF, clip, c.mmx);
+        vorna::SOFTVERTEX corners[3];
+        for (vorna::SOFTVERTEX& v : corners) {
+            v = vorna::SOFTVERTEX{RandomCoordinate(dw), RandomCoordinate(dh), RandomCoordinate(sw),
+                                  RandomCoordinate(sh)};
+        }
+        // Often half of an upright quad at the source's size, sometimes two corners on one row or column,
+        // or all three on a line.
+        const int shape = static_cast<int>(Random(8));
+        const int x0 = RandomIn(-2, dw - 1);
+        const int y0 = RandomIn(-2, dh - 1);
+        if (shape < 2) {
+            corners[0] = {x0, y0, 0, 0};
+            corners[1] = {x0 + sw, y0, sw, 0};
+            corners[2] = {x0, y0 + sh, 0, sh};
+            if (shape == 1) corners[0] = {x0 + sw, y0 + sh, sw, sh};
+        }
+        if (shape == 2) corners[1].y = corners[0].y;
+        if (shape == 3) corners[2].x = corners[1].x;
+        if (shape == 4) {
+            corners[2] = vorna::SOFTVERTEX{2 * corners[1].x - corners[0].x, 2 * corners[1].y - corners[0].y,
+                                           corners[2].u, corners[2].v};
+        }
+        softref::Corner refCorners[3];
+        for (int i = 0; i < 3; ++i) refCorners[i] = {corners[i].x, corners[i].y, corners[i].u, corners[i].v};
+        const std::uint32_t color = static_cast<std::uint32_t>(rng_());
+        const vorna::MEMIMG* graphView = c.graph ? graph.view() : nullptr;
+        vorna::RasterizeTriangleMemImg(dest.view(), flat ? nullptr : src.view(), corners, c.trans, graphView, color);
+        softref::Triangle(st, *expected.view(), flat ? nullptr : &*src, refCorners, c.trans, graphView, color);
+        if (dest.SameBytes(expected)) return true;
+        std::ostringstream out;
+        for (const vorna::SOFTVERTEX& v : corners) out << "(" << v.x << "," << v.y << "," << v.u << "," << v.v << ") ";
+        ADD_FAILURE() << (flat ? "flat " : "textured ") << out.str() << Describe(c, 0, 0, sw, sh, clip);
+        return false;
+    }
+
     std::mt19937 rng_{20240611};
 };
 
@@ -271,7 +344,7 @@ TEST_F(SoftDifferentialTest, StretchedBlitsMatchTheReference) {
     int failures = 0;
     for (const int family : {MEMIMG_RGB565, MEMIMG_XRGB8888}) {
         for (const SourceKind kind : {SourceKind::Direct, SourceKind::Alpha, SourceKind::Palette}) {
-            for (const int mode : kModes) {
+            for (const int mode : kGeometryModes) {
                 for (const int param : kGeometryParams) {
                     for (const int bits : {0, 1, 2, 3}) {
                         for (const int trans : {0, 1, 2}) {
@@ -280,6 +353,29 @@ TEST_F(SoftDifferentialTest, StretchedBlitsMatchTheReference) {
                                                  (bits & 2) != 0, trans, mmx};
                                 if (!RunStretch(c) && ++failures >= kMaxFailures) return;
                             }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SoftDifferentialTest, TrianglesMatchTheReference) {
+    int failures = 0;
+    for (const int family : {MEMIMG_RGB565, MEMIMG_XRGB8888}) {
+        for (const SourceKind kind : {SourceKind::Direct, SourceKind::Alpha, SourceKind::Palette}) {
+            for (const int mode : kGeometryModes) {
+                for (const int param : kGeometryParams) {
+                    for (const int bits : {0, 1, 2, 3}) {
+                        for (const int trans : {0, 1}) {
+                            const BlitCase c{family, kind, mode, param, (bits & 1) != 0, (bits & 2) != 0, trans,
+                                             Random(2) == 0};
+                            for (int round = 0; round < 3; ++round) {
+                                if (!RunTriangle(c, false) && ++failures >= kMaxFailures) return;
+                            }
+                            if (kind == SourceKind::Direct && !RunTriangle(c, true) && ++failures >= kMaxFailures)
+                                return;
                         }
                     }
                 }

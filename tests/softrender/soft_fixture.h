@@ -108,4 +108,90 @@ inline softref::State ApplyState(int mode, int param, std::uint32_t bright, vorn
     return st;
 }
 
+using Pixels = std::vector<std::uint32_t>;
+
+// One row of source pixels drawn onto one row of destination pixels, as the example tables give them.
+struct RowCase {
+    int family = vorna::MEMIMG_XRGB8888;
+    int mode = 0;
+    int param = 255;
+    Pixels dst = {};
+    Pixels src = {};              // colours, or indices with a palette
+    std::vector<int> alpha = {};  // per source pixel; empty = no alpha
+    Pixels palette = {};          // entries from index 0; empty = a direct source
+    std::uint32_t key = 0;
+    int trans = 0;
+    std::uint32_t bright = 0xFFFFFF;
+    std::vector<int> graph = {};  // blend-graph byte under each source pixel (identity ramp); empty = none
+    bool mmx = false;
+    int x = 0;  // where a blit places the row
+    int clipLeft = 0;
+    bool runs = false;  // the source has a run table built from its pixels
+};
+
+// The images of a RowCase, with the draw state set: the clip is the destination row from clipLeft on.
+class RowImages {
+  public:
+    explicit RowImages(const RowCase& c)
+        : family_(c.family),
+          width_(static_cast<int>(c.dst.size())),
+          hasGraph_(!c.graph.empty()),
+          dest_(width_, 1, c.family, false, false, true),
+          src_(static_cast<int>(c.src.size()), 1, c.family, !c.palette.empty(), !c.alpha.empty(), false, c.key,
+               c.runs),
+          graph_(static_cast<int>(c.src.size()), 1, vorna::MEMIMG_CHANNEL8, false, false, false) {
+        for (std::size_t i = 0; i < c.graph.size(); ++i)
+            *graph_.At(static_cast<int>(i), 0) = static_cast<std::uint8_t>(c.graph[i]);
+        vorna::BuildBlendGraphRamp(128, 255);
+        for (int i = 0; i < width_; ++i) Set(dest_, i, c.dst[i]);
+        for (int i = 0; i < static_cast<int>(c.src.size()); ++i) {
+            if (!c.palette.empty()) {
+                *src_.At(i, 0) = static_cast<std::uint8_t>(c.src[i]);
+            } else if (c.alpha.empty()) {
+                Set(src_, i, c.src[i]);
+            } else if (family_ == vorna::MEMIMG_XRGB8888) {
+                src_.Set32(i, 0, (c.src[i] & 0xFFFFFF) | static_cast<std::uint32_t>(c.alpha[i]) << 24);
+            } else {
+                src_.Set16A(i, 0, c.src[i], c.alpha[i]);
+            }
+        }
+        for (std::size_t i = 0; i < c.palette.size(); ++i) {
+            if (family_ == vorna::MEMIMG_XRGB8888) {
+                src_.SetPalette32(static_cast<int>(i), c.palette[i]);
+            } else {
+                src_.SetPalette16(static_cast<int>(i), c.palette[i]);
+            }
+        }
+        if (c.runs) src_.BuildRuns();
+        ApplyState(c.mode, c.param, c.bright, vorna::INTRECT{c.clipLeft, 0, width_, 1}, c.mmx);
+    }
+
+    vorna::MEMIMG* dest() { return dest_.view(); }
+    const vorna::MEMIMG* src() { return src_.view(); }
+    const vorna::MEMIMG* graph() { return hasGraph_ ? graph_.view() : nullptr; }
+    // The destination row.
+    Pixels Result() {
+        Pixels out;
+        for (int i = 0; i < width_; ++i)
+            out.push_back(family_ == vorna::MEMIMG_XRGB8888 ? dest_.Get32(i, 0) : dest_.Get16(i, 0));
+        return out;
+    }
+
+  private:
+    void Set(TestImage& img, int x, std::uint32_t v) {
+        if (family_ == vorna::MEMIMG_XRGB8888) {
+            img.Set32(x, 0, v);
+        } else {
+            img.Set16(x, 0, v);
+        }
+    }
+
+    int family_;
+    int width_;
+    bool hasGraph_;
+    TestImage dest_;
+    TestImage src_;
+    TestImage graph_;
+};
+
 }  // namespace softtest

@@ -1,5 +1,6 @@
 // Every worked example of the blits, the blend operations of both colour families, the palette blits,
-// the fill and the lines, as one table: each row computes its pixels and names what they must be.
+// the run-table blits, the fill and the lines, as one table: each row computes its pixels and names what
+// they must be.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,71 +26,17 @@ using vorna::INTRECT;
 using vorna::MEMIMG_CHANNEL8;
 using vorna::MEMIMG_RGB565;
 using vorna::MEMIMG_XRGB8888;
-using Pixels = std::vector<std::uint32_t>;
+using softtest::Pixels;
 
 constexpr std::uint32_t kOff = 0xFFFFFF;
 
-// One row of pixels blitted at (x, 0) onto a row of the same width with the whole row as clip.
-struct Blit {
-    int family = MEMIMG_XRGB8888;
-    int mode = 0;
-    int param = 255;
-    Pixels dst = {};
-    Pixels src = {};              // colours, or indices with a palette
-    std::vector<int> alpha = {};  // per source pixel; empty = no alpha
-    Pixels palette = {};          // entries from index 0; empty = a direct source
-    std::uint32_t key = 0;
-    int trans = 0;
-    std::uint32_t bright = kOff;
-    std::vector<int> graph = {};  // blend-graph byte under each source pixel (identity ramp); empty = none
-    bool mmx = false;
-    int x = 0;
-    int clipLeft = 0;
-};
+using Blit = softtest::RowCase;
 
+// The row blitted at (x, 0).
 Pixels Run(const Blit& b) {
-    const int width = static_cast<int>(b.dst.size());
-    TestImage dest(width, 1, b.family, false, false, true);
-    const bool palette = !b.palette.empty();
-    const bool alpha = !b.alpha.empty();
-    const int srcWidth = static_cast<int>(b.src.size());
-    TestImage src(srcWidth, 1, b.family, palette, alpha, false, b.key);
-    TestImage graph(srcWidth, 1, MEMIMG_CHANNEL8, false, false, false);
-    for (std::size_t i = 0; i < b.graph.size(); ++i)
-        *graph.At(static_cast<int>(i), 0) = static_cast<std::uint8_t>(b.graph[i]);
-    vorna::BuildBlendGraphRamp(128, 255);
-    for (int i = 0; i < width; ++i) {
-        if (b.family == MEMIMG_XRGB8888)
-            dest.Set32(i, 0, b.dst[i]);
-        else
-            dest.Set16(i, 0, b.dst[i]);
-    }
-    for (int i = 0; i < srcWidth; ++i) {
-        if (palette) {
-            *src.At(i, 0) = static_cast<std::uint8_t>(b.src[i]);
-        } else if (b.family == MEMIMG_XRGB8888) {
-            src.Set32(
-                i, 0,
-                alpha ? (b.src[i] & 0xFFFFFF) | static_cast<std::uint32_t>(b.alpha[i]) << 24 : b.src[i]);
-        } else if (alpha) {
-            src.Set16A(i, 0, b.src[i], b.alpha[i]);
-        } else {
-            src.Set16(i, 0, b.src[i]);
-        }
-    }
-    for (std::size_t i = 0; i < b.palette.size(); ++i) {
-        if (b.family == MEMIMG_XRGB8888)
-            src.SetPalette32(static_cast<int>(i), b.palette[i]);
-        else
-            src.SetPalette16(static_cast<int>(i), b.palette[i]);
-    }
-    ApplyState(b.mode, b.param, b.bright, INTRECT{b.clipLeft, 0, width, 1}, b.mmx);
-    vorna::BlendBlitMemImg(dest.view(), src.view(), b.x, 0, b.trans,
-                           b.graph.empty() ? nullptr : graph.view());
-    Pixels out;
-    for (int i = 0; i < width; ++i)
-        out.push_back(b.family == MEMIMG_XRGB8888 ? dest.Get32(i, 0) : dest.Get16(i, 0));
-    return out;
+    softtest::RowImages images(b);
+    vorna::BlendBlitMemImg(images.dest(), images.src(), b.x, 0, b.trans, images.graph());
+    return images.Result();
 }
 
 // A fill of a w x h image holding `start`; returns every pixel in raster order.
@@ -505,6 +452,104 @@ std::vector<Example> Examples() {
                      .mode = 1, .param = 128, .dst = {0xFF204060}, .src = {0}, .palette = {0xA0C0E0}})[0]};
          },
          Pixels{0x006080A0, 0x006080A0}},
+
+        // Run-table blits: the same call once on the run-table path (transparency 1) and once on the plain
+        // path (transparency 2, which never takes it).
+        {"130 opaque pixels from three codes",
+         [] {
+             const Pixels row(130, 0x123456);
+             return One(Count(Run(Blit{.dst = Pixels(130, 0), .src = row, .key = 1, .trans = 1, .runs = true}),
+                              0x123456));
+         },
+         One(130)},
+        {"alphas 0, 255 and 128",
+         [] {
+             return Run(Blit{.dst = {0, 0, 0},
+                             .src = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF},
+                             .alpha = {0, 255, 128},
+                             .trans = 1,
+                             .runs = true});
+         },
+         Pixels{0, 0xFFFFFFFF, 0x7F7F7F}},
+        {"every pixel transparent draws nothing",
+         [] { return Run(Blit{.dst = {5, 5}, .src = {7, 7}, .key = 7, .trans = 1, .runs = true}); }, Pixels{5, 5}},
+        {"D1: 50 % blend by weight keeps the fourth byte",
+         [] {
+             const auto blit = [](int trans, std::uint32_t d, std::uint32_t s) {
+                 return Run(Blit{.mode = 1, .param = 128, .dst = {d}, .src = {s}, .key = 1, .trans = trans,
+                                 .runs = true})[0];
+             };
+             return Pixels{blit(1, 0xFF204060, 0x00A0C0E0), blit(2, 0xFF204060, 0x00A0C0E0),
+                           blit(1, 0xAB010101, 0x00010101), blit(2, 0xAB010101, 0x00010101)};
+         },
+         Pixels{0xFF6080A0, 0x006080A0, 0xAB010101, 0}},
+        {"D2: full add keeps the low bits whatever the MMX flag",
+         [] {
+             const auto blit = [](int trans, bool mmx) {
+                 return Run(Blit{.mode = 2, .dst = {0x7F050505}, .src = {0x020202}, .key = 1, .trans = trans,
+                                 .mmx = mmx, .runs = true})[0];
+             };
+             return Pixels{blit(1, false), blit(1, true), blit(2, false)};
+         },
+         Pixels{0x00070707, 0x00070707, 0x00060607}},
+        {"D4: 565 alpha blends by the delta table",
+         [] {
+             const auto blit = [](int trans, int p, std::uint32_t d, std::uint32_t s) {
+                 return Run(Blit{.family = MEMIMG_RGB565, .mode = 1, .param = p, .dst = {d}, .src = {s},
+                                 .key = 1, .trans = trans, .runs = true})[0];
+             };
+             return Pixels{blit(1, 200, 0, 0x07E0), blit(2, 200, 0, 0x07E0), blit(1, 128, 0, 31),
+                           blit(1, 128, 31, 0)};
+         },
+         Pixels{0x0620, 50 << 5, 15, 16}},
+        {"D5: 565 full add one pixel at a time",
+         [] {
+             const auto blit = [](int trans, Pixels d, Pixels s) {
+                 return Run(Blit{.family = MEMIMG_RGB565, .mode = 2, .dst = d, .src = s, .key = 1, .trans = trans,
+                                 .runs = true});
+             };
+             const Pixels single = blit(1, {0xF800}, {0x0800});
+             const Pixels row = blit(1, {0xF800, 0}, {0x1000, 0});
+             const Pixels plain = blit(2, {0xF800, 0}, {0x1000, 0});
+             return Pixels{single[0], row[0], row[1], plain[0], plain[1]};
+         },
+         Pixels{0xF800, 0xF800, 0x0000, 0xF800, 0x0001}},
+        {"D6: 565 full subtract one pixel at a time",
+         [] {
+             const auto blit = [](int trans) {
+                 return Run(Blit{.family = MEMIMG_RGB565, .mode = 3, .dst = {0, 0}, .src = {0, 0}, .key = 1,
+                                 .trans = trans, .runs = true});
+             };
+             const Pixels runs = blit(1);
+             const Pixels plain = blit(2);
+             return Pixels{runs[0], runs[1], plain[0], plain[1]};
+         },
+         Pixels{0x0800, 0x0800, 0x0800, 0x0801}},
+        {"D7: multiply passes over alpha 0",
+         [] {
+             return Pixels{
+                 Run(Blit{.mode = 4, .dst = {0x00FFFFFF}, .src = {0}, .alpha = {0}, .trans = 1, .runs = true})[0],
+                 Run(Blit{.family = MEMIMG_RGB565, .mode = 4, .dst = {0xFFFF}, .src = {0}, .alpha = {0},
+                          .trans = 1, .runs = true})[0],
+                 Run(Blit{.mode = 4, .dst = {0xFFFFFF}, .src = {0x808080}, .alpha = {255}, .trans = 1,
+                          .runs = true})[0],
+                 Run(Blit{.mode = 4, .dst = {0x00FFFFFF}, .src = {0}, .alpha = {0}, .trans = 2, .runs = true})[0]};
+         },
+         Pixels{0x00FFFFFF, 0xFFFF, 0x7F7F7F, 0}},
+        {"run-table subtract at 0 from a palette image, not from a direct one",
+         [] {
+             return Pixels{Run(Blit{.family = MEMIMG_RGB565, .mode = 3, .param = 0, .dst = {0}, .src = {0},
+                                    .palette = {0xFFFF}, .key = 9, .trans = 1, .runs = true})[0],
+                           Run(Blit{.family = MEMIMG_RGB565, .mode = 3, .param = 0, .dst = {0}, .src = {0xFFFF},
+                                    .key = 9, .trans = 1, .runs = true})[0]};
+         },
+         Pixels{0x0800, 0}},
+        {"transparent index above 255 makes no skip runs",
+         [] {
+             return Run(Blit{.dst = {9, 9}, .src = {0, 1}, .palette = {0x111111, 0x222222}, .key = 0x100,
+                             .trans = 1, .runs = true});
+         },
+         Pixels{0x111111, 0x222222}},
 
         // Rectangle fill.
         {"null rectangle fills the whole clip",

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/async/main_thread_call.h"
+#include "platform/d3d/d3d_interfaces.h"
 
 namespace vorna {
 
@@ -79,6 +80,25 @@ int FlushVertexBatch(int fromWorker);
 int RunFlushVertexBatchRequest(MAINTHREADCALL* request);
 // Draws what the batch holds now, without the quitting test or the skip switch; the caller empties it.
 void DrawBatchNow();
+
+// One quad of a draw: corners top-left, top-right, bottom-left, bottom-right; (u, v) in the graph's
+// texture, (blendU, blendV) in the blend texture (two-texture batches only); colour for untextured quads.
+struct BATCHQUAD {
+    float x[4];
+    float y[4];
+    float u[4];
+    float v[4];
+    float blendU[4];
+    float blendV[4];
+};
+
+// The batch step: the quad's textures become the pending ones (committing the blend state when that
+// changes anything), a batch that cannot take vertexCount more vertices (or holds other primitives) is
+// drawn first, and the six vertices of the two triangles are written. Returns 0.
+int AppendBatchQuad(plat::Direct3DTexture9* texture, plat::Direct3DTexture9* blendTexture, int blendWidth,
+                    int blendHeight, const BATCHQUAD& quad);
+// Step three of the batch step alone: room for that many 2D triangle-list vertices.
+void MakeRoomInBatch(int vertexCount);
 // Points the batch at the buffer of a kind (the blend commit chooses it).
 void SelectBatchKind(int kind);
 // Every 2D vertex gets z 0 and rhw 1, every two-texture vertex a white specular colour.

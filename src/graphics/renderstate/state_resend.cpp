@@ -1,9 +1,9 @@
 // The full re-sends: the defaults a new device starts with, the cached states pushed to a device again,
 // and the complete re-application after a device was made anew.
 #include <algorithm>
-#include <iterator>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #include "graphics/batch/vertex_batch.h"
 #include "graphics/blend/blend_commit.h"

@@ -29,6 +29,10 @@ class GlContext {
     // A framebuffer for copies (read and draw sides), separate from the device's own.
     GLuint CopyReadFramebuffer() const { return copyFramebuffers_[0]; }
     GLuint CopyDrawFramebuffer() const { return copyFramebuffers_[1]; }
+    // Counts texture deletions: a new texture may take a deleted one's name, so a device that remembers
+    // which names it bound must forget them when this changes.
+    void NoteTextureDeleted() { ++deletedTextures_; }
+    unsigned DeletedTextures() const { return deletedTextures_; }
 
   private:
     GlContext(SDL_Window* window, void* context);
@@ -40,6 +44,7 @@ class GlContext {
     bool rgb8Renderable_ = false;
     float maxAnisotropy_ = 1.0f;
     GLuint copyFramebuffers_[2] = {0, 0};
+    unsigned deletedTextures_ = 0;
 };
 
 }  // namespace plat

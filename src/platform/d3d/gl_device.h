@@ -62,6 +62,7 @@ class GlDevice final : public DeviceBase {
         float depthFar = 1.0f;
         GLuint program = 0;
         GLuint textures[kMaxTextureStages] = {};
+        unsigned deletedTextures = 0;  // the context's count when the names above were bound
         GLuint samplers[kMaxTextureStages] = {};
     };
 

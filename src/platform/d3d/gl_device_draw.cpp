@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <iterator>
 
 #include "platform/d3d/gl_device.h"
 
@@ -386,6 +387,10 @@ GLuint GlDevice::SamplerFor(int stage) {
 }
 
 void GlDevice::BindStageTextures(const ProgramKey& key) {
+    if (sent_.deletedTextures != context_->DeletedTextures()) {
+        std::fill(std::begin(sent_.textures), std::end(sent_.textures), 0);
+        sent_.deletedTextures = context_->DeletedTextures();
+    }
     for (int stage = 0; stage < key.stageCount; ++stage) {
         if (key.stages[stage].sampled == 0) continue;
         const GLuint texture = static_cast<GlImage*>(StageTexture(stage)->Gpu())->Name();

@@ -6,6 +6,15 @@ namespace plat {
 
 namespace {
 
+// Making and filling textures binds them on a unit of their own, so that the units the device draws with
+// keep what it bound there.
+constexpr GLenum kScratchUnit = GL_TEXTURE15;
+
+void BindForWork(GLuint name) {
+    glActiveTexture(kScratchUnit);
+    glBindTexture(GL_TEXTURE_2D, name);
+}
+
 void SetUnpackRows(const PixelPlane& plane) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, plane.Pitch() / plane.Format().bytesPerPixel);
@@ -19,7 +28,7 @@ void SetPackRows(const PixelPlane& plane) {
 GLuint MakeTexture(const GlFormat& format, int width, int height, int levels) {
     GLuint name = 0;
     glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    BindForWork(name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, format.swizzle);
@@ -63,6 +72,7 @@ GlImage::~GlImage() {
         glDeleteRenderbuffers(1, &name_);
     } else {
         glDeleteTextures(1, &name_);
+        context_->NoteTextureDeleted();
     }
 }
 
@@ -72,7 +82,7 @@ void GlImage::Upload(int level, const PixelPlane& from, const Rect& rect) {
 
 void GlImage::UploadAt(int level, const PixelPlane& from, const Rect& fromRect, Point at) {
     if (format_.depth || !context_->MakeCurrent()) return;
-    glBindTexture(GL_TEXTURE_2D, name_);
+    BindForWork(name_);
     SetUnpackRows(from);
     glTexSubImage2D(GL_TEXTURE_2D, level, at.x, at.y, fromRect.right - fromRect.left,
                     fromRect.bottom - fromRect.top, format_.format, format_.type,
