@@ -97,6 +97,27 @@ int IsSoundPlaying(int handle);
 // Volume 0..255 (above counts as 255), as 1000 x log10(volume / 255) hundredths of a decibel.
 int SetSoundVolume(int volume, int handle);
 
+// ---- Graphics: camera and projection ----
+// Near and far clip distances of the projection.
+int ChangeProjectionNearFar(float nearZ, float farZ);
+// Perspective projection with this vertical field of view in radians.
+int ChangePerspectiveFov(float fieldOfView);
+// Multiplies the draw screen's height / width ratio that the projection uses.
+int ChangeProjectionAspect(float factor);
+// The draw-screen pixel on which the camera's view centre lies.
+int ChangeCameraScreenCenter(float x, float y);
+// 1: 3D draws test and use the depth buffer.
+int ChangeZBufferUse3D(int flag);
+
+// ---- Graphics: lights ----
+// A light shining along (x, y, z): its handle, or -1 (also for a zero direction).
+int CreateDirectionalLight(float x, float y, float z);
+int RemoveLightHandle(int handle);
+// Removes every light but the engine's default light.
+int RemoveAllLightHandles();
+// 1: 3D draws are lit by the enabled lights; 0: unlit.
+int ChangeLightingUse(int flag);
+
 // ---- Runtime core: input devices ----
 // Fills 256 bytes, one per DirectInput key code: 1 for a key that is down, 0 for one that is up. Waits
 // while the window is inactive. Returns 0; -1 (every byte 0) when the engine does not run. The first
@@ -106,3 +127,21 @@ int GetAllKeyStates(char* states);
 int TestKeyDown(int keyCode);
 // Stops the vibration of pad 1..16. Returns 0.
 int HaltPadVibration(int pad);
+
+// ---- Graphics: screen modes and graphs ----
+// Before start-up only stores the mode. After it, a mode that differs from the one in force ends the whole
+// graphics system (every graph, font and buffer handle dies) and starts it again; repeating the mode in
+// force does nothing. 0 when the mode asked for is in force, -2 after falling back to 640 x 480, else -1.
+// Colour bits must be 8, 16 or 32.
+int ChangeScreenMode(int width, int height, int colorBits, int refreshRate);
+// The logical screen size (320 x 240 under its emulation) and the colour bits. Returns 0.
+int GetScreenMode(int* width, int* height, int* colorBits);
+// 0 selects the software renderer for the next start-up, any other value Direct3D; -1 after start-up.
+int SetUseHardwareDrawing(int flag);
+// A graph's size (DRAWSCREEN_BACK and DRAWSCREEN_FRONT give the screen's); either pointer may be null.
+int GetGraphSize(int graph, int* width, int* height);
+// The size of the graph's first texture, or the graph's size in software.
+int GetGraphTextureSize(int graph, int* width, int* height);
+// A new graph showing a rectangle of another without copying; the rectangle is cut to the source.
+int DeriveGraph(int x, int y, int width, int height, int sourceGraph);
+int DeleteGraph(int graph);

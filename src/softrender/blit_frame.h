@@ -50,19 +50,25 @@ using LeafFunction = void (*)(const BLITFRAME&);
 // Runs pixel(destination, source, blend-graph byte) over the visible rectangle, row by row.
 template <int SrcBytes, int DstBytes, bool BlendGraph, class PixelFn>
 inline void WalkVisibleRect(const BLITFRAME& f, PixelFn pixel) {
+    // Locals, not the frame's fields: the pixel stores may alias any byte, which would force a reload.
+    const int width = f.width;
+    const int height = f.height;
+    const std::ptrdiff_t dstSkip = f.dstSkip;
+    const std::ptrdiff_t srcSkip = f.srcSkip;
+    const std::ptrdiff_t graphSkip = f.graphSkip;
     std::uint8_t* d = f.dst;
     const std::uint8_t* s = f.src;
     const std::uint8_t* g = f.graph;
-    for (int y = 0; y < f.height; ++y) {
-        for (int x = 0; x < f.width; ++x) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             pixel(d, s, g);
             d += DstBytes;
             s += SrcBytes;
             if constexpr (BlendGraph) ++g;
         }
-        d += f.dstSkip;
-        s += f.srcSkip;
-        if constexpr (BlendGraph) g += f.graphSkip;
+        d += dstSkip;
+        s += srcSkip;
+        if constexpr (BlendGraph) g += graphSkip;
     }
 }
 
@@ -74,10 +80,12 @@ struct BlitLeaves {
     struct Leaf {
         static void Run(const BLITFRAME& f) {
             using Source = SourceKind<Format, Palette, SourceAlpha>;
+            const PIXELPARAMS pp = f.pixel;
+            const SOURCEKEY k{f.key, f.palette};
             WalkVisibleRect<Source::kBytes, kDestBytes<Format>, BlendGraph>(
-                f, [&f](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g) {
+                f, [&pp, &k](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g) {
                     DrawSourcePixel<Source, Case, BlendGraph, Bright, SourceAlpha, Transparency, kBlitRules>(
-                        f.pixel, f, d, s, g);
+                        pp, k, d, s, g);
                 });
         }
     };

@@ -23,19 +23,24 @@ constexpr std::uint8_t kRunLengthMask = 0x3F;
 // row whose runs fall short of it ends at its row end all the same.
 template <int SrcBytes, int DstBytes, bool BlendGraph, class OpaqueRun, class TranslucentRun>
 void WalkRuns(const BLITFRAME& f, OpaqueRun opaque, TranslucentRun translucent) {
+    // Locals, not the frame's fields: the pixel stores may alias any byte, which would force a reload.
+    const int width = f.width;
+    const std::ptrdiff_t dstSkip = f.dstSkip;
+    const std::ptrdiff_t srcSkip = f.srcSkip;
+    const std::ptrdiff_t graphSkip = f.graphSkip;
     const std::uint8_t* code = f.runs;
     std::uint8_t* d = f.dst;
     const std::uint8_t* s = f.src;
     const std::uint8_t* g = f.graph;
-    int left = f.width;
+    int left = width;
     for (int rows = f.height; rows > 0;) {
         const std::uint8_t byte = *code++;
         const std::uint8_t kind = byte & kRunKindMask;
         if (kind == RUN_LINE_END) {
-            d += f.dstSkip + std::ptrdiff_t{left} * DstBytes;
-            s += f.srcSkip + std::ptrdiff_t{left} * SrcBytes;
-            if constexpr (BlendGraph) g += f.graphSkip + left;
-            left = f.width;
+            d += dstSkip + std::ptrdiff_t{left} * DstBytes;
+            s += srcSkip + std::ptrdiff_t{left} * SrcBytes;
+            if constexpr (BlendGraph) g += graphSkip + left;
+            left = width;
             --rows;
             continue;
         }
@@ -64,27 +69,29 @@ struct RunLeafBody {
                                       (Format == MEMIMG_XRGB8888 || !SourceAlpha);
 
     template <bool UseAlpha>
-    static void DrawRun(const BLITFRAME& f, std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g,
-                        int n) {
+    static void DrawRun(const PIXELPARAMS& pp, const SOURCEKEY& k, std::uint8_t* d, const std::uint8_t* s,
+                        const std::uint8_t* g, int n) {
         if constexpr (kWordCopy && !UseAlpha) {
             // A view may be drawn onto another view of its own body.
             std::memmove(d, s, static_cast<std::size_t>(n) * kDst);
         } else {
             for (int i = 0; i < n; ++i, d += kDst, s += Source::kBytes) {
-                BlendSourcePixel<Source, Case, BlendGraph, Bright, UseAlpha>(f.pixel, f, d, s, g);
+                BlendSourcePixel<Source, Case, BlendGraph, Bright, UseAlpha>(pp, k, d, s, g);
                 if constexpr (BlendGraph) ++g;
             }
         }
     }
 
     static void Run(const BLITFRAME& f) {
+        const PIXELPARAMS pp = f.pixel;
+        const SOURCEKEY k{f.key, f.palette};
         WalkRuns<Source::kBytes, kDst, BlendGraph>(
             f,
-            [&f](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g, int n) {
-                DrawRun<false>(f, d, s, g, n);
+            [&pp, &k](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g, int n) {
+                DrawRun<false>(pp, k, d, s, g, n);
             },
-            [&f](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g, int n) {
-                DrawRun<SourceAlpha>(f, d, s, g, n);
+            [&pp, &k](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g, int n) {
+                DrawRun<SourceAlpha>(pp, k, d, s, g, n);
             });
     }
 };

@@ -82,6 +82,14 @@ struct Rgb565PaletteSource {
     static std::uint32_t Alpha(const std::uint8_t*) { return 255; }
 };
 
+// The transparent value and palette of a source, held by a leaf in a local of its own: pixel stores
+// through byte pointers could alias the per-call record, and reading these from it would be repeated
+// for every pixel.
+struct SOURCEKEY {
+    std::uint32_t key;
+    const void* palette;
+};
+
 // The source kind of a leaf: destination family, palette or direct, and (direct RGB565 only, where it
 // changes the pixel size) source alpha.
 template <int Format, bool Palette, bool SourceAlpha>

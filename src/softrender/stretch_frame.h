@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "graphics/memimg/memimg.h"
 #include "softrender/blend_case.h"
@@ -39,32 +40,52 @@ struct STRETCHFRAME {
 
 // Runs pixel(destination, source, blend-graph byte) over the visible rectangle. The source advances
 // while its counter is 0 or below, so destination pixel d from the unclipped edge shows source pixel
-// floor(d * 65536 / ratio) on both axes. Pointers move only toward pixels that are drawn.
-template <int DstBytes, bool BlendGraph, class PixelFn>
+// floor(d * 65536 / ratio) on both axes. Pointers move only toward pixels that are drawn. With
+// CopyRepeatedRows (leaves whose result does not depend on the destination) a row that shows the same
+// source row as the one above is copied from it.
+template <int DstBytes, bool BlendGraph, bool CopyRepeatedRows, class PixelFn>
 inline void WalkStretched(const STRETCHFRAME& f, PixelFn pixel) {
+    // Locals, not the frame's fields: the pixel stores may alias any byte, which would force a reload.
+    const int width = f.width;
+    const int height = f.height;
+    const std::ptrdiff_t dstPitch = f.dstPitch;
+    const std::ptrdiff_t srcColumnStep = f.srcColumnStep;
+    const std::ptrdiff_t srcRowStep = f.srcRowStep;
+    const std::ptrdiff_t graphColumnStep = f.graphColumnStep;
+    const std::ptrdiff_t graphRowStep = f.graphRowStep;
+    const std::int64_t ratioX = f.ratioX;
+    const std::int64_t ratioY = f.ratioY;
+    const std::int64_t columnCounterStart = f.columnCounterStart;
     std::uint8_t* dstRow = f.dst;
     const std::uint8_t* srcRow = f.src;
     const std::uint8_t* graphRow = f.graph;
     std::int64_t rowCounter = f.rowCounterStart;
+    bool repeatedRow = false;
     for (int y = 0;;) {
-        std::uint8_t* d = dstRow;
-        const std::uint8_t* s = srcRow;
-        const std::uint8_t* g = graphRow;
-        std::int64_t counter = f.columnCounterStart;
-        for (int x = 0;;) {
-            pixel(d, s, g);
-            if (++x == f.width) break;
-            d += DstBytes;
-            for (counter -= kStretchUnit; counter <= 0; counter += f.ratioX) {
-                s += f.srcColumnStep;
-                if constexpr (BlendGraph) g += f.graphColumnStep;
+        if (CopyRepeatedRows && repeatedRow) {
+            std::memcpy(dstRow, dstRow - dstPitch, static_cast<std::size_t>(width) * DstBytes);
+        } else {
+            std::uint8_t* d = dstRow;
+            const std::uint8_t* s = srcRow;
+            const std::uint8_t* g = graphRow;
+            std::int64_t counter = columnCounterStart;
+            for (int x = 0;;) {
+                pixel(d, s, g);
+                if (++x == width) break;
+                d += DstBytes;
+                for (counter -= kStretchUnit; counter <= 0; counter += ratioX) {
+                    s += srcColumnStep;
+                    if constexpr (BlendGraph) g += graphColumnStep;
+                }
             }
         }
-        if (++y == f.height) break;
-        dstRow += f.dstPitch;
-        for (rowCounter -= kStretchUnit; rowCounter <= 0; rowCounter += f.ratioY) {
-            srcRow += f.srcRowStep;
-            if constexpr (BlendGraph) graphRow += f.graphRowStep;
+        if (++y == height) break;
+        dstRow += dstPitch;
+        repeatedRow = true;
+        for (rowCounter -= kStretchUnit; rowCounter <= 0; rowCounter += ratioY) {
+            srcRow += srcRowStep;
+            if constexpr (BlendGraph) graphRow += graphRowStep;
+            repeatedRow = false;
         }
     }
 }

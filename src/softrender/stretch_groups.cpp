@@ -21,12 +21,18 @@ template <int Format, bool Palette>
 struct StretchLeaves {
     template <int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency>
     struct Leaf {
+        // The plain copy gives every pixel its source colour whatever the destination held.
+        static constexpr bool kCopy =
+            Case == CASE_OPAQUE && !BlendGraph && !Bright && !SourceAlpha && !Transparency;
+
         static void Run(const STRETCHFRAME& f) {
             using Source = SourceKind<Format, Palette, SourceAlpha>;
-            WalkStretched<kDestBytes<Format>, BlendGraph>(
-                f, [&f](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g) {
+            const PIXELPARAMS pp = f.pixel;
+            const SOURCEKEY k{f.key, f.palette};
+            WalkStretched<kDestBytes<Format>, BlendGraph, kCopy>(
+                f, [&pp, &k](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g) {
                     DrawSourcePixel<Source, Case, BlendGraph, Bright, SourceAlpha, Transparency, kStretchRules>(
-                        f.pixel, f, d, s, g);
+                        pp, k, d, s, g);
                 });
         }
     };
@@ -35,11 +41,12 @@ struct StretchLeaves {
 // The full-strength subtract of the unscaled source on all four bytes, each saturating at 0.
 template <class Source, bool Transparency>
 void RunSaturatedSubtract(const STRETCHFRAME& f) {
-    WalkStretched<4, false>(f, [&f](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t*) {
+    const SOURCEKEY k{f.key, f.palette};
+    WalkStretched<4, false, false>(f, [&k](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t*) {
         if constexpr (Transparency) {
-            if (Source::IsTransparent(f, s)) return;
+            if (Source::IsTransparent(k, s)) return;
         }
-        Store32(d, xrgb::SubtractBytesSaturated(Load32(d), Source::Color(f, s)));
+        Store32(d, xrgb::SubtractBytesSaturated(Load32(d), Source::Color(k, s)));
     });
 }
 

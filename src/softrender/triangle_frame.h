@@ -131,20 +131,29 @@ struct TRIANGLEFRAME {
 // inside the source, row by row from left to right.
 template <int SrcBytes, int DstBytes, bool BlendGraph, class PixelFn>
 inline void ScanTexturedTriangle(const TRIANGLEFRAME& f, PixelFn pixel) {
-    const SOFTTEXMAP& m = f.shape.map;
+    // Locals, not the frame's fields: the pixel stores may alias any byte, which would force a reload.
+    const SOFTTEXMAP m = f.shape.map;
+    const std::uint32_t uLimit = f.uLimit;
+    const std::uint32_t vLimit = f.vLimit;
+    const std::uint8_t* const src = f.src;
+    const std::ptrdiff_t srcPitch = f.srcPitch;
+    const std::uint8_t* const graph = f.graph;
+    const std::ptrdiff_t graphPitch = f.graphPitch;
+    std::uint8_t* const dst = f.dst;
+    const std::ptrdiff_t dstPitch = f.dstPitch;
     ScanTriangle(f.shape, f.clip, [&](int y, int first, int count) {
         const std::uint32_t dx = static_cast<std::uint32_t>(first) - static_cast<std::uint32_t>(m.anchorX);
         const std::uint32_t dy = static_cast<std::uint32_t>(y) - static_cast<std::uint32_t>(m.anchorY);
         std::uint32_t u = m.anchorU + m.dUdx * dx + m.dUdy * dy;
         std::uint32_t v = m.anchorV + m.dVdx * dx + m.dVdy * dy;
-        std::uint8_t* d = f.dst + f.dstPitch * y + std::ptrdiff_t{DstBytes} * first;
+        std::uint8_t* d = dst + dstPitch * y + std::ptrdiff_t{DstBytes} * first;
         for (int i = 0; i < count; ++i, d += DstBytes, u += m.dUdx, v += m.dVdx) {
-            if (u >= f.uLimit || v >= f.vLimit) continue;
+            if (u >= uLimit || v >= vLimit) continue;
             const std::ptrdiff_t tx = u >> kSubPixelShift;
             const std::ptrdiff_t ty = v >> kSubPixelShift;
             const std::uint8_t* g = nullptr;
-            if constexpr (BlendGraph) g = f.graph + f.graphPitch * ty + tx;
-            pixel(d, f.src + f.srcPitch * ty + SrcBytes * tx, g);
+            if constexpr (BlendGraph) g = graph + graphPitch * ty + tx;
+            pixel(d, src + srcPitch * ty + SrcBytes * tx, g);
         }
     });
 }

@@ -22,10 +22,12 @@ struct TriangleLeaves {
     struct Leaf {
         static void Run(const TRIANGLEFRAME& f) {
             using Source = SourceKind<Format, Palette, SourceAlpha>;
+            const PIXELPARAMS pp = f.pixel;
+            const SOURCEKEY k{f.key, f.palette};
             ScanTexturedTriangle<Source::kBytes, kDestBytes<Format>, BlendGraph>(
-                f, [&f](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g) {
-                    DrawSourcePixel<Source, Case, BlendGraph, Bright, SourceAlpha, Transparency,
-                                    kTriangleRules>(f.pixel, f, d, s, g);
+                f, [&pp, &k](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g) {
+                    DrawSourcePixel<Source, Case, BlendGraph, Bright, SourceAlpha, Transparency, kTriangleRules>(
+                        pp, k, d, s, g);
                 });
         }
     };
@@ -34,9 +36,11 @@ struct TriangleLeaves {
 template <int Case, int Format>
 void FillTriangle(const TRIANGLEFRAME& f) {
     constexpr int kBytes = kDestBytes<Format>;
-    ScanTriangle(f.shape, f.clip, [&f](int y, int first, int count) {
+    const PIXELPARAMS pp = f.pixel;
+    const std::uint32_t color = f.color;
+    ScanTriangle(f.shape, f.clip, [&f, &pp, color](int y, int first, int count) {
         std::uint8_t* d = f.dst + f.dstPitch * y + std::ptrdiff_t{kBytes} * first;
-        for (int i = 0; i < count; ++i, d += kBytes) SolidPixel<Case, Format>::Draw(f.pixel, d, f.color);
+        for (int i = 0; i < count; ++i, d += kBytes) SolidPixel<Case, Format>::Draw(pp, d, color);
     });
 }
 

@@ -10,12 +10,12 @@
 
 #include "graphics/memimg/lookup_tables.h"
 #include "soft_fixture.h"
+#include "soft_reference_geometry.h"
 #include "softrender/soft_blit.h"
 #include "softrender/soft_fill.h"
 #include "softrender/soft_line.h"
 #include "softrender/soft_stretch.h"
 #include "softrender/soft_triangle.h"
-#include "soft_reference_geometry.h"
 
 namespace {
 
@@ -177,8 +177,8 @@ class SoftDifferentialTest : public testing::Test {
         // Mostly overlapping the clip rectangle, sometimes anywhere around the image, and with a run table
         // often wholly inside it.
         const bool anywhere = Random(4) == 0 || sw == 0 || sh == 0;
-        const bool inside = runs && !anywhere && sw <= clip.right - clip.left && sh <= clip.bottom - clip.top &&
-                            Random(2) == 0;
+        const bool inside = runs && !anywhere && sw <= clip.right - clip.left &&
+                            sh <= clip.bottom - clip.top && Random(2) == 0;
         int x = anywhere ? RandomIn(-sw - 2, dw + 1) : RandomIn(clip.left - sw + 1, clip.right - 1);
         int y = anywhere ? RandomIn(-sh - 2, dh + 1) : RandomIn(clip.top - sh + 1, clip.bottom - 1);
         if (inside) {
@@ -305,17 +305,65 @@ class SoftDifferentialTest : public testing::Test {
         for (int i = 0; i < 3; ++i) refCorners[i] = {corners[i].x, corners[i].y, corners[i].u, corners[i].v};
         const std::uint32_t color = static_cast<std::uint32_t>(rng_());
         const vorna::MEMIMG* graphView = c.graph ? graph.view() : nullptr;
-        vorna::RasterizeTriangleMemImg(dest.view(), flat ? nullptr : src.view(), corners, c.trans, graphView, color);
-        softref::Triangle(st, *expected.view(), flat ? nullptr : &*src, refCorners, c.trans, graphView, color);
+        vorna::RasterizeTriangleMemImg(dest.view(), flat ? nullptr : src.view(), corners, c.trans, graphView,
+                                       color);
+        softref::Triangle(st, *expected.view(), flat ? nullptr : &*src, refCorners, c.trans, graphView,
+                          color);
         if (dest.SameBytes(expected)) return true;
         std::ostringstream out;
-        for (const vorna::SOFTVERTEX& v : corners) out << "(" << v.x << "," << v.y << "," << v.u << "," << v.v << ") ";
+        for (const vorna::SOFTVERTEX& v : corners)
+            out << "(" << v.x << "," << v.y << "," << v.u << "," << v.v << ") ";
         ADD_FAILURE() << (flat ? "flat " : "textured ") << out.str() << Describe(c, 0, 0, sw, sh, clip);
+        return false;
+    }
+
+    // The same call drawn by two routes onto copies of one random destination, with a source that has a
+    // run table and lies wholly inside the clip; false when the destinations differ.
+    template <class DrawA, class DrawB>
+    bool SameByBothRoutes(const BlitCase& c, DrawA drawA, DrawB drawB) {
+        const int dw = RandomIn(1, 14);
+        const int dh = RandomIn(1, 10);
+        TestImage a(dw, dh, c.family, false, false, true);
+        FillRandom(a, c.family, SourceKind::Direct, 0);
+        TestImage b(dw, dh, c.family, false, false, true);
+        b.CopyBytesFrom(a);
+        const bool palette = c.kind == SourceKind::Palette;
+        const std::uint32_t key = palette ? Random(256) : RandomColor(c.family);
+        const int sw = RandomIn(1, dw);
+        const int sh = RandomIn(1, dh);
+        TestImage src(sw, sh, c.family, palette, c.kind == SourceKind::Alpha, false, key, true);
+        FillRandom(src, c.family, c.kind, key);
+        src.BuildRuns();
+        TestImage graph(sw, sh, vorna::MEMIMG_CHANNEL8, false, false, false);
+        FillRandomBytes(graph);
+        RandomizeRamp();
+        ApplyState(c.mode, c.param, c.bright ? RandomBright() : 0xFFFFFF, INTRECT{0, 0, dw, dh}, c.mmx);
+        const int x = RandomIn(0, dw - sw);
+        const int y = RandomIn(0, dh - sh);
+        const vorna::MEMIMG* graphView = c.graph ? graph.view() : nullptr;
+        drawA(a.view(), src.view(), x, y, graphView);
+        drawB(b.view(), src.view(), x, y, graphView);
+        if (a.SameBytes(b)) return true;
+        ADD_FAILURE() << Describe(c, x, y, sw, sh, INTRECT{0, 0, dw, dh});
         return false;
     }
 
     std::mt19937 rng_{20240611};
 };
+
+// The leaves whose run form differs from the plain counterpart: 50 % by weight instead of halves, the
+// full-strength add and (with the MMX flag) subtract of the scaled source, the 16-bit alpha by the delta
+// table and single-pixel add and subtract, and multiply passing over alpha 0.
+bool IsRunTableDeviation(const BlitCase& c) {
+    if (c.kind == SourceKind::Alpha && c.mode == 4) return true;
+    if (c.graph || c.bright || c.kind == SourceKind::Alpha) return false;
+    if (c.family == MEMIMG_XRGB8888) {
+        return (c.mode == 1 && c.param == 128) || (c.mode == 2 && c.param == 255) ||
+               (c.mode == 3 && c.param == 255 && c.mmx);
+    }
+    return (c.mode == 1 && c.param >= 1 && c.param <= 254) ||
+           ((c.mode == 2 || c.mode == 3) && c.param == 255);
+}
 
 TEST_F(SoftDifferentialTest, BlitsMatchTheReference) {
     int failures = 0;
@@ -332,6 +380,62 @@ TEST_F(SoftDifferentialTest, BlitsMatchTheReference) {
                                     if (!RunBlit(c) && ++failures >= kMaxFailures) return;
                                 }
                             }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Transparency 1 takes the run-table path for an unclipped whole image, 2 never does but acts as
+// transparency on: outside the deviations both give the same bytes.
+TEST_F(SoftDifferentialTest, RunTablePathEqualsThePlainPathOutsideItsDeviations) {
+    int failures = 0;
+    for (const int family : {MEMIMG_RGB565, MEMIMG_XRGB8888}) {
+        for (const SourceKind kind : {SourceKind::Direct, SourceKind::Alpha, SourceKind::Palette}) {
+            for (const int mode : kModes) {
+                for (const int param : kParams) {
+                    for (const int bits : {0, 1, 2, 3}) {
+                        for (const bool mmx : {false, true}) {
+                            const BlitCase c{family,          kind, mode, param, (bits & 1) != 0,
+                                             (bits & 2) != 0, 1,    mmx};
+                            if (IsRunTableDeviation(c)) continue;
+                            const auto blit = [](int trans) {
+                                return [trans](vorna::MEMIMG* d, const vorna::MEMIMG* s, int x, int y,
+                                               const vorna::MEMIMG* g) {
+                                    vorna::BlendBlitMemImg(d, s, x, y, trans, g);
+                                };
+                            };
+                            if (!SameByBothRoutes(c, blit(1), blit(2)) && ++failures >= kMaxFailures) return;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SoftDifferentialTest, OneToOneStretchEqualsTheBlit) {
+    int failures = 0;
+    for (const int family : {MEMIMG_RGB565, MEMIMG_XRGB8888}) {
+        for (const SourceKind kind : {SourceKind::Direct, SourceKind::Alpha, SourceKind::Palette}) {
+            for (const int mode : kGeometryModes) {
+                for (const int param : kGeometryParams) {
+                    for (const int bits : {0, 1, 2, 3}) {
+                        for (const int trans : {0, 1, 2}) {
+                            const BlitCase c{family,          kind,  mode,          param, (bits & 1) != 0,
+                                             (bits & 2) != 0, trans, Random(2) == 0};
+                            const auto stretch = [&c](vorna::MEMIMG* d, const vorna::MEMIMG* s, int x, int y,
+                                                      const vorna::MEMIMG* g) {
+                                const INTRECT rect{x, y, x + s->width, y + s->height};
+                                vorna::StretchBlendBlitMemImg(d, s, &rect, c.trans, g);
+                            };
+                            const auto blit = [&c](vorna::MEMIMG* d, const vorna::MEMIMG* s, int x, int y,
+                                                   const vorna::MEMIMG* g) {
+                                vorna::BlendBlitMemImg(d, s, x, y, c.trans, g);
+                            };
+                            if (!SameByBothRoutes(c, stretch, blit) && ++failures >= kMaxFailures) return;
                         }
                     }
                 }
@@ -369,12 +473,13 @@ TEST_F(SoftDifferentialTest, TrianglesMatchTheReference) {
                 for (const int param : kGeometryParams) {
                     for (const int bits : {0, 1, 2, 3}) {
                         for (const int trans : {0, 1}) {
-                            const BlitCase c{family, kind, mode, param, (bits & 1) != 0, (bits & 2) != 0, trans,
-                                             Random(2) == 0};
+                            const BlitCase c{family,          kind,  mode,          param, (bits & 1) != 0,
+                                             (bits & 2) != 0, trans, Random(2) == 0};
                             for (int round = 0; round < 3; ++round) {
                                 if (!RunTriangle(c, false) && ++failures >= kMaxFailures) return;
                             }
-                            if (kind == SourceKind::Direct && !RunTriangle(c, true) && ++failures >= kMaxFailures)
+                            if (kind == SourceKind::Direct && !RunTriangle(c, true) &&
+                                ++failures >= kMaxFailures)
                                 return;
                         }
                     }

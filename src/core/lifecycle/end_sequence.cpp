@@ -9,6 +9,7 @@
 #include "core/winapi/winapi_table.h"
 #include "core/window/main_window.h"
 #include "core/window/window_state.h"
+#include "graphics/system/graphics_system.h"
 #include "platform/os/thread.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
@@ -57,6 +58,7 @@ int RunEndSequence() {
     state.endingState = ENDINGSTATE_ENDING;
     // Soft images, the on-screen log, the network, the music playing, the model handles, the graphics
     // system, the image system and the soft-image and movie tables end here, in that order, as they land.
+    ShutDownGraphicsSystem();
     ReleaseInputDevices();
     ShutDownSoundSystem();
     FreeAcmLibrary();

@@ -1,0 +1,75 @@
+// The camera of 3D drawing: the projection settings and the projection matrix made from them, the camera
+// screen matrix that maps projected coordinates to pixels of the draw screen, and the combined matrices
+// rebuilt after every matrix change (with the world-space view volume of the draw area), through which a
+// screen position is mapped back into the world. World, view and projection in force are kept in
+// DRAWSTATE; the Z settings of 3D draws too (its z3D block).
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/math/math_types.h"
+
+namespace vorna {
+
+inline constexpr int PROJECTION_PERSPECTIVE = 0;
+inline constexpr int PROJECTION_ORTHOGRAPHIC = 1;
+inline constexpr int PROJECTION_USER = 2;
+
+inline constexpr int kViewVolumePlaneCount = 6;
+// The view-volume planes in their order.
+inline constexpr int PLANE_LEFT = 0;
+inline constexpr int PLANE_RIGHT = 1;
+inline constexpr int PLANE_BOTTOM = 2;
+inline constexpr int PLANE_TOP = 3;
+inline constexpr int PLANE_NEAR = 4;
+inline constexpr int PLANE_FAR = 5;
+
+struct CAMERASTATE {
+    std::int32_t projectionMode;
+    float nearZ;
+    float farZ;
+    float fieldOfView;  // radians, vertical
+    float aspectFactor;
+    float orthoViewHeight;
+    // The user's matrix in PROJECTION_USER mode, else the one rebuilt from the settings.
+    MAT4F projectionSetting;
+    float screenCenterX;
+    float screenCenterY;
+    float screenScale;
+    MAT4F screenMatrix;  // projected coordinates to draw-screen pixels
+
+    std::int32_t combinedValid;
+    MAT4F viewProjectionScreen;  // view x projection x screen
+    MAT4F combined;              // world x view x projection x screen
+    std::int32_t inverseValid;
+    MAT4F combinedInverse;
+    MAT4F viewRotationTransposed;  // rows: the camera's right, up and forward in world space
+    PLANE4F viewVolume[kViewVolumePlaneCount];
+};
+
+extern CAMERASTATE g_cameraState;
+
+// The values of the draw-settings reset: perspective, near 10, far 10000, 60 degrees, factor 1, identity
+// matrices, scale 1; the 3D Z settings off, no write, less-or-equal. The combined matrices are rebuilt.
+int ResetCameraSettings();
+
+int ChangeProjectionNearFar(float nearZ, float farZ);
+int ChangePerspectiveFov(float fieldOfView);
+int ChangeProjectionAspect(float factor);
+int ChangeUserProjection(MAT4F matrix);
+// Makes the projection matrix from the settings (the user's one in PROJECTION_USER mode) and puts it in
+// force. A builder that refuses the settings, or a draw screen without a size, keeps the previous matrix.
+int RebuildProjectionMatrix();
+int ChangeCameraScreenCenter(float x, float y);
+int ChangeZBufferUse3D(int flag);
+
+// Stores a matrix in force and leaves the combined matrices valid again. The transform setters of the
+// device side add sending the matrix to the device on top of these.
+int StoreProjectionMatrix(const MAT4F* matrix);
+int StoreCameraScreenMatrix(const MAT4F* matrix);
+int InvalidateCombinedMatrices();
+int RebuildCombinedMatrices();
+// Screen x, y in pixels and z as depth 0 (near) .. 1 (far) back to the world. Returns out.
+VEC3F* MapScreenPosToWorld(VEC3F* out, VEC3F screenPos);
+
+}  // namespace vorna

@@ -1,0 +1,13 @@
+// The engine's pixel description of each Direct3D texture format, so that pixels can be converted into a
+// texture of the format the survey picked.
+#pragma once
+
+#include "graphics/pixel/pixel_format.h"
+#include "platform/d3d/d3d_constants.h"
+
+namespace vorna {
+
+// Null for a format without a description (DXT and depth formats among them).
+const PIXELFORMAT* GetPixelFormatForD3DFormat(plat::D3DFORMAT format);
+
+}  // namespace vorna

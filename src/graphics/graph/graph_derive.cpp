@@ -1,0 +1,72 @@
+// Graphs that show a rectangle of another graph without copying, and graphs made empty for a size.
+#include "core/lifecycle/inactive_wait.h"
+#include "graphics/drawstate/draw_state.h"
+#include "graphics/graph/graph_record.h"
+#include "graphics/graph/graph_restore.h"
+
+namespace vorna {
+
+int SetGraphRestoreSource(int graph, const char* fileName, const void* /*data*/, int sourceGraph,
+                          int acceptLoading) {
+    const std::int32_t noRestore = GetNoRestoreDataFlag();
+    GRAPHRESTORESOURCE source{};
+    source.path = fileName;
+    source.sourceGraph = sourceGraph;
+    return StoreGraphRestoreData(&noRestore, graph, source, acceptLoading);
+}
+
+int ShareGraphSourceRegion(int sourceGraph, int newGraph, int x, int y, int width, int height,
+                           int acceptLoading) {
+    GRAPHRECORD* from = GetGraphEntry(sourceGraph, acceptLoading);
+    GRAPHRECORD* to = GetGraphEntry(newGraph, acceptLoading);
+    if (from == nullptr || to == nullptr || from->source == nullptr) return -1;
+    to->source = from->source;
+    ++to->source->refCount;
+    SetGraphRestoreSource(newGraph, nullptr, nullptr, sourceGraph, acceptLoading);
+    to->firstImageX = from->firstImageX + x;
+    to->firstImageY = from->firstImageY + y;
+    to->sourceX = from->sourceX + x;
+    to->sourceY = from->sourceY + y;
+    to->width = width;
+    to->height = height;
+    return BuildGraphTiles(newGraph, acceptLoading);
+}
+
+int DeriveGraphRegion(int newGraph, int x, int y, int width, int height, int sourceGraph, int acceptLoading) {
+    if (g_drawState.noDraw != 0) return 0;
+    const GRAPHRECORD* from = GetGraphEntry(sourceGraph, acceptLoading);
+    if (from == nullptr || x < 0 || y < 0 || x >= from->width || y >= from->height) return -1;
+    if (width <= 0 || height <= 0) return -1;
+    if (width > from->width - x) width = from->width - x;
+    if (height > from->height - y) height = from->height - y;
+    return ShareGraphSourceRegion(sourceGraph, newGraph, x, y, width, height, acceptLoading);
+}
+
+int CreateSubGraphNoWait(int x, int y, int width, int height, int sourceGraph, int acceptLoading) {
+    const int graph = AllocateGraphHandle();
+    if (graph < 0) return -1;
+    if (DeriveGraphRegion(graph, x, y, width, height, sourceGraph, acceptLoading) != 0) {
+        RemoveGraphHandle(graph);
+        return -1;
+    }
+    return graph;
+}
+
+int CreateSubGraph(int x, int y, int width, int height, int sourceGraph) {
+    return CreateSubGraphNoWait(x, y, width, height, sourceGraph, 0);
+}
+
+int CreateEmptyGraph(const GRAPHCREATESETTINGS* settings, int width, int height, int ignored, int /*inBackground*/,
+                     int acceptLoading) {
+    WaitIfWindowInactive();
+    const int graph = AllocateGraphHandle();
+    if (graph < 0) return -1;
+    // Storage failures delete the handle themselves.
+    if (AllocateGraphStorage(settings, graph, width, height, ignored, settings->emptyGraphAlpha, 0, 0, -1,
+                             acceptLoading) != 0) {
+        return -1;
+    }
+    return graph;
+}
+
+}  // namespace vorna

@@ -1,0 +1,92 @@
+// The display's modes as the screen-mode change consults them, and the full-screen switch. The window
+// layer shows the back buffer scaled to a full-screen window, so a switch only has to find the mode.
+#include <cstdint>
+
+#include "core/log/log.h"
+#include "core/memory/tracked_memory.h"
+#include "graphics/screen/screen_state.h"
+#include "graphics/system/graphics_system.h"
+#include "platform/window/display.h"
+
+namespace vorna {
+
+namespace {
+
+constexpr int kMinListedBits = 16;
+
+struct DISPLAYMODELIST {
+    SCREENMODEINFO* modes;
+    std::int32_t count;
+    std::int32_t built;
+};
+
+DISPLAYMODELIST g_displayModes;
+
+void EnsureDisplayModeList() {
+    if (g_displayModes.built == 0) BuildDisplayModeList();
+}
+
+}  // namespace
+
+int BuildDisplayModeList() {
+    FreeDisplayModeList();
+    g_displayModes.built = 1;
+    const int total = plat::CountDisplayModes();
+    int count = 0;
+    plat::DisplayMode mode{};
+    for (int i = 0; i < total; ++i) {
+        if (plat::ReadDisplayMode(i, &mode) && mode.bitsPerPixel >= kMinListedBits) ++count;
+    }
+    if (count == 0) return 0;
+    g_displayModes.modes = static_cast<SCREENMODEINFO*>(
+        AllocTrackedMemoryZeroed(sizeof(SCREENMODEINFO) * static_cast<std::size_t>(count), "", __LINE__));
+    if (g_displayModes.modes == nullptr) return 0;
+    for (int i = 0; i < total && g_displayModes.count < count; ++i) {
+        if (!plat::ReadDisplayMode(i, &mode) || mode.bitsPerPixel < kMinListedBits) continue;
+        g_displayModes.modes[g_displayModes.count++] =
+            SCREENMODEINFO{mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate};
+    }
+    return 0;
+}
+
+int FreeDisplayModeList() {
+    FreeTrackedMemory(g_displayModes.modes);
+    g_displayModes = DISPLAYMODELIST{};
+    return 0;
+}
+
+int CountDisplayModes() {
+    EnsureDisplayModeList();
+    return g_displayModes.count;
+}
+
+SCREENMODEINFO ReadDisplayMode(int index) {
+    EnsureDisplayModeList();
+    if (index < 0 || index >= g_displayModes.count) return SCREENMODEINFO{-1, -1, -1, -1};
+    return g_displayModes.modes[index];
+}
+
+int IsDisplayModeAvailable(int width, int height, int colorBits) {
+    EnsureDisplayModeList();
+    for (int i = 0; i < g_displayModes.count; ++i) {
+        const SCREENMODEINFO& mode = g_displayModes.modes[i];
+        if (mode.width == width && mode.height == height && mode.colorBits == colorBits) return 1;
+    }
+    return 0;
+}
+
+int SwitchDisplayMode() {
+    const SCREENSTATE& screen = g_screenState;
+    WriteLogFormat("画面モードの変更処理を開始します %u x %u  %u bit ", static_cast<unsigned>(screen.deviceWidth),
+                   static_cast<unsigned>(screen.deviceHeight), static_cast<unsigned>(screen.colorBits));
+    if (screen.colorBits != 16 && screen.colorBits != 32) return -1;
+    WriteLogText("画面解像度を変更します... ");
+    if (IsDisplayModeAvailable(screen.deviceWidth, screen.deviceHeight, screen.colorBits) == 0) {
+        WriteLogText("画面モードの変更に失敗しました\n");
+        return -1;
+    }
+    WriteLogText("成功しました\n");
+    return 0;
+}
+
+}  // namespace vorna

@@ -1,0 +1,162 @@
+// The start and end of the graphics system and of its device. A device that cannot be made is no failure:
+// the software renderer takes over.
+#include "core/handle/handle_types.h"
+#include "core/lifecycle/fatal_error.h"
+#include "core/log/log.h"
+#include "core/window/window_state.h"
+#include "graphics/batch/vertex_batch.h"
+#include "graphics/device/device_state.h"
+#include "graphics/device/memory_texture_cache.h"
+#include "graphics/drawstate/draw_state.h"
+#include "graphics/graph/graph_record.h"
+#include "graphics/math/projection.h"
+#include "graphics/memimg/lookup_tables.h"
+#include "graphics/memimg/soft_draw_state.h"
+#include "graphics/renderstate/render_state_cache.h"
+#include "graphics/screen/screen_state.h"
+#include "graphics/system/graphics_system.h"
+
+namespace vorna {
+
+namespace {
+
+constexpr int kDefaultDeviceWidth = 640;
+constexpr int kDefaultDeviceHeight = 480;
+constexpr int kSmallWidth = 320;
+constexpr int kSmallHeight = 240;
+constexpr int kDefaultColorBits = 16;
+// SetUpDirect3DDevice's answer when the extended path failed: the plain path is tried at once.
+constexpr int kRetryPlainPath = -2;
+
+bool SmallScreenEmulated() {
+    return g_drawState.smallScreenEmulation != 0 || g_autoSmallScreenEmulation != 0;
+}
+
+void SettleScreenSize() {
+    SCREENSTATE& screen = g_screenState;
+    if (screen.deviceWidth == 0 || screen.deviceHeight == 0) {
+        screen.deviceWidth = kDefaultDeviceWidth;
+        screen.deviceHeight = kDefaultDeviceHeight;
+        screen.logicalWidth = SmallScreenEmulated() ? kSmallWidth : kDefaultDeviceWidth;
+        screen.logicalHeight = SmallScreenEmulated() ? kSmallHeight : kDefaultDeviceHeight;
+        SetMathScreenSize(screen.logicalWidth, screen.logicalHeight);
+    }
+    if (screen.colorBits == 0) {
+        screen.colorBits = kDefaultColorBits;
+        SetDefaultMemImgFormat(MEMIMG_RGB565);
+    }
+    if (screen.deviceWidth == kSmallWidth && screen.deviceHeight == kSmallHeight && IsFullScreenMode() != 0) {
+        g_autoSmallScreenEmulation = 1;
+        screen.deviceWidth = kDefaultDeviceWidth;
+        screen.deviceHeight = kDefaultDeviceHeight;
+        screen.logicalWidth = kSmallWidth;
+        screen.logicalHeight = kSmallHeight;
+        SetMathScreenSize(kSmallWidth, kSmallHeight);
+    }
+}
+
+// The Direct3D path: 0 when a device with its depth buffer stands.
+int StartDirect3D() {
+    if (CreateDirect3DObject() != 0) return -1;
+    int result = SetUpDirect3DDevice();
+    if (result == kRetryPlainPath) {
+        if (CreateDirect3DObject() != 0) return -1;
+        result = SetUpDirect3DDevice();
+    }
+    if (result != 0 || CreateDepthBuffer() != 0) return -1;
+    return 0;
+}
+
+void ReleaseDirect3D() {
+    ReleaseDeviceSurfaces();
+    ReleaseDirect3DDevice();
+    ReleaseDirect3DObject();
+}
+
+}  // namespace
+
+SOFTSCREENS g_softScreens;
+
+int SetUpGraphicsDevice() {
+    if (LoadD3D9Library() != 0) return -1;
+    g_screenState.hardware = 0;
+    if (g_screenState.softwareOnly == 0 && StartDirect3D() == 0) {
+        g_screenState.hardware = 1;
+        if (g_deviceState.pixelShadersUsable != 0) BuildMaxBrightnessVolumeTexture();
+        return 0;
+    }
+    ReleaseDirect3D();
+    if (IsFullScreenMode() != 0 && SwitchDisplayMode() != 0) return -1;
+    return 0;
+}
+
+int TearDownGraphicsDevice() {
+    ReleaseDirect3D();
+    FreeD3D9Library();
+    FreeDisplayModeList();
+    return 0;
+}
+
+int CreateSoftScreen() {
+    const SCREENSTATE& screen = g_screenState;
+    const int format = screen.colorBits == 16 ? MEMIMG_RGB565 : MEMIMG_XRGB8888;
+    if (CreateScreenMemImg(&g_softScreens.screen, screen.deviceWidth, screen.deviceHeight, format) != 0) {
+        ExitOnFatalError("プライマリサーフェス用の MEMIMG の作成に失敗しました\n");
+    }
+    CreateMemImg(&g_softScreens.scratch, screen.deviceWidth, screen.deviceHeight, -1, 0, format, 0, 0, 0, nullptr);
+    CreateMemImg(&g_softScreens.scratchAlpha, screen.deviceWidth, screen.deviceHeight, -1, 0, format, 0, 1, 0,
+                 nullptr);
+    const PIXELFORMAT* pixel = GetMemImgPixelFormat(format, 0, 0);
+    FillMemImgPixels(&g_softScreens.screen, nullptr,
+                     EncodePixelColor(pixel, screen.backgroundRed, screen.backgroundGreen, screen.backgroundBlue, 0xFF));
+    const INTRECT whole{0, 0, screen.deviceWidth, screen.deviceHeight};
+    SetMemImgClipRect(&whole);
+    return 0;
+}
+
+int ReleaseSoftScreens() {
+    for (MEMIMG* image : {&g_softScreens.screen, &g_softScreens.scratch, &g_softScreens.scratchAlpha}) {
+        if (IsMemImgValid(image) != 0) ReleaseMemImg(image);
+        *image = MEMIMG{};
+    }
+    return 0;
+}
+
+int StartUpGraphicsSystem() {
+    SCREENSTATE& screen = g_screenState;
+    if (screen.initialised != 0) return 0;
+    SettleScreenSize();
+    if (SetUpGraphicsDevice() != 0) {
+        ShutDownGraphicsSystem();
+        return -1;
+    }
+    if (SetUpHandleTableOfType(&screen.graphTable, HTYPE_GRAPH, sizeof(GRAPHRECORD), InitGraphEntry,
+                               FreeGraphEntry) != 0) {
+        TearDownGraphicsDevice();
+        return -1;
+    }
+    screen.initialised = 1;
+    if (screen.hardware != 0) {
+        InitDefaultDeviceState();
+    } else {
+        CreateSoftScreen();
+    }
+    BuildMemImgTables();
+    return 0;
+}
+
+int ShutDownGraphicsSystem() {
+    SCREENSTATE& screen = g_screenState;
+    if (screen.initialised == 0) return 0;
+    // What the batch holds refers to textures that are about to go.
+    g_vertexBatch.count = 0;
+    FreeAllHandles(&screen.graphTable, nullptr);
+    FreeAllMemoryTextures();
+    TearDownGraphicsDevice();
+    ReleaseSoftScreens();
+    ShutDownHandleTable(&screen.graphTable);
+    screen.initialised = 0;
+    return 0;
+}
+
+}  // namespace vorna

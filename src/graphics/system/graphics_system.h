@@ -1,0 +1,49 @@
+// Starting and ending the whole graphics system (the device with its fall-back to the software renderer,
+// the graph table, the software screens) and the screen modes: the display-mode list, the full-screen
+// switch and the screen-mode change with its chain of fall-backs.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/memimg/memimg.h"
+
+namespace vorna {
+
+struct SCREENMODEINFO {
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t colorBits;
+    std::int32_t refreshRate;
+};
+
+// The software renderer's screen and the text renderer's two scratch images (without and with alpha).
+struct SOFTSCREENS {
+    MEMIMG screen;
+    MEMIMG scratch;
+    MEMIMG scratchAlpha;
+};
+
+extern SOFTSCREENS g_softScreens;
+
+int StartUpGraphicsSystem();
+int ShutDownGraphicsSystem();
+int SetUpGraphicsDevice();
+int TearDownGraphicsDevice();
+int CreateSoftScreen();
+int ReleaseSoftScreens();
+
+int SwitchDisplayMode();
+int BuildDisplayModeList();
+int FreeDisplayModeList();
+int CountDisplayModes();
+SCREENMODEINFO ReadDisplayMode(int index);
+int IsDisplayModeAvailable(int width, int height, int colorBits);
+
+int SetScreenDimensions(int width, int height);
+int ReadScreenSize(int* width, int* height);
+int ReadScreenColorBits();
+int IsFullScreenMode();
+// -1 for a value keeps the one in force; windowModeChange 1 restarts even when the mode stays the same.
+int ApplyScreenMode(int width, int height, int colorBits, int windowModeChange, int refreshRate);
+
+}  // namespace vorna
