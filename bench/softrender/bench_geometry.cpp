@@ -75,10 +75,11 @@ struct Scene {
         vorna::BuildMemImgTables();
         vorna::CreateMemImg(&target, kTargetWidth, kTargetHeight, -1, 0, format, 0, 0, 0, nullptr);
         vorna::FillMemImgPixels(&target, nullptr, format == MEMIMG_RGB565 ? 0x7BEF : 0x808080);
-        vorna::CreateMemImg(&source, kSourceSize, kSourceSize, -1, format == MEMIMG_RGB565 ? kKey565 : kKey8888, format,
-                            0, alpha, 0, nullptr);
+        vorna::CreateMemImg(&source, kSourceSize, kSourceSize, -1,
+                            format == MEMIMG_RGB565 ? kKey565 : kKey8888, format, 0, alpha, 0, nullptr);
         FillSource(source, format, alpha, 7);
-        vorna::CreateMemImg(&graph, kSourceSize, kSourceSize, -1, 0, vorna::MEMIMG_CHANNEL8, 0, 0, 0, nullptr);
+        vorna::CreateMemImg(&graph, kSourceSize, kSourceSize, -1, 0, vorna::MEMIMG_CHANNEL8, 0, 0, 0,
+                            nullptr);
         for (int y = 0; y < kSourceSize; ++y) {
             for (int x = 0; x < kSourceSize; ++x)
                 graph.pixels[y * graph.base->pitch + x] = static_cast<std::uint8_t>(x + y);
@@ -93,8 +94,8 @@ struct Scene {
 
 SDL_Surface* TargetSurface(const Scene& scene, int format) {
     return SDL_CreateRGBSurfaceWithFormatFrom(
-        scene.target.pixels, kTargetWidth, kTargetHeight, format == MEMIMG_RGB565 ? 16 : 32, scene.target.base->pitch,
-        format == MEMIMG_RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888);
+        scene.target.pixels, kTargetWidth, kTargetHeight, format == MEMIMG_RGB565 ? 16 : 32,
+        scene.target.base->pitch, format == MEMIMG_RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888);
 }
 
 void BM_Engine(benchmark::State& state, int format, BlitCase c, Shape shape) {
@@ -107,8 +108,8 @@ void BM_Engine(benchmark::State& state, int format, BlitCase c, Shape shape) {
     for (auto _ : state) {
         if (shape == Shape::Rotated) {
             // The public corners handed over in the order 1, 2, 4, 3.
-            vorna::MapMemImgQuadToTargetF(&scene.target, &scene.source, q[0].x, q[0].y, q[1].x, q[1].y, q[3].x,
-                                          q[3].y, q[2].x, q[2].y, trans, graph);
+            vorna::MapMemImgQuadToTargetF(&scene.target, &scene.source, q[0].x, q[0].y, q[1].x, q[1].y,
+                                          q[3].x, q[3].y, q[2].x, q[2].y, trans, graph);
         } else {
             vorna::StretchMemImgToTarget(&scene.target, &scene.source, kOrigin, kOrigin, kOrigin + size,
                                          kOrigin + size, trans, graph);
@@ -140,16 +141,18 @@ void BM_SdlRotated(benchmark::State& state, int format, BlitCase c) {
     SDL_Surface* target = TargetSurface(scene, format);
     ApplySdlCase(src.surface, c, format);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    SDL_Texture* texture = renderer != nullptr ? SDL_CreateTextureFromSurface(renderer, src.surface) : nullptr;
+    SDL_Texture* texture =
+        renderer != nullptr ? SDL_CreateTextureFromSurface(renderer, src.surface) : nullptr;
     if (texture == nullptr) {
         state.SkipWithError(SDL_GetError());
     } else {
         SDL_SetTextureBlendMode(texture, c.sdlBlend);
         SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(c.sdlAlphaMod));
         if (c.sdlColorMod)
-            SDL_SetTextureColorMod(texture, kBrightColor >> 16 & 0xFF, kBrightColor >> 8 & 0xFF, kBrightColor & 0xFF);
-        const SDL_Rect at{kTargetWidth / 2 - kSourceSize / 2, kTargetHeight / 2 - kSourceSize / 2, kSourceSize,
-                          kSourceSize};
+            SDL_SetTextureColorMod(texture, kBrightColor >> 16 & 0xFF, kBrightColor >> 8 & 0xFF,
+                                   kBrightColor & 0xFF);
+        const SDL_Rect at{kTargetWidth / 2 - kSourceSize / 2, kTargetHeight / 2 - kSourceSize / 2,
+                          kSourceSize, kSourceSize};
         for (auto _ : state) {
             SDL_RenderCopyEx(renderer, texture, nullptr, &at, kRotationDegrees, nullptr, SDL_FLIP_NONE);
             benchmark::ClobberMemory();
@@ -170,7 +173,8 @@ void BM_Memcpy(benchmark::State& state, int format, Shape shape) {
     const std::size_t rowBytes = static_cast<std::size_t>(size) * bytes;
     for (auto _ : state) {
         for (int y = 0; y < size; ++y) {
-            std::memcpy(scene.target.pixels + static_cast<std::ptrdiff_t>(scene.target.base->pitch) * (kOrigin + y) +
+            std::memcpy(scene.target.pixels +
+                            static_cast<std::ptrdiff_t>(scene.target.base->pitch) * (kOrigin + y) +
                             bytes * kOrigin,
                         rows.data() + rowBytes * y, rowBytes);
         }
@@ -190,13 +194,15 @@ int RegisterAll() {
         const std::string f = format == MEMIMG_XRGB8888 ? "xrgb8888" : "rgb565";
         for (const auto& s : shapes) {
             const std::string prefix = "geometry/" + f + "/" + s.name + "/";
-            benchmark::RegisterBenchmark((prefix + "memcpy").c_str(), BM_Memcpy, format, s.shape)->MinTime(kMinTime);
+            benchmark::RegisterBenchmark((prefix + "memcpy").c_str(), BM_Memcpy, format, s.shape)
+                ->MinTime(kMinTime);
             for (const BlitCase& c : kCases) {
                 const std::string name = prefix + c.name;
                 benchmark::RegisterBenchmark((name + "/engine").c_str(), BM_Engine, format, c, s.shape)
                     ->MinTime(kMinTime);
                 if (s.shape == Shape::Rotated) {
-                    benchmark::RegisterBenchmark((name + "/sdl").c_str(), BM_SdlRotated, format, c)->MinTime(kMinTime);
+                    benchmark::RegisterBenchmark((name + "/sdl").c_str(), BM_SdlRotated, format, c)
+                        ->MinTime(kMinTime);
                 } else {
                     benchmark::RegisterBenchmark((name + "/sdl").c_str(), BM_SdlScaled, format, c, s.shape)
                         ->MinTime(kMinTime);

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/window/window_state.h"
 #include "graphics/memimg/lookup_tables.h"
 #include "graphics/memimg/memimg.h"
 #include "graphics/memimg/soft_draw_state.h"
-#include "bench_support.h"
 #include "softrender/soft_blit.h"
 
 namespace {

@@ -132,7 +132,8 @@ inline void ApplySdlCase(SDL_Surface* surface, const BlitCase& c, int format) {
     SDL_SetSurfaceAlphaMod(surface, static_cast<Uint8>(c.sdlAlphaMod));
     if (c.sdlColorKey) SDL_SetColorKey(surface, SDL_TRUE, format == MEMIMG_RGB565 ? kKey565 : kKey8888);
     if (c.sdlColorMod)
-        SDL_SetSurfaceColorMod(surface, kBrightColor >> 16 & 0xFF, kBrightColor >> 8 & 0xFF, kBrightColor & 0xFF);
+        SDL_SetSurfaceColorMod(surface, kBrightColor >> 16 & 0xFF, kBrightColor >> 8 & 0xFF,
+                               kBrightColor & 0xFF);
 }
 
 inline void ReportRate(benchmark::State& state, double pixelsPerPass) {

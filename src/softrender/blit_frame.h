@@ -119,7 +119,7 @@ void CopyVisibleRows(const BLITFRAME& f, int pixelBytes);
 // Groups 5 to 8: the run-table path (runs set), with the features the case picks its leaf by.
 void BlitByRunTable(const BLITFRAME& f, const MEMIMGBASE& src, BlendCase blendCase, LEAFFEATURES features);
 
-// The eight-group dispatch of the plain path; each draws one case with the leaf the features pick.
+// Groups 1 to 4, the plain path; each draws one case with the leaf the features pick.
 void BlitXrgbFromPalette(const BLITFRAME& f, BlendCase blendCase, const LEAFFEATURES& features);
 void BlitXrgbFromDirect(const BLITFRAME& f, BlendCase blendCase, const LEAFFEATURES& features);
 void BlitRgb565FromPalette(const BLITFRAME& f, BlendCase blendCase, const LEAFFEATURES& features);

@@ -30,12 +30,12 @@ constexpr auto kPaletteLeaves =
 template <class Source, bool Transparency, class Kernel, class Op>
 void RunColorLeaf(const BLITFRAME& f, Kernel kernel, Op op) {
     WalkRowsWithKernel<Source::kBytes, kPixelBytes>(f, kernel,
-                                                   [&f, op](std::uint8_t* d, const std::uint8_t* s) {
-                                                       if constexpr (Transparency) {
-                                                           if (Source::IsTransparent(f, s)) return;
-                                                       }
-                                                       Store16(d, op(Load16(d), Source::Color(f, s)));
-                                                   });
+                                                    [&f, op](std::uint8_t* d, const std::uint8_t* s) {
+                                                        if constexpr (Transparency) {
+                                                            if (Source::IsTransparent(f, s)) return;
+                                                        }
+                                                        Store16(d, op(Load16(d), Source::Color(f, s)));
+                                                    });
 }
 
 // A vector kernel for direct sources without alpha; palette sources take every pixel one by one.

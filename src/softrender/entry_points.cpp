@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "core/string/numeric.h"
 #include "softrender/soft_entry.h"
 #include "softrender/soft_fill.h"
@@ -6,6 +8,16 @@
 #include "softrender/soft_triangle.h"
 
 namespace vorna {
+
+namespace {
+
+// The last pixel before an exclusive edge; at the most negative int the edge itself (nothing lies
+// before it, and the subtraction would overflow).
+int LastBefore(int edge) {
+    return edge == INT_MIN ? edge : edge - 1;
+}
+
+}  // namespace
 
 int StretchMemImgToTarget(MEMIMG* target, const MEMIMG* image, int x1, int y1, int x2, int y2,
                           int transparency, const MEMIMG* blendGraph) {
@@ -26,7 +38,8 @@ int MapMemImgQuadToTarget(MEMIMG* target, const MEMIMG* image, int xA, int yA, i
 }
 
 int MapMemImgQuadToTargetF(MEMIMG* target, const MEMIMG* image, float xA, float yA, float xB, float yB,
-                           float xC, float yC, float xD, float yD, int transparency, const MEMIMG* blendGraph) {
+                           float xC, float yC, float xD, float yD, int transparency,
+                           const MEMIMG* blendGraph) {
     return MapMemImgQuadToTarget(target, image, TruncateFloatToInt(xA), TruncateFloatToInt(yA),
                                  TruncateFloatToInt(xB), TruncateFloatToInt(yB), TruncateFloatToInt(xC),
                                  TruncateFloatToInt(yC), TruncateFloatToInt(xD), TruncateFloatToInt(yD),
@@ -40,8 +53,8 @@ int FillBoxOnTarget(MEMIMG* target, int x1, int y1, int x2, int y2, std::uint32_
 }
 
 int FrameBoxOnTarget(MEMIMG* target, int x1, int y1, int x2, int y2, std::uint32_t color, int blendParam) {
-    const int right = x2 - 1;
-    const int bottom = y2 - 1;
+    const int right = LastBefore(x2);
+    const int bottom = LastBefore(y2);
     const SOFTLINE lines[4] = {{x1, y1, right, y1, color, blendParam},
                                {right, y1, right, bottom, color, blendParam},
                                {right, bottom, x1, bottom, color, blendParam},

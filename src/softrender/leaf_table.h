@@ -64,7 +64,8 @@ struct LeafGroups {
 
     // Runs the leaf that the source's format and kind, the case and the features pick.
     template <class Frame>
-    static void Run(const Frame& f, const MEMIMGBASE& src, BlendCase blendCase, const LEAFFEATURES& features) {
+    static void Run(const Frame& f, const MEMIMGBASE& src, BlendCase blendCase,
+                    const LEAFFEATURES& features) {
         if (src.format == MEMIMG_XRGB8888) {
             if (src.hasPalette) {
                 kXrgbPalette[blendCase][PaletteLeafIndex(features)](f);

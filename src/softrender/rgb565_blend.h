@@ -79,8 +79,8 @@ inline std::uint32_t Blend(const PIXELPARAMS& pp, std::uint32_t d, std::uint32_t
     }
 }
 
-// Draws source colour s with alpha a over *d with the leaf's features. Transparency without source
-// alpha has been tested by the caller.
+// Draws source colour s with alpha a over *d with the leaf's features, treating alpha as the loop
+// family's Rules say. Transparency without source alpha has been tested by the caller.
 template <int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency,
           LOOPRULES Rules = kBlitRules>
 inline void DrawPixel(const PIXELPARAMS& pp, std::uint16_t* d, std::uint32_t s, std::uint32_t a,

@@ -20,7 +20,8 @@ int MapMemImgQuadToTarget(MEMIMG* target, const MEMIMG* image, int xA, int yA, i
                           int xD, int yD, int transparency, const MEMIMG* blendGraph);
 // The same with float corners, each truncated toward zero.
 int MapMemImgQuadToTargetF(MEMIMG* target, const MEMIMG* image, float xA, float yA, float xB, float yB,
-                           float xC, float yC, float xD, float yD, int transparency, const MEMIMG* blendGraph);
+                           float xC, float yC, float xD, float yD, int transparency,
+                           const MEMIMG* blendGraph);
 
 // The filled box {x1, y1, x2, y2} (right and bottom exclusive) in a pixel value of the target's format.
 int FillBoxOnTarget(MEMIMG* target, int x1, int y1, int x2, int y2, std::uint32_t color);

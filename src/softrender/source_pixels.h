@@ -93,9 +93,10 @@ struct SOURCEKEY {
 // The source kind of a leaf: destination family, palette or direct, and (direct RGB565 only, where it
 // changes the pixel size) source alpha.
 template <int Format, bool Palette, bool SourceAlpha>
-using SourceKind = std::conditional_t<
-    Format == MEMIMG_XRGB8888, std::conditional_t<Palette, XrgbPaletteSource, XrgbDirectSource>,
-    std::conditional_t<Palette, Rgb565PaletteSource, Rgb565DirectSource<SourceAlpha>>>;
+using SourceKind =
+    std::conditional_t<Format == MEMIMG_XRGB8888,
+                       std::conditional_t<Palette, XrgbPaletteSource, XrgbDirectSource>,
+                       std::conditional_t<Palette, Rgb565PaletteSource, Rgb565DirectSource<SourceAlpha>>>;
 
 template <int Format>
 inline constexpr int kDestBytes = Format == MEMIMG_XRGB8888 ? 4 : 2;
@@ -136,7 +137,8 @@ inline void BlendSourcePixel(const PIXELPARAMS& pp, const Keyed& k, std::uint8_t
     if constexpr (Source::kFormat == MEMIMG_XRGB8888) {
         Store32(d, xrgb::Blend<Case, BlendGraph, Bright, UseAlpha>(pp, Load32(d), color, color >> 24, w));
     } else {
-        Store16(d, rgb565::Blend<Case, BlendGraph, Bright, UseAlpha>(pp, Load16(d), color, Source::Alpha(s), w));
+        Store16(d,
+                rgb565::Blend<Case, BlendGraph, Bright, UseAlpha>(pp, Load16(d), color, Source::Alpha(s), w));
     }
 }
 

@@ -16,7 +16,8 @@ namespace {
 
 constexpr int kFixedShift = 16;
 
-// One axis of the stretch: the unclipped edge and size, the ratio, and what clipping left of it.
+// One axis of the stretch after clipping: the ratio, the first source pixel shown, the destination pixels
+// drawn and the counter's start value.
 struct STRETCHAXIS {
     std::int64_t ratio;
     int first;           // first source pixel shown, counted in the drawing direction
@@ -28,8 +29,8 @@ struct STRETCHAXIS {
 // pixels; false when nothing is drawn. Destination pixel d (from edge) shows source pixel
 // floor(d * 65536 / ratio); pixels that would show one past the source's end (sizes beyond the 16.16
 // range only) are not drawn.
-bool MeasureAxis(std::int64_t edge, std::int64_t size, int srcSize, std::int64_t clipNear, std::int64_t clipFar,
-                 STRETCHAXIS* axis) {
+bool MeasureAxis(std::int64_t edge, std::int64_t size, int srcSize, std::int64_t clipNear,
+                 std::int64_t clipFar, STRETCHAXIS* axis) {
     axis->ratio = (size << kFixedShift) / srcSize;
     if (axis->ratio == 0) return false;
     const std::int64_t offset = clipNear - edge;
@@ -90,7 +91,8 @@ void StretchBlendBlitMemImg(MEMIMG* dest, const MEMIMG* src, const INTRECT* rect
     STRETCHFRAME f{};
     f.width = columns.count;
     f.height = rows.count;
-    f.dst = dest->pixels + std::ptrdiff_t{dstBase.pitch} * visible.top + std::ptrdiff_t{dstBytes} * visible.left;
+    f.dst =
+        dest->pixels + std::ptrdiff_t{dstBase.pitch} * visible.top + std::ptrdiff_t{dstBytes} * visible.left;
     f.dstPitch = dstBase.pitch;
     f.src = src->pixels + std::ptrdiff_t{srcBase.pitch} * row + std::ptrdiff_t{srcBytes} * column;
     f.srcColumnStep = mirrorX ? -srcBytes : srcBytes;

@@ -20,7 +20,7 @@ struct STRETCHFRAME {
     std::ptrdiff_t dstPitch;
     int width;  // visible destination pixels per row
     int height;
-    const std::uint8_t* src;  // the source pixel that the first visible destination pixel shows
+    const std::uint8_t* src;       // the source pixel that the first visible destination pixel shows
     std::ptrdiff_t srcColumnStep;  // one source pixel in the drawing direction (negative when mirrored)
     std::ptrdiff_t srcRowStep;
     const std::uint8_t* graph;  // the blend-graph byte under that source pixel, null without a graph
@@ -32,11 +32,23 @@ struct STRETCHFRAME {
     std::int64_t ratioY;
     std::int64_t columnCounterStart;
     std::int64_t rowCounterStart;
-    std::uint32_t key;     // transparent colour or index, compared with the widened pixel
-    const void* palette;   // first palette table of a palette source
-    bool mmx;              // chooses the byte-saturating 32-bit subtract at full strength
+    std::uint32_t key;    // transparent colour or index, compared with the widened pixel
+    const void* palette;  // first palette table of a palette source
+    bool mmx;             // chooses the byte-saturating 32-bit subtract at full strength
     PIXELPARAMS pixel;
 };
+
+// One destination pixel's worth of source steps: 65536 = whole x ratio + remainder. Subtracting 65536
+// from a counter in (0, ratio] and then adding ratio while it is 0 or below takes exactly `whole`
+// steps, and one more when the counter minus the remainder is 0 or below.
+struct STRETCHSTEP {
+    std::int64_t whole;
+    std::int64_t remainder;
+};
+
+inline STRETCHSTEP SplitStretchUnit(std::int64_t ratio) {
+    return STRETCHSTEP{kStretchUnit / ratio, kStretchUnit % ratio};
+}
 
 // Runs pixel(destination, source, blend-graph byte) over the visible rectangle. The source advances
 // while its counter is 0 or below, so destination pixel d from the unclipped edge shows source pixel
@@ -55,6 +67,10 @@ inline void WalkStretched(const STRETCHFRAME& f, PixelFn pixel) {
     const std::ptrdiff_t graphRowStep = f.graphRowStep;
     const std::int64_t ratioX = f.ratioX;
     const std::int64_t ratioY = f.ratioY;
+    const STRETCHSTEP columnStep = SplitStretchUnit(ratioX);
+    const STRETCHSTEP rowStep = SplitStretchUnit(ratioY);
+    const std::ptrdiff_t srcWholeColumns = srcColumnStep * columnStep.whole;
+    const std::ptrdiff_t graphWholeColumns = graphColumnStep * columnStep.whole;
     const std::int64_t columnCounterStart = f.columnCounterStart;
     std::uint8_t* dstRow = f.dst;
     const std::uint8_t* srcRow = f.src;
@@ -73,7 +89,11 @@ inline void WalkStretched(const STRETCHFRAME& f, PixelFn pixel) {
                 pixel(d, s, g);
                 if (++x == width) break;
                 d += DstBytes;
-                for (counter -= kStretchUnit; counter <= 0; counter += ratioX) {
+                s += srcWholeColumns;
+                if constexpr (BlendGraph) g += graphWholeColumns;
+                counter -= columnStep.remainder;
+                if (counter <= 0) {
+                    counter += ratioX;
                     s += srcColumnStep;
                     if constexpr (BlendGraph) g += graphColumnStep;
                 }
@@ -81,12 +101,15 @@ inline void WalkStretched(const STRETCHFRAME& f, PixelFn pixel) {
         }
         if (++y == height) break;
         dstRow += dstPitch;
-        repeatedRow = true;
-        for (rowCounter -= kStretchUnit; rowCounter <= 0; rowCounter += ratioY) {
-            srcRow += srcRowStep;
-            if constexpr (BlendGraph) graphRow += graphRowStep;
-            repeatedRow = false;
+        std::int64_t rowSteps = rowStep.whole;
+        rowCounter -= rowStep.remainder;
+        if (rowCounter <= 0) {
+            rowCounter += ratioY;
+            ++rowSteps;
         }
+        srcRow += srcRowStep * rowSteps;
+        if constexpr (BlendGraph) graphRow += graphRowStep * rowSteps;
+        repeatedRow = rowSteps == 0;
     }
 }
 

@@ -29,11 +29,12 @@ struct StretchLeaves {
             using Source = SourceKind<Format, Palette, SourceAlpha>;
             const PIXELPARAMS pp = f.pixel;
             const SOURCEKEY k{f.key, f.palette};
-            WalkStretched<kDestBytes<Format>, BlendGraph, kCopy>(
-                f, [&pp, &k](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g) {
-                    DrawSourcePixel<Source, Case, BlendGraph, Bright, SourceAlpha, Transparency, kStretchRules>(
-                        pp, k, d, s, g);
-                });
+            WalkStretched<kDestBytes<Format>, BlendGraph, kCopy>(f, [&pp, &k](std::uint8_t* d,
+                                                                              const std::uint8_t* s,
+                                                                              const std::uint8_t* g) {
+                DrawSourcePixel<Source, Case, BlendGraph, Bright, SourceAlpha, Transparency, kStretchRules>(
+                    pp, k, d, s, g);
+            });
         }
     };
 };

@@ -18,8 +18,8 @@ bool IsColorFormat(int format) {
 // A source the fixed-point texel addresses reach, with a blend graph (when given) that covers it.
 bool IsUsableSource(const MEMIMG& src, const MEMIMG* blendGraph) {
     if (src.width > kCornerLimit || src.height > kCornerLimit) return false;
-    return blendGraph == nullptr ||
-           (blendGraph->base != nullptr && blendGraph->width >= src.width && blendGraph->height >= src.height);
+    return blendGraph == nullptr || (blendGraph->base != nullptr && blendGraph->width >= src.width &&
+                                     blendGraph->height >= src.height);
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ inline void ScanTriangle(const TRIANGLESHAPE& shape, const INTRECT& clip, SpanFn
         if (y >= clip.top && y < clip.bottom) {
             const std::int64_t first = std::max<std::int64_t>(ToWholePixels(left.x), clip.left);
             const std::int64_t end = std::min<std::int64_t>(ToWholePixels(right.x) + 1, clip.right);
-            if (first < end) span(static_cast<int>(y), static_cast<int>(first), static_cast<int>(end - first));
+            if (first < end)
+                span(static_cast<int>(y), static_cast<int>(first), static_cast<int>(end - first));
         }
         left.x += left.slope;
         right.x += right.slope;
@@ -112,7 +113,7 @@ inline void ScanTriangle(const TRIANGLESHAPE& shape, const INTRECT& clip, SpanFn
 // The per-call state of one triangle, prepared once and read by every leaf.
 struct TRIANGLEFRAME {
     TRIANGLESHAPE shape;
-    INTRECT clip;  // cut to the destination
+    INTRECT clip;       // cut to the destination
     std::uint8_t* dst;  // destination pixels (top-left of the view)
     std::ptrdiff_t dstPitch;
     const std::uint8_t* src;  // source view pixels, null for a flat triangle

@@ -26,8 +26,8 @@ struct TriangleLeaves {
             const SOURCEKEY k{f.key, f.palette};
             ScanTexturedTriangle<Source::kBytes, kDestBytes<Format>, BlendGraph>(
                 f, [&pp, &k](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g) {
-                    DrawSourcePixel<Source, Case, BlendGraph, Bright, SourceAlpha, Transparency, kTriangleRules>(
-                        pp, k, d, s, g);
+                    DrawSourcePixel<Source, Case, BlendGraph, Bright, SourceAlpha, Transparency,
+                                    kTriangleRules>(pp, k, d, s, g);
                 });
         }
     };

@@ -41,7 +41,8 @@ std::array<int, 3> OrderBy(const std::int64_t (&key)[3]) {
 // numerator * 262144 / d in double precision, truncated toward zero; out-of-range results become the
 // most negative int.
 std::uint32_t Gradient(std::int64_t numerator, std::int64_t d) {
-    const double value = static_cast<double>(numerator) * static_cast<double>(kSubPixelUnit) / static_cast<double>(d);
+    const double value =
+        static_cast<double>(numerator) * static_cast<double>(kSubPixelUnit) / static_cast<double>(d);
     return static_cast<std::uint32_t>(TruncateDoubleToInt(value));
 }
 
@@ -61,7 +62,9 @@ bool OnePart(SOFTEDGE* side, const FIXEDCORNERS& c, int from, int to) {
 // when the corners are collinear or coincide.
 bool SetUpTextureMap(const FIXEDCORNERS& c, const std::array<int, 3>& xOrder, SOFTTEXMAP* map) {
     const int p0 = xOrder[0];
-    const auto delta = [&](const std::int64_t (&value)[3], int p) { return (value[p] - value[p0]) / kSubPixelUnit; };
+    const auto delta = [&](const std::int64_t(&value)[3], int p) {
+        return (value[p] - value[p0]) / kSubPixelUnit;
+    };
     const std::int64_t dx1 = delta(c.x, xOrder[1]);
     const std::int64_t dy1 = delta(c.y, xOrder[1]);
     const std::int64_t du1 = delta(c.u, xOrder[1]);
@@ -91,7 +94,8 @@ bool SetUpEdges(const FIXEDCORNERS& c, int t, int m, int b, TRIANGLESHAPE* shape
     }
     if (c.y[m] == c.y[b]) {
         const int leftBottom = c.x[m] <= c.x[b] ? m : b;
-        return OnePart(&shape->left, c, t, leftBottom) && OnePart(&shape->right, c, t, leftBottom == m ? b : m);
+        return OnePart(&shape->left, c, t, leftBottom) &&
+               OnePart(&shape->right, c, t, leftBottom == m ? b : m);
     }
     // The x advance per row of the edges from the top to the middle and to the bottom corner tells on
     // which side the middle corner lies.

@@ -77,8 +77,9 @@ inline std::uint32_t Blend(const PIXELPARAMS& pp, std::uint32_t d, std::uint32_t
     }
 }
 
-// Draws source word s (its fourth byte the alpha when SourceAlpha) over *d with the leaf's features.
-// Transparency without source alpha has been tested by the caller, which knows the source kind.
+// Draws source word s (its fourth byte the alpha when SourceAlpha) over *d with the leaf's features,
+// treating alpha as the loop family's Rules say. Transparency without source alpha has been tested by
+// the caller, which knows the source kind.
 template <int Case, bool BlendGraph, bool Bright, bool SourceAlpha, bool Transparency,
           LOOPRULES Rules = kBlitRules>
 inline void DrawPixel(const PIXELPARAMS& pp, std::uint32_t* d, std::uint32_t s, std::uint32_t w) {

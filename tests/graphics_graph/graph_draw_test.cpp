@@ -36,14 +36,16 @@ TEST_F(GraphDrawTest, AGraphWhollyOutsideTheDrawAreaAddsNoVertices) {
         int x, y;
     };
     // Touching an edge from outside counts as outside.
-    for (const Place& place : {Place{36, 150}, Place{300, 150}, Place{150, 68}, Place{150, 300}, Place{0, 0}}) {
+    for (const Place& place :
+         {Place{36, 150}, Place{300, 150}, Place{150, 68}, Place{150, 300}, Place{0, 0}}) {
         SCOPED_TRACE(place.x * 1000 + place.y);
         EXPECT_EQ(Blit(place.x, place.y), 0);
         EXPECT_EQ(g_vertexBatch.count, 0);
-        EXPECT_EQ(StretchGraphOnDevice(place.x, place.y, place.x + 64, place.y + 32, static_cast<float>(place.x),
-                                       static_cast<float>(place.y), static_cast<float>(place.x + 64),
-                                       static_cast<float>(place.y + 32), Graph(), nullptr, 0, 1),
-                  0);
+        EXPECT_EQ(
+            StretchGraphOnDevice(place.x, place.y, place.x + 64, place.y + 32, static_cast<float>(place.x),
+                                 static_cast<float>(place.y), static_cast<float>(place.x + 64),
+                                 static_cast<float>(place.y + 32), Graph(), nullptr, 0, 1),
+            0);
         EXPECT_EQ(g_vertexBatch.count, 0);
     }
 }
@@ -68,11 +70,13 @@ TEST_F(GraphDrawTest, APartlyOutsideGraphStartsAtTheAreaEdgeWithItsTextureMovedA
 }
 
 TEST_F(GraphDrawTest, ReversedStretchMirrorsAndAZeroWidthIsRefused) {
-    ASSERT_EQ(StretchGraphOnDevice(200, 120, 136, 152, 200.0f, 120.0f, 136.0f, 152.0f, Graph(), nullptr, 0, 1), 0);
+    ASSERT_EQ(
+        StretchGraphOnDevice(200, 120, 136, 152, 200.0f, 120.0f, 136.0f, 152.0f, Graph(), nullptr, 0, 1), 0);
     ASSERT_EQ(g_vertexBatch.count, 6);
     EXPECT_FLOAT_EQ(Vertex(0).x, 199.5f);
     EXPECT_FLOAT_EQ(Vertex(1).x, 135.5f);
-    EXPECT_EQ(StretchGraphOnDevice(150, 120, 150, 152, 150.0f, 120.0f, 150.0f, 152.0f, Graph(), nullptr, 0, 1), -1);
+    EXPECT_EQ(
+        StretchGraphOnDevice(150, 120, 150, 152, 150.0f, 120.0f, 150.0f, 152.0f, Graph(), nullptr, 0, 1), -1);
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ inline PIXELIMAGE MakeNamedImage(int width, int height) {
     PIXELIMAGE image{};
     EXPECT_EQ(CreatePixelImageXRGB8(width, height, &image), 0);
     for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(image.pixels) + y * image.pitch);
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(image.pixels) + y * image.pitch);
         for (int x = 0; x < width; ++x) row[x] = NamedColor(x, y);
     }
     return image;
@@ -87,9 +88,7 @@ class GraphicsSystemFixture : public ::testing::Test {
         ResetGraphicsGlobals();
     }
 
-    int MakeGraph(int width, int height) {
-        return CreateEmptyGraph(&settings_, width, height, 0, 0, 0);
-    }
+    int MakeGraph(int width, int height) { return CreateEmptyGraph(&settings_, width, height, 0, 0, 0); }
 
     plat::FakeDeviceConfig config_;
     GRAPHCREATESETTINGS settings_{};

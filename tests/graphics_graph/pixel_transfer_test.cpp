@@ -83,7 +83,8 @@ TEST_F(PixelTransferTest, DefaultPoolTexturesAreFilledThroughAReturnedStagingTex
     const int graph = MakeGraph(100, 40);
     plat::ClearRecordedDeviceCalls();
     ASSERT_EQ(UploadImageToGraph(&image, nullptr, 0, 0, graph, 0, 0), 0);
-    EXPECT_EQ(plat::CountRecordedCalls(plat::DeviceOp::UpdateTexture), GetGraphEntry(graph, 0)->source->tileCount);
+    EXPECT_EQ(plat::CountRecordedCalls(plat::DeviceOp::UpdateTexture),
+              GetGraphEntry(graph, 0)->source->tileCount);
     for (const MEMORYTEXTURESLOT& slot : g_memoryTextures.slots) EXPECT_EQ(slot.busy, 0);
     FreePixelImage(&image);
 }
@@ -115,7 +116,8 @@ TEST_F(PixelTransferTest, KeptImagesAreCopiesAndDerivedGraphsShareThem) {
     ASSERT_NE(kept, nullptr);
     ASSERT_NE(kept->colorImage, nullptr);
     EXPECT_NE(kept->colorImage->pixels, image.pixels);
-    EXPECT_EQ(std::memcmp(kept->colorImage->pixels, image.pixels, static_cast<std::size_t>(image.pitch) * 16), 0);
+    EXPECT_EQ(std::memcmp(kept->colorImage->pixels, image.pixels, static_cast<std::size_t>(image.pitch) * 16),
+              0);
 
     const int part = CreateSubGraph(4, 4, 4, 4, graph);
     EXPECT_EQ(GetGraphEntry(part, 0)->restore, kept);

@@ -41,8 +41,8 @@ class TestImage {
         buffer_.reset(new std::uint8_t[guard * 2 + static_cast<std::size_t>(pitch_) * height]);
         size_ = guard * 2 + static_cast<std::size_t>(pitch_) * height;
         std::memset(buffer_.get(), kGuardByte, size_);
-        vorna::CreateMemImg(&view_, width, height, pitch_, transparent, format, palette, alpha, extras ? 1 : 0,
-                            buffer_.get() + guard);
+        vorna::CreateMemImg(&view_, width, height, pitch_, transparent, format, palette, alpha,
+                            extras ? 1 : 0, buffer_.get() + guard);
         if (palette) view_.base->paletteCount = 256;
     }
     ~TestImage() { vorna::ReleaseMemImg(&view_); }
@@ -137,8 +137,8 @@ class RowImages {
           width_(static_cast<int>(c.dst.size())),
           hasGraph_(!c.graph.empty()),
           dest_(width_, 1, c.family, false, false, true),
-          src_(static_cast<int>(c.src.size()), 1, c.family, !c.palette.empty(), !c.alpha.empty(), false, c.key,
-               c.runs),
+          src_(static_cast<int>(c.src.size()), 1, c.family, !c.palette.empty(), !c.alpha.empty(), false,
+               c.key, c.runs),
           graph_(static_cast<int>(c.src.size()), 1, vorna::MEMIMG_CHANNEL8, false, false, false) {
         for (std::size_t i = 0; i < c.graph.size(); ++i)
             *graph_.At(static_cast<int>(i), 0) = static_cast<std::uint8_t>(c.graph[i]);

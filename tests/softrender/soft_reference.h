@@ -524,8 +524,8 @@ inline void Blit(const State& st, MEMIMG& dest, const MEMIMG& src, int x, int y,
     const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + src.height, st.clip.bottom);
     if (left >= right || top >= bottom) return;
     if (TakesRunTable(src, trans, left, top, right, bottom, x, y)) f.loop = Loop::RunTable;
-    const bool pairs = sb.format == vorna::MEMIMG_RGB565 && !f.graph && !f.bright && !f.alpha && st.param == 255 &&
-                       (f.op == Op::Add || f.op == Op::Subtract) && f.loop == Loop::Blit;
+    const bool pairs = sb.format == vorna::MEMIMG_RGB565 && !f.graph && !f.bright && !f.alpha &&
+                       st.param == 255 && (f.op == Op::Add || f.op == Op::Subtract) && f.loop == Loop::Blit;
     for (std::int64_t dy = top; dy < bottom; ++dy) {
         const int sy = static_cast<int>(dy - y);
         bool carry = false;  // the pair form's link from the first pixel to the second

@@ -43,8 +43,12 @@ inline void Stretch(const State& st, MEMIMG& dest, const MEMIMG& src, const INTR
     if (sb.format != vorna::MEMIMG_RGB565 && sb.format != vorna::MEMIMG_XRGB8888) return;
     if (src.width <= 0 || src.height <= 0) return;
     if (graph != nullptr && (graph->width < src.width || graph->height < src.height)) return;
-    const Features f{ChooseOp(st.mode, st.param, sb.hasPalette != 0), graph != nullptr, BrightOn(st),
-                     sb.hasAlpha != 0 && !sb.hasPalette, trans != 0, Loop::Stretch};
+    const Features f{ChooseOp(st.mode, st.param, sb.hasPalette != 0),
+                     graph != nullptr,
+                     BrightOn(st),
+                     sb.hasAlpha != 0 && !sb.hasPalette,
+                     trans != 0,
+                     Loop::Stretch};
     if (f.op == Op::Nothing) return;
     for (std::int64_t y = std::max<std::int64_t>(top, st.clip.top);
          y < std::min<std::int64_t>(top + height, st.clip.bottom); ++y) {
@@ -98,7 +102,8 @@ struct Side {
 };
 
 // Appends the rows of an edge part: x = fromX + k * slope for k = 0 .. rows - 1, rows from firstRow on.
-inline bool AddPart(Side& side, std::int64_t fromX, std::int64_t toX, std::int64_t rows, std::int64_t firstRow) {
+inline bool AddPart(Side& side, std::int64_t fromX, std::int64_t toX, std::int64_t rows,
+                    std::int64_t firstRow) {
     if (rows <= 0) return false;
     const std::int64_t slope = (toX - fromX) / rows;
     for (std::int64_t k = 0; k < rows; ++k) {
@@ -157,10 +162,11 @@ inline void TrianglePixels(const State& st, const Corner* c, Visit visit) {
         const double s2 = static_cast<double>(X[b] - X[t]) / (static_cast<double>(Y[b] - Y[t]) / kUnit);
         if (s1 < s2) {
             ok = AddPart(left, X[t], X[m], rows(t, m), firstRow) &&
-                 AddPart(left, X[m], X[b], rows(m, b), Whole(Y[m])) && AddPart(right, X[t], X[b], rows(t, b), 0);
+                 AddPart(left, X[m], X[b], rows(m, b), Whole(Y[m])) &&
+                 AddPart(right, X[t], X[b], rows(t, b), 0);
         } else {
-            ok = AddPart(left, X[t], X[b], rows(t, b), firstRow) && AddPart(right, X[t], X[m], rows(t, m), 0) &&
-                 AddPart(right, X[m] + 1, X[b], rows(m, b), 0);
+            ok = AddPart(left, X[t], X[b], rows(t, b), firstRow) &&
+                 AddPart(right, X[t], X[m], rows(t, m), 0) && AddPart(right, X[m] + 1, X[b], rows(m, b), 0);
         }
     }
     if (!ok) return;
@@ -174,7 +180,8 @@ inline void TrianglePixels(const State& st, const Corner* c, Visit visit) {
         for (std::int64_t x = std::max<std::int64_t>(l, st.clip.left); x <= r && x < st.clip.right; ++x) {
             const auto dx = static_cast<std::uint32_t>(x - ax);
             const auto dy = static_cast<std::uint32_t>(y - ay);
-            visit(static_cast<int>(x), static_cast<int>(y), static_cast<std::uint32_t>(U[p0]) + dUdx * dx + dUdy * dy,
+            visit(static_cast<int>(x), static_cast<int>(y),
+                  static_cast<std::uint32_t>(U[p0]) + dUdx * dx + dUdy * dy,
                   static_cast<std::uint32_t>(V[p0]) + dVdx * dx + dVdy * dy);
         }
     }
@@ -211,8 +218,12 @@ inline void Triangle(const State& st, MEMIMG& dest, const MEMIMG* src, const Cor
     const MEMIMGBASE& sb = *src->base;
     if (src->width > 8192 || src->height > 8192) return;
     if (graph != nullptr && (graph->width < src->width || graph->height < src->height)) return;
-    const Features f{ChooseOp(st.mode, st.param, sb.hasPalette != 0), graph != nullptr, BrightOn(st),
-                     sb.hasAlpha != 0 && !sb.hasPalette, trans != 0, Loop::Triangle};
+    const Features f{ChooseOp(st.mode, st.param, sb.hasPalette != 0),
+                     graph != nullptr,
+                     BrightOn(st),
+                     sb.hasAlpha != 0 && !sb.hasPalette,
+                     trans != 0,
+                     Loop::Triangle};
     if (f.op == Op::Nothing) return;
     const auto uLimit = static_cast<std::uint32_t>(src->width) * 262144u;
     const auto vLimit = static_cast<std::uint32_t>(src->height) * 262144u;

@@ -21,12 +21,12 @@
 namespace {
 
 using softtest::ApplyState;
+using softtest::Pixels;
 using softtest::TestImage;
 using vorna::INTRECT;
 using vorna::MEMIMG_CHANNEL8;
 using vorna::MEMIMG_RGB565;
 using vorna::MEMIMG_XRGB8888;
-using softtest::Pixels;
 
 constexpr std::uint32_t kOff = 0xFFFFFF;
 
@@ -458,8 +458,8 @@ std::vector<Example> Examples() {
         {"130 opaque pixels from three codes",
          [] {
              const Pixels row(130, 0x123456);
-             return One(Count(Run(Blit{.dst = Pixels(130, 0), .src = row, .key = 1, .trans = 1, .runs = true}),
-                              0x123456));
+             return One(Count(
+                 Run(Blit{.dst = Pixels(130, 0), .src = row, .key = 1, .trans = 1, .runs = true}), 0x123456));
          },
          One(130)},
         {"alphas 0, 255 and 128",
@@ -472,11 +472,19 @@ std::vector<Example> Examples() {
          },
          Pixels{0, 0xFFFFFFFF, 0x7F7F7F}},
         {"every pixel transparent draws nothing",
-         [] { return Run(Blit{.dst = {5, 5}, .src = {7, 7}, .key = 7, .trans = 1, .runs = true}); }, Pixels{5, 5}},
+         [] {
+             return Run(Blit{.dst = {5, 5}, .src = {7, 7}, .key = 7, .trans = 1, .runs = true});
+         },
+         Pixels{5, 5}},
         {"D1: 50 % blend by weight keeps the fourth byte",
          [] {
              const auto blit = [](int trans, std::uint32_t d, std::uint32_t s) {
-                 return Run(Blit{.mode = 1, .param = 128, .dst = {d}, .src = {s}, .key = 1, .trans = trans,
+                 return Run(Blit{.mode = 1,
+                                 .param = 128,
+                                 .dst = {d},
+                                 .src = {s},
+                                 .key = 1,
+                                 .trans = trans,
                                  .runs = true})[0];
              };
              return Pixels{blit(1, 0xFF204060, 0x00A0C0E0), blit(2, 0xFF204060, 0x00A0C0E0),
@@ -486,8 +494,13 @@ std::vector<Example> Examples() {
         {"D2: full add keeps the low bits whatever the MMX flag",
          [] {
              const auto blit = [](int trans, bool mmx) {
-                 return Run(Blit{.mode = 2, .dst = {0x7F050505}, .src = {0x020202}, .key = 1, .trans = trans,
-                                 .mmx = mmx, .runs = true})[0];
+                 return Run(Blit{.mode = 2,
+                                 .dst = {0x7F050505},
+                                 .src = {0x020202},
+                                 .key = 1,
+                                 .trans = trans,
+                                 .mmx = mmx,
+                                 .runs = true})[0];
              };
              return Pixels{blit(1, false), blit(1, true), blit(2, false)};
          },
@@ -495,8 +508,14 @@ std::vector<Example> Examples() {
         {"D4: 565 alpha blends by the delta table",
          [] {
              const auto blit = [](int trans, int p, std::uint32_t d, std::uint32_t s) {
-                 return Run(Blit{.family = MEMIMG_RGB565, .mode = 1, .param = p, .dst = {d}, .src = {s},
-                                 .key = 1, .trans = trans, .runs = true})[0];
+                 return Run(Blit{.family = MEMIMG_RGB565,
+                                 .mode = 1,
+                                 .param = p,
+                                 .dst = {d},
+                                 .src = {s},
+                                 .key = 1,
+                                 .trans = trans,
+                                 .runs = true})[0];
              };
              return Pixels{blit(1, 200, 0, 0x07E0), blit(2, 200, 0, 0x07E0), blit(1, 128, 0, 31),
                            blit(1, 128, 31, 0)};
@@ -505,7 +524,12 @@ std::vector<Example> Examples() {
         {"D5: 565 full add one pixel at a time",
          [] {
              const auto blit = [](int trans, Pixels d, Pixels s) {
-                 return Run(Blit{.family = MEMIMG_RGB565, .mode = 2, .dst = d, .src = s, .key = 1, .trans = trans,
+                 return Run(Blit{.family = MEMIMG_RGB565,
+                                 .mode = 2,
+                                 .dst = d,
+                                 .src = s,
+                                 .key = 1,
+                                 .trans = trans,
                                  .runs = true});
              };
              const Pixels single = blit(1, {0xF800}, {0x0800});
@@ -517,8 +541,13 @@ std::vector<Example> Examples() {
         {"D6: 565 full subtract one pixel at a time",
          [] {
              const auto blit = [](int trans) {
-                 return Run(Blit{.family = MEMIMG_RGB565, .mode = 3, .dst = {0, 0}, .src = {0, 0}, .key = 1,
-                                 .trans = trans, .runs = true});
+                 return Run(Blit{.family = MEMIMG_RGB565,
+                                 .mode = 3,
+                                 .dst = {0, 0},
+                                 .src = {0, 0},
+                                 .key = 1,
+                                 .trans = trans,
+                                 .runs = true});
              };
              const Pixels runs = blit(1);
              const Pixels plain = blit(2);
@@ -528,26 +557,54 @@ std::vector<Example> Examples() {
         {"D7: multiply passes over alpha 0",
          [] {
              return Pixels{
-                 Run(Blit{.mode = 4, .dst = {0x00FFFFFF}, .src = {0}, .alpha = {0}, .trans = 1, .runs = true})[0],
-                 Run(Blit{.family = MEMIMG_RGB565, .mode = 4, .dst = {0xFFFF}, .src = {0}, .alpha = {0},
-                          .trans = 1, .runs = true})[0],
-                 Run(Blit{.mode = 4, .dst = {0xFFFFFF}, .src = {0x808080}, .alpha = {255}, .trans = 1,
+                 Run(Blit{
+                     .mode = 4, .dst = {0x00FFFFFF}, .src = {0}, .alpha = {0}, .trans = 1, .runs = true})[0],
+                 Run(Blit{.family = MEMIMG_RGB565,
+                          .mode = 4,
+                          .dst = {0xFFFF},
+                          .src = {0},
+                          .alpha = {0},
+                          .trans = 1,
                           .runs = true})[0],
-                 Run(Blit{.mode = 4, .dst = {0x00FFFFFF}, .src = {0}, .alpha = {0}, .trans = 2, .runs = true})[0]};
+                 Run(Blit{.mode = 4,
+                          .dst = {0xFFFFFF},
+                          .src = {0x808080},
+                          .alpha = {255},
+                          .trans = 1,
+                          .runs = true})[0],
+                 Run(Blit{
+                     .mode = 4, .dst = {0x00FFFFFF}, .src = {0}, .alpha = {0}, .trans = 2, .runs = true})[0]};
          },
          Pixels{0x00FFFFFF, 0xFFFF, 0x7F7F7F, 0}},
         {"run-table subtract at 0 from a palette image, not from a direct one",
          [] {
-             return Pixels{Run(Blit{.family = MEMIMG_RGB565, .mode = 3, .param = 0, .dst = {0}, .src = {0},
-                                    .palette = {0xFFFF}, .key = 9, .trans = 1, .runs = true})[0],
-                           Run(Blit{.family = MEMIMG_RGB565, .mode = 3, .param = 0, .dst = {0}, .src = {0xFFFF},
-                                    .key = 9, .trans = 1, .runs = true})[0]};
+             return Pixels{Run(Blit{.family = MEMIMG_RGB565,
+                                    .mode = 3,
+                                    .param = 0,
+                                    .dst = {0},
+                                    .src = {0},
+                                    .palette = {0xFFFF},
+                                    .key = 9,
+                                    .trans = 1,
+                                    .runs = true})[0],
+                           Run(Blit{.family = MEMIMG_RGB565,
+                                    .mode = 3,
+                                    .param = 0,
+                                    .dst = {0},
+                                    .src = {0xFFFF},
+                                    .key = 9,
+                                    .trans = 1,
+                                    .runs = true})[0]};
          },
          Pixels{0x0800, 0}},
         {"transparent index above 255 makes no skip runs",
          [] {
-             return Run(Blit{.dst = {9, 9}, .src = {0, 1}, .palette = {0x111111, 0x222222}, .key = 0x100,
-                             .trans = 1, .runs = true});
+             return Run(Blit{.dst = {9, 9},
+                             .src = {0, 1},
+                             .palette = {0x111111, 0x222222},
+                             .key = 0x100,
+                             .trans = 1,
+                             .runs = true});
          },
          Pixels{0x111111, 0x222222}},
 

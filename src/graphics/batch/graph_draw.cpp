@@ -58,10 +58,10 @@ BATCHQUAD MakeQuad(const GRAPHTILE& piece, const GRAPHTILE* blendPiece, const QU
         quad.u[corner] = c.u;
         quad.v[corner] = c.v;
         if (blendPiece != nullptr) {
-            quad.blendU[corner] =
-                (c.x - static_cast<float>(blendPiece->x)) / static_cast<float>(blendPiece->sourceTile->textureWidth);
-            quad.blendV[corner] =
-                (c.y - static_cast<float>(blendPiece->y)) / static_cast<float>(blendPiece->sourceTile->textureHeight);
+            quad.blendU[corner] = (c.x - static_cast<float>(blendPiece->x)) /
+                                  static_cast<float>(blendPiece->sourceTile->textureWidth);
+            quad.blendV[corner] = (c.y - static_cast<float>(blendPiece->y)) /
+                                  static_cast<float>(blendPiece->sourceTile->textureHeight);
         }
     }
     return quad;
@@ -90,15 +90,16 @@ void ClampQuad(BATCHQUAD* quad, const GRAPHTILE& piece, const GRAPHTILE* blendPi
     }
 }
 
-void AppendGraphQuads(const GRAPHRECORD* graph, const GRAPHRECORD* blend, const QUADMAP& map, Placement placement,
-                      const CLAMP& clamp) {
+void AppendGraphQuads(const GRAPHRECORD* graph, const GRAPHRECORD* blend, const QUADMAP& map,
+                      Placement placement, const CLAMP& clamp) {
     if (g_vertexBatch.kind == 0) return;
     for (int i = 0; i < graph->tileCount; ++i) {
         const GRAPHTILE& piece = graph->tiles[i];
         const GRAPHTILE* blendPiece = g_vertexBatch.kind == 2 ? BlendPieceFor(blend, graph, i) : nullptr;
         BATCHQUAD quad = MakeQuad(piece, blendPiece, map);
         if (placement == Placement::Partial) ClampQuad(&quad, piece, blendPiece, map, clamp);
-        plat::Direct3DTexture9* blendTexture = blendPiece != nullptr ? blendPiece->sourceTile->texture : nullptr;
+        plat::Direct3DTexture9* blendTexture =
+            blendPiece != nullptr ? blendPiece->sourceTile->texture : nullptr;
         const int blendWidth = blendPiece != nullptr ? blendPiece->sourceTile->textureWidth : 0;
         const int blendHeight = blendPiece != nullptr ? blendPiece->sourceTile->textureHeight : 0;
         AppendBatchQuad(piece.sourceTile->texture, blendTexture, blendWidth, blendHeight, quad);

@@ -56,8 +56,8 @@ int CreateSubGraph(int x, int y, int width, int height, int sourceGraph) {
     return CreateSubGraphNoWait(x, y, width, height, sourceGraph, 0);
 }
 
-int CreateEmptyGraph(const GRAPHCREATESETTINGS* settings, int width, int height, int ignored, int /*inBackground*/,
-                     int acceptLoading) {
+int CreateEmptyGraph(const GRAPHCREATESETTINGS* settings, int width, int height, int ignored,
+                     int /*inBackground*/, int acceptLoading) {
     WaitIfWindowInactive();
     const int graph = AllocateGraphHandle();
     if (graph < 0) return -1;

@@ -152,8 +152,8 @@ int ShareGraphSourceRegion(int sourceGraph, int newGraph, int x, int y, int widt
 int DeriveGraphRegion(int newGraph, int x, int y, int width, int height, int sourceGraph, int acceptLoading);
 int CreateSubGraph(int x, int y, int width, int height, int sourceGraph);
 int CreateSubGraphNoWait(int x, int y, int width, int height, int sourceGraph, int acceptLoading);
-int CreateEmptyGraph(const GRAPHCREATESETTINGS* settings, int width, int height, int ignored, int inBackground,
-                     int acceptLoading);
+int CreateEmptyGraph(const GRAPHCREATESETTINGS* settings, int width, int height, int ignored,
+                     int inBackground, int acceptLoading);
 int SetGraphRestoreSource(int graph, const char* fileName, const void* data, int sourceGraph,
                           int acceptLoading);
 

@@ -16,7 +16,8 @@ namespace {
 GRAPHRESTOREDATA* AllocateBlock(std::int64_t dataBytes) {
     if (dataBytes < 0) return nullptr;
     const std::int64_t bytes = static_cast<std::int64_t>(sizeof(GRAPHRESTOREDATA)) + dataBytes;
-    return static_cast<GRAPHRESTOREDATA*>(AllocTrackedMemoryZeroed(static_cast<std::size_t>(bytes), "", __LINE__));
+    return static_cast<GRAPHRESTOREDATA*>(
+        AllocTrackedMemoryZeroed(static_cast<std::size_t>(bytes), "", __LINE__));
 }
 
 // The entry in the source's slot, without comparing its check value: a derived graph may name a source
@@ -83,13 +84,15 @@ GRAPHRESTOREDATA* MakeMemoryBlock(const GRAPHRESTORESOURCE& source) {
 
 GRAPHRESTOREDATA* MakeImageBlock(const PIXELIMAGE* color, const PIXELIMAGE* alpha) {
     std::int64_t bytes = static_cast<std::int64_t>(sizeof(PIXELIMAGE)) + ComputePixelImageSize(color);
-    if (alpha != nullptr) bytes += static_cast<std::int64_t>(sizeof(PIXELIMAGE)) + ComputePixelImageSize(alpha);
+    if (alpha != nullptr)
+        bytes += static_cast<std::int64_t>(sizeof(PIXELIMAGE)) + ComputePixelImageSize(alpha);
     GRAPHRESTOREDATA* block = AllocateBlock(bytes);
     if (block == nullptr) {
         WriteLogText("転送する基本イメージを保存するメモリ領域の確保に失敗しました\n");
         return nullptr;
     }
-    std::uint8_t* where = CopyImageInto(reinterpret_cast<std::uint8_t*>(block + 1), color, &block->colorImage);
+    std::uint8_t* where =
+        CopyImageInto(reinterpret_cast<std::uint8_t*>(block + 1), color, &block->colorImage);
     if (alpha != nullptr) CopyImageInto(where, alpha, &block->alphaImage);
     return block;
 }
@@ -109,7 +112,8 @@ int StoreGraphRestoreData(const std::int32_t* noRestore, int graph, const GRAPHR
     ReleaseGraphRestoreData(entry->restore);
     entry->restore = nullptr;
     if (noRestore != nullptr && *noRestore != 0) return 0;
-    const bool nothingGiven = source.path == nullptr && source.memoryData == nullptr && source.colorImage == nullptr;
+    const bool nothingGiven =
+        source.path == nullptr && source.memoryData == nullptr && source.colorImage == nullptr;
     if (nothingGiven || sourceEntry != nullptr) {
         ShareBlock(entry, sourceEntry);
         return 0;

@@ -27,15 +27,16 @@ int MakeTargetSurfaces(GRAPHSOURCE* source, GRAPHSOURCETILE* tile, plat::D3DFORM
         WriteLogText("書き込み専用サーフェスの作成に失敗しました\n");
         return -1;
     }
-    const bool ownDepth = (count != 0) != (g_deviceState.multiSampleCount != 0) || source->depthSurfaceFlag != 0;
+    const bool ownDepth =
+        (count != 0) != (g_deviceState.multiSampleCount != 0) || source->depthSurfaceFlag != 0;
     if (!ownDepth) {
         if (tile->depthSurface != nullptr) ReleaseComObjectViaMainThread(tile->depthSurface, fromWorker);
         tile->depthSurface = nullptr;
         return 0;
     }
     if (tile->depthSurface == nullptr &&
-        CreateDepthStencilViaMainThread(w, h, plat::D3DFMT_D16, count, quality, 0, &tile->depthSurface, nullptr,
-                                        fromWorker) != 0) {
+        CreateDepthStencilViaMainThread(w, h, plat::D3DFMT_D16, count, quality, 0, &tile->depthSurface,
+                                        nullptr, fromWorker) != 0) {
         WriteLogText("書き込み専用マルチサンプル深度サーフェスの作成に失敗しました\n");
         return -1;
     }

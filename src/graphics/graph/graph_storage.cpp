@@ -55,7 +55,8 @@ void FillHardwareRequest(TEXFORMATREQUEST* request, const GRAPHCREATESETTINGS* s
 
 void FillSoftwareRequest(TEXFORMATREQUEST* request, const GRAPHCREATESETTINGS* settings, int palette) {
     request->dxtKind = 0;
-    request->colorBits = static_cast<std::uint8_t>(settings->colorBits != 0 ? settings->colorBits : ScreenColorBits());
+    request->colorBits =
+        static_cast<std::uint8_t>(settings->colorBits != 0 ? settings->colorBits : ScreenColorBits());
     request->softwareImage = 1;
     request->floatChannels = request->channelCount = request->bitsPerChannel = 0;
     request->paletteImage = static_cast<std::uint8_t>(palette);
@@ -70,7 +71,8 @@ int FailStorage(int graph, const char* message) {
 }
 
 GRAPHSOURCE* AllocateSource(int tileCount) {
-    const std::size_t bytes = sizeof(GRAPHSOURCE) + sizeof(GRAPHSOURCETILE) * static_cast<std::size_t>(tileCount);
+    const std::size_t bytes =
+        sizeof(GRAPHSOURCE) + sizeof(GRAPHSOURCETILE) * static_cast<std::size_t>(tileCount);
     auto* source = static_cast<GRAPHSOURCE*>(AllocTrackedMemoryZeroed(bytes, "", __LINE__));
     if (source != nullptr && tileCount > 0) source->tiles = reinterpret_cast<GRAPHSOURCETILE*>(source + 1);
     return source;
@@ -95,7 +97,8 @@ void FillSourceTiles(GRAPHSOURCE* source, const TILEPLAN& plan) {
 int MakeSoftwareImage(GRAPHSOURCE* source, const GRAPHCREATESETTINGS* settings, int width, int height) {
     const TEXFORMATREQUEST& request = source->request;
     if (request.blendGraphImage != 0) {
-        if (CreateMemImg(&source->image, width, height, -1, 0, MEMIMG_CHANNEL8, 0, 0, 1, nullptr) == 0) return 0;
+        if (CreateMemImg(&source->image, width, height, -1, 0, MEMIMG_CHANNEL8, 0, 0, 1, nullptr) == 0)
+            return 0;
         WriteLogText("ブレンド画像用メモリイメージの作成に失敗しました\n");
         return -1;
     }
@@ -112,8 +115,8 @@ int MakeSoftwareImage(GRAPHSOURCE* source, const GRAPHCREATESETTINGS* settings, 
         const std::uint32_t rgb = static_cast<std::uint32_t>(settings->transparentColor);
         key = EncodePixelColor(pixel, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 0xFF);
     }
-    if (CreateMemImg(&source->image, width, height, -1, key, format, request.paletteImage, request.alphaChannel, 1,
-                     nullptr) == 0) {
+    if (CreateMemImg(&source->image, width, height, -1, key, format, request.paletteImage,
+                     request.alphaChannel, 1, nullptr) == 0) {
         return 0;
     }
     WriteLogText("メモリイメージの作成に失敗しました\n");
@@ -150,8 +153,9 @@ int BuildTexFormatRequest(int mipLevels, TEXFORMATREQUEST* request, const GRAPHC
     return 0;
 }
 
-int AllocateGraphStorage(const GRAPHCREATESETTINGS* settings, int graph, int width, int height, int /*ignored*/,
-                         int alpha, int palette, int dxtKind, int mipLevels, int acceptLoading) {
+int AllocateGraphStorage(const GRAPHCREATESETTINGS* settings, int graph, int width, int height,
+                         int /*ignored*/, int alpha, int palette, int dxtKind, int mipLevels,
+                         int acceptLoading) {
     if (GetGraphEntry(graph, 1) == nullptr) return -1;
     TEXFORMATREQUEST request{};
     BuildTexFormatRequest(mipLevels, &request, settings, width, height, alpha, palette, dxtKind);
@@ -159,7 +163,8 @@ int AllocateGraphStorage(const GRAPHCREATESETTINGS* settings, int graph, int wid
     // Sizes and tile counts are settled before anything is allocated or written.
     TILEPLAN plan{};
     if (width <= 0 || height <= 0) return FailStorage(graph, "グラフィックのサイズが不正です\n");
-    if (hardware && PlanTextureTiles(width, height, settings->maxTileSize, request.renderTarget, &plan) != 0) {
+    if (hardware &&
+        PlanTextureTiles(width, height, settings->maxTileSize, request.renderTarget, &plan) != 0) {
         return FailStorage(graph, "グラフィックのテクスチャ分割数が限界を超えています\n");
     }
     GRAPHSOURCE* source = AllocateSource(hardware ? plan.count : 0);

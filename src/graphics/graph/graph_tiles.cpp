@@ -9,8 +9,8 @@ namespace vorna {
 namespace {
 
 struct SPAN {
-    int offset;   // in graph coordinates
-    int texel;    // inside the texture
+    int offset;  // in graph coordinates
+    int texel;   // inside the texture
     int length;
 };
 
@@ -30,7 +30,8 @@ bool Overlaps(const GRAPHRECORD& graph, const GRAPHSOURCETILE& tile) {
 }
 
 std::uint8_t OnRisingDiagonal(float x, float y, int width, int height) {
-    return y <= static_cast<float>(height) - x * static_cast<float>(height) / static_cast<float>(width) ? 1 : 0;
+    return y <= static_cast<float>(height) - x * static_cast<float>(height) / static_cast<float>(width) ? 1
+                                                                                                        : 0;
 }
 
 void FillPiece(GRAPHTILE* piece, const GRAPHRECORD& graph, GRAPHSOURCETILE* tile) {
@@ -70,7 +71,8 @@ int BuildGraphTiles(int graph, int acceptLoading) {
     if (entry == nullptr || entry->source == nullptr) return -1;
     GRAPHSOURCE* source = entry->source;
     if (IsHardwareSource(source) == 0) {
-        DeriveMemImgView(&entry->view, &source->image, entry->sourceX, entry->sourceY, entry->width, entry->height);
+        DeriveMemImgView(&entry->view, &source->image, entry->sourceX, entry->sourceY, entry->width,
+                         entry->height);
         return 0;
     }
     int count = 0;
@@ -82,7 +84,8 @@ int BuildGraphTiles(int graph, int acceptLoading) {
         return -1;
     }
     if (count > kGraphEntryTiles) {
-        const int bytes = static_cast<int>(sizeof(GRAPHRECORD) + sizeof(GRAPHTILE) * (count - kGraphEntryTiles));
+        const int bytes =
+            static_cast<int>(sizeof(GRAPHRECORD) + sizeof(GRAPHTILE) * (count - kGraphEntryTiles));
         if (ResizeHandleEntry(&g_screenState.graphTable, graph, bytes) != 0) {
             WriteLogText("画像描画情報格納用メモリの確保に失敗しました\n");
             return -1;

@@ -77,8 +77,9 @@ int IsDisplayModeAvailable(int width, int height, int colorBits) {
 
 int SwitchDisplayMode() {
     const SCREENSTATE& screen = g_screenState;
-    WriteLogFormat("画面モードの変更処理を開始します %u x %u  %u bit ", static_cast<unsigned>(screen.deviceWidth),
-                   static_cast<unsigned>(screen.deviceHeight), static_cast<unsigned>(screen.colorBits));
+    WriteLogFormat("画面モードの変更処理を開始します %u x %u  %u bit ",
+                   static_cast<unsigned>(screen.deviceWidth), static_cast<unsigned>(screen.deviceHeight),
+                   static_cast<unsigned>(screen.colorBits));
     if (screen.colorBits != 16 && screen.colorBits != 32) return -1;
     WriteLogText("画面解像度を変更します... ");
     if (IsDisplayModeAvailable(screen.deviceWidth, screen.deviceHeight, screen.colorBits) == 0) {

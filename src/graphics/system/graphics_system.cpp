@@ -1,5 +1,6 @@
 // The start and end of the graphics system and of its device. A device that cannot be made is no failure:
 // the software renderer takes over.
+#include "graphics/system/graphics_system.h"
 #include "core/handle/handle_types.h"
 #include "core/lifecycle/fatal_error.h"
 #include "core/log/log.h"
@@ -14,7 +15,6 @@
 #include "graphics/memimg/soft_draw_state.h"
 #include "graphics/renderstate/render_state_cache.h"
 #include "graphics/screen/screen_state.h"
-#include "graphics/system/graphics_system.h"
 
 namespace vorna {
 
@@ -103,12 +103,14 @@ int CreateSoftScreen() {
     if (CreateScreenMemImg(&g_softScreens.screen, screen.deviceWidth, screen.deviceHeight, format) != 0) {
         ExitOnFatalError("プライマリサーフェス用の MEMIMG の作成に失敗しました\n");
     }
-    CreateMemImg(&g_softScreens.scratch, screen.deviceWidth, screen.deviceHeight, -1, 0, format, 0, 0, 0, nullptr);
+    CreateMemImg(&g_softScreens.scratch, screen.deviceWidth, screen.deviceHeight, -1, 0, format, 0, 0, 0,
+                 nullptr);
     CreateMemImg(&g_softScreens.scratchAlpha, screen.deviceWidth, screen.deviceHeight, -1, 0, format, 0, 1, 0,
                  nullptr);
     const PIXELFORMAT* pixel = GetMemImgPixelFormat(format, 0, 0);
-    FillMemImgPixels(&g_softScreens.screen, nullptr,
-                     EncodePixelColor(pixel, screen.backgroundRed, screen.backgroundGreen, screen.backgroundBlue, 0xFF));
+    FillMemImgPixels(
+        &g_softScreens.screen, nullptr,
+        EncodePixelColor(pixel, screen.backgroundRed, screen.backgroundGreen, screen.backgroundBlue, 0xFF));
     const INTRECT whole{0, 0, screen.deviceWidth, screen.deviceHeight};
     SetMemImgClipRect(&whole);
     return 0;

@@ -165,7 +165,8 @@ int ChangeScreenMode(int width, int height, int colorBits, int refreshRate) {
     ApplyScreenMode(width, height, colorBits, 0, refreshRate);
     const SCREENMODE now = ModeInForce();
     const bool sizeTaken = now.width == width && now.height == height;
-    if (sizeTaken && (IsFullScreenMode() != 0 || (now.bits == colorBits && now.refresh == refreshRate))) return 0;
+    if (sizeTaken && (IsFullScreenMode() != 0 || (now.bits == colorBits && now.refresh == refreshRate)))
+        return 0;
     const bool fallbackMode = now.width == kFallbackWidth && now.height == kFallbackHeight &&
                               (IsFullScreenMode() != 0 || (now.bits == kFallbackBits && now.refresh == 0));
     return !SameMode(noted, now) && fallbackMode ? -2 : -1;

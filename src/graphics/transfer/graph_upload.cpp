@@ -9,8 +9,8 @@ namespace vorna {
 
 namespace {
 
-PIXELTRANSFER MakeTransfer(int graph, const PIXELIMAGE* image, const PIXELIMAGE* alphaImage, const INTRECT& rect,
-                           int destX, int destY, int colorKey, int fromWorker) {
+PIXELTRANSFER MakeTransfer(int graph, const PIXELIMAGE* image, const PIXELIMAGE* alphaImage,
+                           const INTRECT& rect, int destX, int destY, int colorKey, int fromWorker) {
     PIXELTRANSFER transfer{};
     transfer.graph = graph;
     transfer.sourceRect = rect;
@@ -36,13 +36,15 @@ int UploadImageToGraph(const PIXELIMAGE* image, const PIXELIMAGE* alphaImage, in
     if (entry == nullptr) return -1;
     entry->firstImageX = x;
     entry->firstImageY = y;
-    PIXELTRANSFER transfer = MakeTransfer(graph, image, alphaImage, INTRECT{x, y, x + entry->width, y + entry->height},
-                                          0, 0, colorKey, fromWorker);
+    PIXELTRANSFER transfer =
+        MakeTransfer(graph, image, alphaImage, INTRECT{x, y, x + entry->width, y + entry->height}, 0, 0,
+                     colorKey, fromWorker);
     transfer.blendGraph = BlendGraphFlag(entry);
     return TransferPixelsToGraph(transfer);
 }
 
-int UploadImageToGraphAndKeep(const PIXELIMAGE* image, const PIXELIMAGE* alphaImage, int x, int y, int graph) {
+int UploadImageToGraphAndKeep(const PIXELIMAGE* image, const PIXELIMAGE* alphaImage, int x, int y,
+                              int graph) {
     if (UploadImageToGraph(image, alphaImage, x, y, graph, 1, 0) != 0) return -1;
     const std::int32_t noRestore = GetNoRestoreDataFlag() != 0 || image == nullptr ? 1 : 0;
     GRAPHRESTORESOURCE source{};
@@ -83,8 +85,9 @@ int UploadImageToDividedGraphs(const PIXELIMAGE* image, const PIXELIMAGE* alphaI
         allShare = allShare && entry->source == shared;
     }
     if (allShare && shared != nullptr) {
-        PIXELTRANSFER transfer = MakeTransfer(graphs[0], image, alphaImage,
-                                              INTRECT{0, 0, shared->width, shared->height}, 0, 0, colorKey, fromWorker);
+        PIXELTRANSFER transfer =
+            MakeTransfer(graphs[0], image, alphaImage, INTRECT{0, 0, shared->width, shared->height}, 0, 0,
+                         colorKey, fromWorker);
         transfer.blendGraph = shared->request.blendGraphImage;
         transfer.wholeStorage = 1;
         return TransferPixelsToGraph(transfer);

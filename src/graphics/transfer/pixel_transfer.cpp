@@ -134,12 +134,26 @@ struct WALK {
     const PIXELFORMAT* format;
 };
 
+bool AllLoansOfShapeBusy(const GRAPHSOURCE* source, const GRAPHSOURCETILE* tile) {
+    int busy = 0;
+    for (const MEMORYTEXTURESLOT& slot : g_memoryTextures.slots) {
+        if (slot.used != 0 && slot.busy != 0 && slot.width == tile->textureWidth &&
+            slot.height == tile->textureHeight && slot.levels == source->mipLevels &&
+            slot.formatIndex == source->formatIndex) {
+            ++busy;
+        }
+    }
+    return busy >= kMaxLoansOfOneShape;
+}
+
+// Waits while every staging texture of the shape is lent out; a texture that cannot be made fails at once
+// instead of being waited for forever.
 int AcquireStaging(GRAPHSOURCE* source, GRAPHSOURCETILE* tile, int fromWorker) {
     for (;;) {
-        const int slot =
-            AcquireMemoryTexture(tile->textureWidth, tile->textureHeight, source->mipLevels, source->formatIndex,
-                                 fromWorker);
+        const int slot = AcquireMemoryTexture(tile->textureWidth, tile->textureHeight, source->mipLevels,
+                                              source->formatIndex, fromWorker);
         if (slot >= 0) return slot;
+        if (!AllLoansOfShapeBusy(source, tile)) return -1;
         const int quitting = fromWorker == 0 ? PumpWindowMessages() : (IsQuitting() != 0 ? -1 : 0);
         if (quitting != 0) return -1;
         plat::SleepMilliseconds(1);
@@ -181,7 +195,8 @@ int WriteArea(const WALK& walk, const TILEAREA& area) {
         if (slot < 0) return -1;
         write.texture = g_memoryTextures.slots[slot].texture;
     }
-    const int result = source->mipLevels < 2 ? UploadImageToTextureRect(write) : UploadImageToMipTexture(write);
+    const int result =
+        source->mipLevels < 2 ? UploadImageToTextureRect(write) : UploadImageToMipTexture(write);
     if (slot >= 0) {
         if (result == 0) UpdateTextureViaMainThread(write.texture, area.tile->texture, transfer.fromWorker);
         ReleaseMemoryTexture(slot, transfer.fromWorker);
@@ -194,7 +209,8 @@ int WalkTiles(const WALK& walk) {
     if (walk.transfer->wholeStorage != 0) {
         for (int i = 0; i < graph->source->tileCount; ++i) {
             GRAPHSOURCETILE* tile = &graph->source->tiles[i];
-            if (WriteArea(walk, TILEAREA{tile, tile->x, tile->y, tile->usedWidth, tile->usedHeight, 0, 0}) != 0) {
+            if (WriteArea(walk, TILEAREA{tile, tile->x, tile->y, tile->usedWidth, tile->usedHeight, 0, 0}) !=
+                0) {
                 return -1;
             }
         }

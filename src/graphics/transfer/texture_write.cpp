@@ -21,9 +21,9 @@ int ConvertInto(const TEXTUREWRITE& write, void* dest, int destPitch) {
     const int keyToAlpha = write.colorKey != 0 && HasAlpha(*write.textureFormat) && alpha == nullptr ? 1 : 0;
     ConvertAndCopyPixels(dest, destPitch, write.textureFormat, write.image->pixels, write.image->pitch,
                          &write.image->format, alpha != nullptr ? alpha->pixels : nullptr,
-                         alpha != nullptr ? alpha->pitch : 0, alpha != nullptr ? &alpha->format : nullptr, 0, 0,
-                         &write.imageRect, 0, keyToAlpha, write.transparentColor, DITHER_NONE, 0, write.blendGraph,
-                         0, 0);
+                         alpha != nullptr ? alpha->pitch : 0, alpha != nullptr ? &alpha->format : nullptr, 0,
+                         0, &write.imageRect, 0, keyToAlpha, write.transparentColor, DITHER_NONE, 0,
+                         write.blendGraph, 0, 0);
     return 0;
 }
 
@@ -36,12 +36,13 @@ void RepeatEdges(void* bits, int pitch, int bytes, int width, int height, bool r
     }
     if (right && (bytes == 2 || bytes == 4)) {
         for (int y = 0; y < height; ++y) {
-            std::memcpy(PixelAt(bits, pitch, bytes, width, y), PixelAt(bits, pitch, bytes, width - 1, y), bytes);
+            std::memcpy(PixelAt(bits, pitch, bytes, width, y), PixelAt(bits, pitch, bytes, width - 1, y),
+                        bytes);
         }
     }
     if (right && bottom) {
-        std::memcpy(PixelAt(bits, pitch, bytes, width, height), PixelAt(bits, pitch, bytes, width - 1, height - 1),
-                    bytes);
+        std::memcpy(PixelAt(bits, pitch, bytes, width, height),
+                    PixelAt(bits, pitch, bytes, width - 1, height - 1), bytes);
     }
 }
 
@@ -71,7 +72,8 @@ int CopyLevelsAsTheyAre(const TEXTUREWRITE& write) {
             return -1;
         }
         for (int y = 0; y < height; ++y) {
-            std::memcpy(PixelAt(locked.pBits, locked.Pitch, bytes, 0, y), level + static_cast<std::ptrdiff_t>(y) * width * bytes,
+            std::memcpy(PixelAt(locked.pBits, locked.Pitch, bytes, 0, y),
+                        level + static_cast<std::ptrdiff_t>(y) * width * bytes,
                         static_cast<std::size_t>(width) * bytes);
         }
         UnlockTextureViaMainThread(write.texture, i, write.fromWorker);
@@ -88,7 +90,8 @@ int UploadImageToTextureRect(const TEXTUREWRITE& write) {
     const INTRECT& rect = write.tileRect;
     const bool right = write.usedWidth < write.textureWidth && rect.right == write.usedWidth;
     const bool bottom = write.usedHeight < write.textureHeight && rect.bottom == write.usedHeight;
-    const plat::Rect lockRect{rect.left, rect.top, rect.right + (right ? 1 : 0), rect.bottom + (bottom ? 1 : 0)};
+    const plat::Rect lockRect{rect.left, rect.top, rect.right + (right ? 1 : 0),
+                              rect.bottom + (bottom ? 1 : 0)};
     plat::D3DLOCKED_RECT locked{};
     if (LockTextureViaMainThread(write.texture, 0, &locked, &lockRect, 0, write.fromWorker) != 0) {
         WriteLogText("テクスチャのロックに失敗しました\n");
@@ -123,8 +126,8 @@ int UploadImageToMipTexture(const TEXTUREWRITE& write) {
     for (int i = 0; i < write.mipLevels; ++i) {
         std::uint8_t* level = buffer + (i % 2) * half;
         if (i > 0) {
-            DownsamplePixelsByHalf(write.textureFormat, level, pitch, buffer + ((i - 1) % 2) * half, pitch, 0, 0, 0,
-                                   0, levelWidth, levelHeight);
+            DownsamplePixelsByHalf(write.textureFormat, level, pitch, buffer + ((i - 1) % 2) * half, pitch, 0,
+                                   0, 0, 0, levelWidth, levelHeight);
             levelWidth = levelWidth > 1 ? levelWidth / 2 : 1;
             levelHeight = levelHeight > 1 ? levelHeight / 2 : 1;
         }
@@ -139,7 +142,8 @@ int UploadImageToMipTexture(const TEXTUREWRITE& write) {
         const int rows = area.bottom - area.top < levelHeight ? area.bottom - area.top : levelHeight;
         const int columns = area.right - area.left < levelWidth ? area.right - area.left : levelWidth;
         for (int y = 0; y < rows; ++y) {
-            std::memcpy(PixelAt(locked.pBits, locked.Pitch, bytes, 0, y), level + static_cast<std::ptrdiff_t>(y) * pitch,
+            std::memcpy(PixelAt(locked.pBits, locked.Pitch, bytes, 0, y),
+                        level + static_cast<std::ptrdiff_t>(y) * pitch,
                         static_cast<std::size_t>(columns) * bytes);
         }
         UnlockTextureViaMainThread(write.texture, i, write.fromWorker);
