@@ -5,6 +5,7 @@
 #include "graphics/device/device_calls.h"
 #include "graphics/graph/graph_restore.h"
 #include "graphics/transfer/pixel_transfer.h"
+#include "platform/d3d/pixel_plane.h"
 
 namespace vorna {
 namespace {
@@ -86,6 +87,24 @@ TEST_F(PixelTransferTest, DefaultPoolTexturesAreFilledThroughAReturnedStagingTex
     EXPECT_EQ(plat::CountRecordedCalls(plat::DeviceOp::UpdateTexture),
               GetGraphEntry(graph, 0)->source->tileCount);
     for (const MEMORYTEXTURESLOT& slot : g_memoryTextures.slots) EXPECT_EQ(slot.busy, 0);
+    FreePixelImage(&image);
+}
+
+TEST_F(PixelTransferTest, ADrawableGraphIsFilledThroughItsSurface) {
+    settings_.renderTarget = 1;
+    PIXELIMAGE image = MakeNamedImage(20, 10);
+    const int graph = MakeGraph(32, 16);
+    plat::ClearRecordedDeviceCalls();
+    ASSERT_EQ(UploadImageToGraph(&image, nullptr, 0, 0, graph, 0, 0), 0);
+    EXPECT_EQ(plat::CountRecordedCalls(plat::DeviceOp::UpdateSurface), 1);
+    const plat::PixelPlane* plane =
+        plat::FakeSurfacePixels(GetGraphEntry(graph, 0)->source->tiles[0].surface);
+    ASSERT_NE(plane, nullptr);
+    std::uint32_t texel = 0;
+    std::memcpy(&texel, plane->Pixel(19, 9), 4);
+    EXPECT_EQ(texel & 0xFFFFFF, Named(19, 9));
+    std::memcpy(&texel, plane->Pixel(20, 9), 4);
+    EXPECT_EQ(texel & 0xFFFFFF, 0u);
     FreePixelImage(&image);
 }
 

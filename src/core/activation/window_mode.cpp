@@ -9,6 +9,7 @@
 #include "core/window/window_sizing.h"
 #include "core/window/window_state.h"
 #include "core/window/window_styles.h"
+#include "graphics/system/graphics_system.h"
 #include "platform/window/display.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
@@ -115,10 +116,11 @@ int ChangeWindowMode(int flag) {
 
     state.inModeChange = 1;
     SwitchWindowStyle();
+    // The graphics system re-creates its device for the new window mode, keeping the screen mode.
+    const int result = g_runState.graphicsOff == 0 ? ApplyScreenMode(-1, -1, -1, 1, -1) : 0;
     if (flag == 0) state.menuAutoShowCount = 0;
-    // The graphics system re-creates its device for the new mode here (its screen-mode change).
     state.inModeChange = 0;
-    return 0;
+    return result;
 }
 
 int StoreWindowModeFlag(int flag) {

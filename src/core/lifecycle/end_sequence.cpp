@@ -9,6 +9,7 @@
 #include "core/winapi/winapi_table.h"
 #include "core/window/main_window.h"
 #include "core/window/window_state.h"
+#include "graphics/softimage/soft_image.h"
 #include "graphics/system/graphics_system.h"
 #include "platform/os/thread.h"
 #include "platform/window/message_queue.h"
@@ -56,9 +57,11 @@ int RunEndSequence() {
     g_endSequenceRunning = 1;
     WINDOWSTATE& state = g_windowState;
     state.endingState = ENDINGSTATE_ENDING;
-    // Soft images, the on-screen log, the network, the music playing, the model handles, the graphics
-    // system, the image system and the soft-image and movie tables end here, in that order, as they land.
+    DeleteAllSoftImages();
+    // The on-screen log, the network, the music playing and the model handles end here as they land.
     ShutDownGraphicsSystem();
+    // The image system and the movie table end here as they land.
+    ShutDownSoftImageHandles();
     ReleaseInputDevices();
     ShutDownSoundSystem();
     FreeAcmLibrary();

@@ -13,6 +13,7 @@
 #include "core/window/main_window.h"
 #include "core/window/screen_size.h"
 #include "core/window/window_state.h"
+#include "graphics/softimage/soft_image.h"
 #include "graphics/system/graphics_system.h"
 #include "platform/input/module_functions.h"
 #include "platform/os/clock.h"
@@ -89,9 +90,12 @@ int RunInitSequence() {
         LoadAcmLibrary();
         StartUpSoundSystem();
     }
-    // Unless graphics are off, the image system, the soft-image handles, the movie system and the graphics
-    // system start here (a failure fails the start) as they land.
-    if (g_runState.graphicsOff == 0 && StartUpGraphicsSystem() != 0) return FailStart();
+    // Unless graphics are off, the soft-image handles and the graphics system start (a failure of the
+    // graphics system fails the start); the image system and the movie system join them as they land.
+    if (g_runState.graphicsOff == 0) {
+        StartUpSoftImageHandles();
+        if (StartUpGraphicsSystem() != 0) return FailStart();
+    }
     StartUpKeyInput();
     g_runState.initialised = 1;
     if (g_windowState.windowMode == 0 && g_windowState.userWindowMode == 0) {

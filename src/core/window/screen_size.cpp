@@ -1,11 +1,13 @@
 #include "core/window/screen_size.h"
 
+#include "graphics/system/graphics_system.h"
+
 namespace vorna {
 
-// The graphics system's screen-size read (with its 320 x 240 emulation and half-size rules) takes this
-// place once graphics exist.
 CLIENTSIZE QueryScreenSize() {
-    return CLIENTSIZE{kDefaultScreenWidth, kDefaultScreenHeight};
+    CLIENTSIZE size{};
+    ReadScreenSize(&size.width, &size.height);
+    return size;
 }
 
 }  // namespace vorna

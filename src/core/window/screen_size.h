@@ -1,13 +1,10 @@
-// The logical screen size the window is fitted to. The graphics system keeps the real screen mode; until
-// it reports one, the engine's default screen of 640 x 480 stands.
+// The logical screen size the window is fitted to, as the graphics system keeps it (640 x 480 until a
+// screen mode was set).
 #pragma once
 
 #include "core/window/window_sizing.h"
 
 namespace vorna {
-
-inline constexpr int kDefaultScreenWidth = 640;
-inline constexpr int kDefaultScreenHeight = 480;
 
 CLIENTSIZE QueryScreenSize();
 

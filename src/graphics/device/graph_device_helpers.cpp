@@ -14,7 +14,8 @@ namespace {
 
 const GRAPHRECORD* HardwareGraph(int graph) {
     const GRAPHRECORD* entry = graph >= 0 ? GetGraphEntry(graph, 0) : nullptr;
-    if (entry == nullptr || IsHardwareSource(entry->source) == 0 || entry->source->tileCount == 0) return nullptr;
+    if (entry == nullptr || IsHardwareSource(entry->source) == 0 || entry->source->tileCount == 0)
+        return nullptr;
     return entry;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/async/job_queue.h"
 #include "core/handle/handle_table.h"
 #include "graphics/device/texture_formats.h"
 #include "graphics/memimg/memimg.h"
@@ -152,8 +153,11 @@ int ShareGraphSourceRegion(int sourceGraph, int newGraph, int x, int y, int widt
 int DeriveGraphRegion(int newGraph, int x, int y, int width, int height, int sourceGraph, int acceptLoading);
 int CreateSubGraph(int x, int y, int width, int height, int sourceGraph);
 int CreateSubGraphNoWait(int x, int y, int width, int height, int sourceGraph, int acceptLoading);
+// In background (and not accepting loading graphs) the storage is built by a background-loading job and
+// the new handle counts as loading until it ends.
 int CreateEmptyGraph(const GRAPHCREATESETTINGS* settings, int width, int height, int ignored,
                      int inBackground, int acceptLoading);
+int RunEmptyGraphJob(ASYNCJOB* job);
 int SetGraphRestoreSource(int graph, const char* fileName, const void* data, int sourceGraph,
                           int acceptLoading);
 

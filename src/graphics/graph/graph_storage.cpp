@@ -64,9 +64,11 @@ void FillSoftwareRequest(TEXFORMATREQUEST* request, const GRAPHCREATESETTINGS* s
     if (request->blendGraphImage == 0) request->renderTarget = 1;
 }
 
+// No half-built graph remains: the handle goes, unless a background job is building it (that job cannot
+// wait for itself; it deletes the handle once it has ended).
 int FailStorage(int graph, const char* message) {
     if (message != nullptr) WriteLogText(message);
-    RemoveGraphHandle(graph);
+    if (IsGraphLoading(graph) != 1) RemoveGraphHandle(graph);
     return -1;
 }
 

@@ -73,7 +73,7 @@ int BuildGraphTiles(int graph, int acceptLoading) {
     if (IsHardwareSource(source) == 0) {
         DeriveMemImgView(&entry->view, &source->image, entry->sourceX, entry->sourceY, entry->width,
                          entry->height);
-        return 0;
+        return IsMemImgValid(&entry->view) != 0 ? 0 : -1;
     }
     int count = 0;
     for (int i = 0; i < source->tileCount; ++i) {

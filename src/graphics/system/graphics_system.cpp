@@ -10,6 +10,8 @@
 #include "graphics/device/memory_texture_cache.h"
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/graph/graph_record.h"
+#include "graphics/light/light.h"
+#include "graphics/mask/mask.h"
 #include "graphics/math/projection.h"
 #include "graphics/memimg/lookup_tables.h"
 #include "graphics/memimg/soft_draw_state.h"
@@ -144,16 +146,19 @@ int StartUpGraphicsSystem() {
         CreateSoftScreen();
     }
     BuildMemImgTables();
+    StartUpMaskHandles();
     return 0;
 }
 
 int ShutDownGraphicsSystem() {
     SCREENSTATE& screen = g_screenState;
     if (screen.initialised == 0) return 0;
+    ShutDownMaskHandles();
     // What the batch holds refers to textures that are about to go.
     g_vertexBatch.count = 0;
     FreeAllHandles(&screen.graphTable, nullptr);
     FreeAllMemoryTextures();
+    ShutDownLights();
     TearDownGraphicsDevice();
     ReleaseSoftScreens();
     ShutDownHandleTable(&screen.graphTable);

@@ -139,8 +139,12 @@ int ApplyScreenMode(int width, int height, int bits, int windowModeChange, int r
 
     WriteLogText("画面モード変更処理を開始します\n");
     IndentLog();
-    if (g_runState.initialised == 0 && g_runState.initialising == 0) return EndModeChange();
-    if (fullScreen && IsDisplayModeAvailable(width, height, bits) == 0) return EndModeChange();
+    // Nothing runs yet, or full screen has no such mode: nothing changes.
+    if ((g_runState.initialised == 0 && g_runState.initialising == 0) ||
+        (fullScreen && IsDisplayModeAvailable(width, height, bits) == 0)) {
+        UnindentLog();
+        return 0;
+    }
     if (wasInitialised != 0) ShutDownGraphicsSystem();
     SetScreenDimensions(width, height);
     StoreDepth(bits, refresh);

@@ -160,6 +160,37 @@ int AcquireStaging(GRAPHSOURCE* source, GRAPHSOURCETILE* tile, int fromWorker) {
     }
 }
 
+// A render target cannot be locked: the rectangle is converted into a system-memory surface and copied
+// onto the tile's surfaces by the device.
+int WriteTargetArea(const TEXTUREWRITE& write, GRAPHSOURCETILE* tile, int formatIndex) {
+    const INTRECT& rect = write.tileRect;
+    const auto width = static_cast<std::uint32_t>(rect.right - rect.left);
+    const auto height = static_cast<std::uint32_t>(rect.bottom - rect.top);
+    plat::Direct3DSurface9* staging = nullptr;
+    if (CreateOffscreenSurfaceViaMainThread(width, height, g_deviceState.textureFormats[formatIndex],
+                                            plat::D3DPOOL_SYSTEMMEM, &staging, nullptr,
+                                            write.fromWorker) != 0) {
+        WriteLogText("画像転送用のシステムメモリテクスチャの作成に失敗しました\n");
+        return -1;
+    }
+    plat::D3DLOCKED_RECT locked{};
+    int result =
+        LockSurfaceViaMainThread(staging, &locked, nullptr, plat::D3DLOCK_NOSYSLOCK, write.fromWorker);
+    if (result == 0) {
+        ConvertImageRect(write, locked.pBits, locked.Pitch);
+        UnlockSurfaceViaMainThread(staging, write.fromWorker);
+        const plat::Point at{rect.left, rect.top};
+        result = UpdateSurfaceViaMainThread(staging, nullptr, tile->surface, &at, write.fromWorker);
+        if (result == 0 && tile->multiSampleSurface != nullptr) {
+            result =
+                UpdateSurfaceViaMainThread(staging, nullptr, tile->multiSampleSurface, &at, write.fromWorker);
+        }
+        if (result != 0) WriteLogText("描画可能テクスチャへの画像の転送に失敗しました\n");
+    }
+    ReleaseComObjectViaMainThread(staging, write.fromWorker);
+    return result != 0 ? -1 : 0;
+}
+
 int WriteArea(const WALK& walk, const TILEAREA& area) {
     GRAPHSOURCE* source = walk.graph->source;
     const PIXELTRANSFER& transfer = *walk.transfer;
@@ -188,7 +219,8 @@ int WriteArea(const WALK& walk, const TILEAREA& area) {
     write.blendGraph = transfer.blendGraph;
     write.colorKey = transfer.colorKey;
     write.fromWorker = transfer.fromWorker;
-    const bool managed = source->request.managedPool != 0 && source->request.renderTarget == 0;
+    if (source->request.renderTarget != 0) return WriteTargetArea(write, area.tile, source->formatIndex);
+    const bool managed = source->request.managedPool != 0;
     int slot = -1;
     if (!managed) {
         slot = AcquireStaging(source, area.tile, transfer.fromWorker);

@@ -16,17 +16,6 @@ std::uint8_t* PixelAt(void* bits, int pitch, int bytes, int x, int y) {
     return static_cast<std::uint8_t*>(bits) + static_cast<std::ptrdiff_t>(y) * pitch + x * bytes;
 }
 
-int ConvertInto(const TEXTUREWRITE& write, void* dest, int destPitch) {
-    const PIXELIMAGE* alpha = write.alphaImage;
-    const int keyToAlpha = write.colorKey != 0 && HasAlpha(*write.textureFormat) && alpha == nullptr ? 1 : 0;
-    ConvertAndCopyPixels(dest, destPitch, write.textureFormat, write.image->pixels, write.image->pitch,
-                         &write.image->format, alpha != nullptr ? alpha->pixels : nullptr,
-                         alpha != nullptr ? alpha->pitch : 0, alpha != nullptr ? &alpha->format : nullptr, 0,
-                         0, &write.imageRect, 0, keyToAlpha, write.transparentColor, DITHER_NONE, 0,
-                         write.blendGraph, 0, 0);
-    return 0;
-}
-
 // Repeats the last written row and column into the texels past them, so that filtering at the edge of
 // the image's part of the texture does not pull in texels the image never wrote.
 void RepeatEdges(void* bits, int pitch, int bytes, int width, int height, bool right, bool bottom) {
@@ -86,6 +75,17 @@ int CopyLevelsAsTheyAre(const TEXTUREWRITE& write) {
 
 }  // namespace
 
+int ConvertImageRect(const TEXTUREWRITE& write, void* dest, int destPitch) {
+    const PIXELIMAGE* alpha = write.alphaImage;
+    const int keyToAlpha = write.colorKey != 0 && HasAlpha(*write.textureFormat) && alpha == nullptr ? 1 : 0;
+    ConvertAndCopyPixels(dest, destPitch, write.textureFormat, write.image->pixels, write.image->pitch,
+                         &write.image->format, alpha != nullptr ? alpha->pixels : nullptr,
+                         alpha != nullptr ? alpha->pitch : 0, alpha != nullptr ? &alpha->format : nullptr, 0,
+                         0, &write.imageRect, 0, keyToAlpha, write.transparentColor, DITHER_NONE, 0,
+                         write.blendGraph, 0, 0);
+    return 0;
+}
+
 int UploadImageToTextureRect(const TEXTUREWRITE& write) {
     const INTRECT& rect = write.tileRect;
     const bool right = write.usedWidth < write.textureWidth && rect.right == write.usedWidth;
@@ -97,7 +97,7 @@ int UploadImageToTextureRect(const TEXTUREWRITE& write) {
         WriteLogText("テクスチャのロックに失敗しました\n");
         return -1;
     }
-    ConvertInto(write, locked.pBits, locked.Pitch);
+    ConvertImageRect(write, locked.pBits, locked.Pitch);
     RepeatEdges(locked.pBits, locked.Pitch, write.textureFormat->bytesPerPixel, rect.right - rect.left,
                 rect.bottom - rect.top, right, bottom);
     UnlockTextureViaMainThread(write.texture, 0, write.fromWorker);
@@ -119,7 +119,7 @@ int UploadImageToMipTexture(const TEXTUREWRITE& write) {
         WriteLogText("テクスチャへ転送する画像を一時的に格納するメモリ領域の確保に失敗しました\n");
         return -1;
     }
-    ConvertInto(write, buffer, pitch);
+    ConvertImageRect(write, buffer, pitch);
     int result = 0;
     int levelWidth = width;
     int levelHeight = height;

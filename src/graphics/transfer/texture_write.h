@@ -28,6 +28,9 @@ struct TEXTUREWRITE {
     std::int32_t fromWorker;
 };
 
+// Converts the image rectangle into dest (texture format, from dest's top-left); pixels of the
+// transparent colour become transparent when asked for, the texture has alpha and no alpha image is given.
+int ConvertImageRect(const TEXTUREWRITE& write, void* dest, int destPitch);
 int UploadImageToTextureRect(const TEXTUREWRITE& write);
 int UploadImageToMipTexture(const TEXTUREWRITE& write);
 
