@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -55,6 +56,9 @@ std::string Describe(const BlitCase& c, int x, int y, int sw, int sh, const INTR
         << clip.top << "," << clip.right << "," << clip.bottom;
     return out.str();
 }
+
+// Whether a case runs with the MMX meaning both ways, or one way picked at random.
+enum class MmxChoice { Both, Random };
 
 class SoftDifferentialTest : public testing::Test {
   protected:
@@ -349,6 +353,34 @@ class SoftDifferentialTest : public testing::Test {
     }
 
     std::mt19937 rng_{20240611};
+
+  protected:
+    // Visits family x source kind x mode x parameter x blend graph x draw-bright x each transparency x MMX;
+    // the visit returns false for a failing case, and the walk ends after kMaxFailures of them.
+    template <typename Visit>
+    void ForEachBlitCase(std::span<const int> modes, std::span<const int> params,
+                         std::span<const int> transparencies, MmxChoice mmxChoice, Visit visit) {
+        int failures = 0;
+        for (const int family : {MEMIMG_RGB565, MEMIMG_XRGB8888}) {
+            for (const SourceKind kind : {SourceKind::Direct, SourceKind::Alpha, SourceKind::Palette}) {
+                for (const int mode : modes) {
+                    for (const int param : params) {
+                        for (const int bits : {0, 1, 2, 3}) {
+                            for (const int trans : transparencies) {
+                                for (const bool mmx : {false, true}) {
+                                    const bool chosen = mmxChoice == MmxChoice::Both ? mmx : Random(2) == 0;
+                                    const BlitCase c{family,          kind,  mode,  param, (bits & 1) != 0,
+                                                     (bits & 2) != 0, trans, chosen};
+                                    if (!visit(c) && ++failures >= kMaxFailures) return;
+                                    if (mmxChoice == MmxChoice::Random) break;
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
 };
 
 // The leaves whose run form differs from the plain counterpart: 50 % by weight instead of halves, the
@@ -365,128 +397,60 @@ bool IsRunTableDeviation(const BlitCase& c) {
            ((c.mode == 2 || c.mode == 3) && c.param == 255);
 }
 
+constexpr int kAnyTransparency[] = {0, 1, 2};
+
 TEST_F(SoftDifferentialTest, BlitsMatchTheReference) {
-    int failures = 0;
-    for (const int family : {MEMIMG_RGB565, MEMIMG_XRGB8888}) {
-        for (const SourceKind kind : {SourceKind::Direct, SourceKind::Alpha, SourceKind::Palette}) {
-            for (const int mode : kModes) {
-                for (const int param : kParams) {
-                    for (const int bits : {0, 1, 2, 3}) {
-                        for (const int trans : {0, 1, 2}) {
-                            for (const bool mmx : {false, true}) {
-                                const BlitCase c{family,          kind,  mode, param, (bits & 1) != 0,
-                                                 (bits & 2) != 0, trans, mmx};
-                                for (int round = 0; round < kBlitRounds; ++round) {
-                                    if (!RunBlit(c) && ++failures >= kMaxFailures) return;
-                                }
-                            }
-                        }
-                    }
-                }
-            }
-        }
-    }
+    ForEachBlitCase(kModes, kParams, kAnyTransparency, MmxChoice::Both, [this](const BlitCase& c) {
+        bool same = true;
+        for (int round = 0; round < kBlitRounds; ++round) same = RunBlit(c) && same;
+        return same;
+    });
 }
 
 // Transparency 1 takes the run-table path for an unclipped whole image, 2 never does but acts as
 // transparency on: outside the deviations both give the same bytes.
 TEST_F(SoftDifferentialTest, RunTablePathEqualsThePlainPathOutsideItsDeviations) {
-    int failures = 0;
-    for (const int family : {MEMIMG_RGB565, MEMIMG_XRGB8888}) {
-        for (const SourceKind kind : {SourceKind::Direct, SourceKind::Alpha, SourceKind::Palette}) {
-            for (const int mode : kModes) {
-                for (const int param : kParams) {
-                    for (const int bits : {0, 1, 2, 3}) {
-                        for (const bool mmx : {false, true}) {
-                            const BlitCase c{family,          kind, mode, param, (bits & 1) != 0,
-                                             (bits & 2) != 0, 1,    mmx};
-                            if (IsRunTableDeviation(c)) continue;
-                            const auto blit = [](int trans) {
-                                return [trans](vorna::MEMIMG* d, const vorna::MEMIMG* s, int x, int y,
-                                               const vorna::MEMIMG* g) {
-                                    vorna::BlendBlitMemImg(d, s, x, y, trans, g);
-                                };
-                            };
-                            if (!SameByBothRoutes(c, blit(1), blit(2)) && ++failures >= kMaxFailures) return;
-                        }
-                    }
-                }
-            }
-        }
-    }
+    constexpr int kRunTableTransparency[] = {1};
+    const auto blit = [](int trans) {
+        return [trans](vorna::MEMIMG* d, const vorna::MEMIMG* s, int x, int y, const vorna::MEMIMG* g) {
+            vorna::BlendBlitMemImg(d, s, x, y, trans, g);
+        };
+    };
+    ForEachBlitCase(kModes, kParams, kRunTableTransparency, MmxChoice::Both, [&](const BlitCase& c) {
+        return IsRunTableDeviation(c) || SameByBothRoutes(c, blit(1), blit(2));
+    });
 }
 
 TEST_F(SoftDifferentialTest, OneToOneStretchEqualsTheBlit) {
-    int failures = 0;
-    for (const int family : {MEMIMG_RGB565, MEMIMG_XRGB8888}) {
-        for (const SourceKind kind : {SourceKind::Direct, SourceKind::Alpha, SourceKind::Palette}) {
-            for (const int mode : kGeometryModes) {
-                for (const int param : kGeometryParams) {
-                    for (const int bits : {0, 1, 2, 3}) {
-                        for (const int trans : {0, 1, 2}) {
-                            const BlitCase c{family,          kind,  mode,          param, (bits & 1) != 0,
-                                             (bits & 2) != 0, trans, Random(2) == 0};
-                            const auto stretch = [&c](vorna::MEMIMG* d, const vorna::MEMIMG* s, int x, int y,
-                                                      const vorna::MEMIMG* g) {
-                                const INTRECT rect{x, y, x + s->width, y + s->height};
-                                vorna::StretchBlendBlitMemImg(d, s, &rect, c.trans, g);
-                            };
-                            const auto blit = [&c](vorna::MEMIMG* d, const vorna::MEMIMG* s, int x, int y,
-                                                   const vorna::MEMIMG* g) {
-                                vorna::BlendBlitMemImg(d, s, x, y, c.trans, g);
-                            };
-                            if (!SameByBothRoutes(c, stretch, blit) && ++failures >= kMaxFailures) return;
-                        }
-                    }
-                }
-            }
-        }
-    }
+    ForEachBlitCase(kGeometryModes, kGeometryParams, kAnyTransparency, MmxChoice::Random,
+                    [this](const BlitCase& c) {
+                        const auto stretch = [&c](vorna::MEMIMG* d, const vorna::MEMIMG* s, int x, int y,
+                                                  const vorna::MEMIMG* g) {
+                            const INTRECT rect{x, y, x + s->width, y + s->height};
+                            vorna::StretchBlendBlitMemImg(d, s, &rect, c.trans, g);
+                        };
+                        const auto blit = [&c](vorna::MEMIMG* d, const vorna::MEMIMG* s, int x, int y,
+                                               const vorna::MEMIMG* g) {
+                            vorna::BlendBlitMemImg(d, s, x, y, c.trans, g);
+                        };
+                        return SameByBothRoutes(c, stretch, blit);
+                    });
 }
 
 TEST_F(SoftDifferentialTest, StretchedBlitsMatchTheReference) {
-    int failures = 0;
-    for (const int family : {MEMIMG_RGB565, MEMIMG_XRGB8888}) {
-        for (const SourceKind kind : {SourceKind::Direct, SourceKind::Alpha, SourceKind::Palette}) {
-            for (const int mode : kGeometryModes) {
-                for (const int param : kGeometryParams) {
-                    for (const int bits : {0, 1, 2, 3}) {
-                        for (const int trans : {0, 1, 2}) {
-                            for (const bool mmx : {false, true}) {
-                                const BlitCase c{family,          kind,  mode, param, (bits & 1) != 0,
-                                                 (bits & 2) != 0, trans, mmx};
-                                if (!RunStretch(c) && ++failures >= kMaxFailures) return;
-                            }
-                        }
-                    }
-                }
-            }
-        }
-    }
+    ForEachBlitCase(kGeometryModes, kGeometryParams, kAnyTransparency, MmxChoice::Both,
+                    [this](const BlitCase& c) { return RunStretch(c); });
 }
 
 TEST_F(SoftDifferentialTest, TrianglesMatchTheReference) {
-    int failures = 0;
-    for (const int family : {MEMIMG_RGB565, MEMIMG_XRGB8888}) {
-        for (const SourceKind kind : {SourceKind::Direct, SourceKind::Alpha, SourceKind::Palette}) {
-            for (const int mode : kGeometryModes) {
-                for (const int param : kGeometryParams) {
-                    for (const int bits : {0, 1, 2, 3}) {
-                        for (const int trans : {0, 1}) {
-                            const BlitCase c{family,          kind,  mode,          param, (bits & 1) != 0,
-                                             (bits & 2) != 0, trans, Random(2) == 0};
-                            for (int round = 0; round < 3; ++round) {
-                                if (!RunTriangle(c, false) && ++failures >= kMaxFailures) return;
-                            }
-                            if (kind == SourceKind::Direct && !RunTriangle(c, true) &&
-                                ++failures >= kMaxFailures)
-                                return;
-                        }
-                    }
-                }
-            }
-        }
-    }
+    constexpr int kTriangleTransparency[] = {0, 1};
+    ForEachBlitCase(kGeometryModes, kGeometryParams, kTriangleTransparency, MmxChoice::Random,
+                    [this](const BlitCase& c) {
+                        bool same = true;
+                        for (int round = 0; round < 3; ++round) same = RunTriangle(c, false) && same;
+                        if (c.kind == SourceKind::Direct) same = RunTriangle(c, true) && same;
+                        return same;
+                    });
 }
 
 // Rows long enough for the vector kernels of the plain leaves, at every parameter.
