@@ -251,6 +251,32 @@ TEST_F(BlendCommitTest, ExplicitSetUpReplacesTheCommitUntilRemoved) {
     EXPECT_EQ(g_renderCache.stages[0].texture, textures_[0]);
 }
 
+TEST_F(BlendCommitTest, APendingTextureTransformReachesTheTransformedStagesOnce) {
+    Start();
+    MAT4F matrix{};
+    for (int i = 0; i < 4; ++i) matrix.m[i][i] = 1.0f;
+    matrix.m[3][0] = 0.25f;
+    g_drawState.textureTransform = PENDINGTEXTURETRANSFORM{1, 1, matrix};
+    PrepareGraph(Format(0, 0), 0, 0);
+    EXPECT_EQ(g_drawState.textureTransform.pending, 0);
+    EXPECT_EQ(plat::CountRecordedCalls(DeviceOp::SetTransform), 4);
+    for (std::uint32_t stage = 0; stage < 4; ++stage) {
+        SCOPED_TRACE(stage);
+        EXPECT_EQ(LastStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS),
+                  static_cast<std::int64_t>(D3DTTFF_COUNT3));
+        EXPECT_EQ(g_renderCache.textureTransformOn[stage], 1);
+        EXPECT_FLOAT_EQ(g_renderCache.textureTransform[stage].m[3][0], 0.25f);
+    }
+    ClearRecordedDeviceCalls();
+    PrepareGraph(Format(0, 0), 0, 0);
+    EXPECT_EQ(plat::CountRecordedCalls(DeviceOp::SetTransform), 0);
+    g_drawState.textureTransform.pending = 1;
+    g_drawState.textureTransform.enable = 0;
+    PrepareGraph(Format(0, 0), 0, 0);
+    EXPECT_EQ(LastStageState(3, D3DTSS_TEXTURETRANSFORMFLAGS), static_cast<std::int64_t>(D3DTTFF_DISABLE));
+    EXPECT_EQ(g_renderCache.textureTransformOn[0], 0);
+}
+
 TEST(StagePresetTest, RowsFollowTheirFormulaAndEndWithDisable) {
     EXPECT_EQ(StageRowIndex(1, 2, 3, 1, 2), (1 + 8 + 36 + 2) * 3 + 2);
     for (int row = 0; row < kStageRows; ++row) {

@@ -193,5 +193,51 @@ TEST_F(SoftwareGraphTest, GraphsAreViewsOfOneImageAndTransfersCopyIntoThem) {
     FreePixelImage(&image);
 }
 
+// A palette image keyed by index: the first palette entry of the transparent colour (0xFF00FF by
+// default), compared in the palette's pixel form, else entry 0.
+TEST(SoftwarePaletteTest, TheTransparentIndexIsTheFirstEntryOfTheTransparentColour) {
+    struct Case {
+        int colorBits;
+        PALETTEENTRY near;  // equal to the key only in a 16-bit palette
+        std::uint32_t expected;
+    };
+    const PALETTEENTRY key{0xFF, 0x00, 0xFF, 0};
+    const PALETTEENTRY near{0xF9, 0x01, 0xFA, 0};
+    for (const Case& c : {Case{32, near, 2}, Case{16, near, 1}}) {
+        SCOPED_TRACE(c.colorBits);
+        test::OpenTestLog();
+        test::ResetGraphicsGlobals();
+        plat::SelectDirect3DBackend(plat::Direct3DBackend::Recording);
+        g_windowState.windowMode = 1;
+        g_screenState.colorBits = c.colorBits;
+        g_screenState.softwareOnly = 1;
+        ASSERT_EQ(StartUpGraphicsSystem(), 0);
+        GRAPHCREATESETTINGS settings{};
+        CaptureGraphCreateSettings(&settings);
+        settings.transparentColor = 0xFF00FF;
+        const int graph = AllocateGraphHandle();
+        ASSERT_EQ(AllocateGraphStorage(&settings, graph, 4, 1, 0, 0, 1, 0, 0, 0), 0);
+        PIXELIMAGE image{};
+        PIXELFORMAT format{};
+        MakeFormatPalette8(&format);
+        ASSERT_EQ(CreatePixelImage(4, 1, &format, &image), 0);
+        image.format.palette[0] = PALETTEENTRY{0x10, 0x20, 0x30, 0};
+        image.format.palette[1] = c.near;
+        image.format.palette[2] = key;
+        image.format.palette[3] = key;
+        for (int x = 0; x < 4; ++x)
+            static_cast<std::uint8_t*>(image.pixels)[x] = static_cast<std::uint8_t>(x);
+        ASSERT_EQ(UploadImageToGraph(&image, nullptr, 0, 0, graph, 1, 0), 0);
+        EXPECT_EQ(GetGraphEntry(graph, 0)->view.base->transparentColor, c.expected);
+        // No entry of the colour: entry 0.
+        image.format.palette[1] = image.format.palette[2] = image.format.palette[3] = image.format.palette[0];
+        ASSERT_EQ(UploadImageToGraph(&image, nullptr, 0, 0, graph, 1, 0), 0);
+        EXPECT_EQ(GetGraphEntry(graph, 0)->view.base->transparentColor, 0u);
+        FreePixelImage(&image);
+        ShutDownGraphicsSystem();
+        test::ResetGraphicsGlobals();
+    }
+}
+
 }  // namespace
 }  // namespace vorna

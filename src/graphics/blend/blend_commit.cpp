@@ -7,8 +7,10 @@
 #include "graphics/blend/blend_commit.h"
 #include "graphics/blend/blend_table.h"
 #include "graphics/blend/stage_presets.h"
+#include "graphics/blend/white_texture.h"
 #include "graphics/device/device_calls.h"
 #include "graphics/device/device_state.h"
+#include "graphics/graph/graph_record.h"
 #include "graphics/renderstate/render_state_cache.h"
 #include "vorna.h"
 
@@ -23,6 +25,7 @@ constexpr int kWipeEnd = 255;
 constexpr int kBatchUntextured = 0;
 constexpr int kBatchTextured = 1;
 constexpr int kBatchBlended = 2;
+constexpr int kBrightVariant = 3;  // brightness times four, read from a white texture when untextured
 
 // Stages past a program's end: no texture, both operations DISABLE.
 constexpr STAGEPRESET kUnusedStage{0,
@@ -73,7 +76,7 @@ void UseAlphaBlending(BlendTarget& target) {
 
 // The stage variant with a blend texture: brightness times four, inverted colour, or plain.
 int BlendTextureVariant(int mode) {
-    if (mode == BLENDING_ALPHA_BRIGHT4 || mode == BLENDING_ADDBRIGHT4) return 3;
+    if (mode == BLENDING_ALPHA_BRIGHT4 || mode == BLENDING_ADDBRIGHT4) return kBrightVariant;
     if (mode == BLENDING_ALPHA_NEGATIVE) return 2;
     return 0;
 }
@@ -213,6 +216,15 @@ void CommitUntextured(BlendTarget& target, const BLENDTABLEROW& row) {
     target.alphaTest = 0;
     if (row.variant == 1) target.factor = kOpaqueWhiteFactor;
     std::fill(std::begin(target.textures), std::end(target.textures), nullptr);
+    if (row.variant == kBrightVariant) target.textures[0] = GetBuiltInWhiteTexture();
+}
+
+// A graph handle stands for its first tile's texture; an invalid handle or software storage gives none.
+plat::Direct3DBaseTexture9* ResolveStageTexture(const SETUPSTAGE& stage, int resolve) {
+    if (resolve == 0) return stage.texture;
+    const GRAPHRECORD* graph = GetGraphEntry(stage.graph, 0);
+    if (graph == nullptr || graph->tileCount < 1 || graph->tiles[0].sourceTile == nullptr) return nullptr;
+    return graph->tiles[0].sourceTile->texture;
 }
 
 BlendTarget TargetFromSetup(const STAGESETUP& setup, int resolve) {
@@ -230,8 +242,7 @@ BlendTarget TargetFromSetup(const STAGESETUP& setup, int resolve) {
         const SETUPSTAGE& stage = setup.stages[s];
         target.stages[s] = STAGEPRESET{stage.texCoordIndex, stage.resultArg, stage.alphaArg1, stage.alphaArg2,
                                        stage.alphaOp,       stage.colorArg1, stage.colorArg2, stage.colorOp};
-        // Graph handles stand for textures only once graphs have device storage; until then none.
-        target.textures[s] = resolve != 0 ? nullptr : stage.texture;
+        target.textures[s] = ResolveStageTexture(stage, resolve);
     }
     target.stages[target.stageCount] = kUnusedStage;
     return target;

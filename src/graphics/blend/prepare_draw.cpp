@@ -77,6 +77,15 @@ void RecordBlendInputs(const TEXFORMATREQUEST* description, plat::Direct3DTextur
         CommitBlendState(0, nullptr, -1);
 }
 
+constexpr int kAllStages = -1;
+
+void ApplyPendingTextureTransform() {
+    PENDINGTEXTURETRANSFORM& transform = g_drawState.textureTransform;
+    if (transform.pending == 0) return;
+    transform.pending = 0;
+    ApplyTextureTransform(transform.enable, &transform.matrix, kAllStages);
+}
+
 void ApplyAddressModes(int flags) {
     if ((flags & DRAWFLAG_USER_ADDRESS) != 0) {
         for (int s = 0; s < kSamplerCount; ++s) {
@@ -105,6 +114,7 @@ int PrepareDeviceDraw(const TEXFORMATREQUEST* description, plat::Direct3DTexture
     ApplySamplerFilter(g_drawState.samplingMode);
     ApplyMaxAnisotropy(g_drawState.maxAnisotropy);
     ApplyCullMode((flags & DRAWFLAG_USER_CULL) != 0 ? g_drawState.cullMode3D : 0);
+    ApplyPendingTextureTransform();
     ApplyAddressModes(flags);
     g_renderCache.lastDescription = description;
     g_renderCache.lastTexture = texture;

@@ -30,6 +30,13 @@ struct FOGSETTINGS {
     float density;
 };
 
+// A texture transform waiting for the next draw, which sends it to the transformed stages once.
+struct PENDINGTEXTURETRANSFORM {
+    std::int32_t pending;
+    std::int32_t enable;
+    MAT4F matrix;
+};
+
 struct DRAWSTATE {
     GRAPHRESTOREHANDLER restoreHandler;
     // Target 0 is the draw screen: DRAWSCREEN_BACK, DRAWSCREEN_FRONT or a graph handle.
@@ -70,6 +77,7 @@ struct DRAWSTATE {
     MAT4F world;
     MAT4F view;
     MAT4F projection;
+    PENDINGTEXTURETRANSFORM textureTransform;
 };
 
 extern DRAWSTATE g_drawState;

@@ -6,6 +6,7 @@
 #include "core/log/log.h"
 #include "core/window/window_state.h"
 #include "graphics/batch/vertex_batch.h"
+#include "graphics/blend/white_texture.h"
 #include "graphics/device/device_state.h"
 #include "graphics/device/memory_texture_cache.h"
 #include "graphics/drawstate/draw_state.h"
@@ -156,6 +157,7 @@ int ShutDownGraphicsSystem() {
     ShutDownMaskHandles();
     // What the batch holds refers to textures that are about to go.
     g_vertexBatch.count = 0;
+    ReleaseBuiltInWhiteTexture();
     FreeAllHandles(&screen.graphTable, nullptr);
     FreeAllMemoryTextures();
     ShutDownLights();

@@ -88,6 +88,25 @@ bool ClipToImage(const PIXELTRANSFER& transfer, INTRECT* rect, int* destX, int* 
     return rect->right > rect->left && rect->bottom > rect->top;
 }
 
+// A palette image is keyed by index: the first entry of the storage's transparent colour (0xRRGGBB),
+// compared in the palette's own pixel form, or entry 0 when none has it.
+void PickPaletteTransparentIndex(MEMIMGBASE* base, std::uint32_t transparentColor) {
+    if (base == nullptr || base->hasPalette == 0 || base->palette == nullptr) return;
+    int index = 0;
+    if (base->format == MEMIMG_XRGB8888) {
+        const auto* table = static_cast<const std::uint32_t*>(base->palette);
+        const std::uint32_t key = transparentColor & 0xFFFFFFu;
+        while (index < kPaletteEntryCount && (table[index] & 0xFFFFFFu) != key) ++index;
+    } else {
+        const auto* table = static_cast<const std::uint16_t*>(base->palette);
+        const auto key =
+            static_cast<std::uint16_t>((transparentColor >> 8 & 0xF800u) | (transparentColor >> 5 & 0x07E0u) |
+                                       (transparentColor >> 3 & 0x001Fu));
+        while (index < kPaletteEntryCount && table[index] != key) ++index;
+    }
+    base->transparentColor = static_cast<std::uint32_t>(index < kPaletteEntryCount ? index : 0);
+}
+
 int TransferToMemImg(GRAPHRECORD* graph, const PIXELTRANSFER& transfer, const TRANSFERIMAGES& images,
                      const INTRECT& rect, int destX, int destY) {
     MEMIMG* target = transfer.wholeStorage != 0 ? &graph->source->image : &graph->view;
@@ -110,6 +129,8 @@ int TransferToMemImg(GRAPHRECORD* graph, const PIXELTRANSFER& transfer, const TR
     if (width <= 0 || height <= 0) return 0;
     CopyPixelImageToMemImg(images.color, images.alpha, target, srcX, srcY, width, height, destX, destY,
                            transfer.colorKey);
+    if (graph->source->request.paletteImage != 0)
+        PickPaletteTransparentIndex(target->base, graph->source->transparentColor);
     return 0;
 }
 
