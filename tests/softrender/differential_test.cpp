@@ -139,6 +139,15 @@ class SoftDifferentialTest : public testing::Test {
         return INTRECT{left, top, RandomIn(left + 1, w), RandomIn(top + 1, h)};
     }
 
+    // Transparent values above what a pixel holds (a palette index above 255, a 16-bit colour above 0xFFFF)
+    // must match nothing, so such keys are drawn now and then.
+    std::uint32_t RandomTransparentKey(const BlitCase& c) {
+        const bool palette = c.kind == SourceKind::Palette;
+        std::uint32_t key = palette ? Random(256) : RandomColor(c.family);
+        if (Random(16) == 0) key |= palette ? 0x100 : 0x10000;
+        return key;
+    }
+
     // One blit on random images; false after a mismatch.
     bool RunBlit(const BlitCase& c) {
         const int dw = RandomIn(1, 13);
@@ -150,10 +159,7 @@ class SoftDifferentialTest : public testing::Test {
 
         const bool palette = c.kind == SourceKind::Palette;
         const bool alpha = c.kind == SourceKind::Alpha;
-        // Transparent values above what a pixel holds (a palette index above 255, a 16-bit colour above
-        // 0xFFFF) must match nothing.
-        std::uint32_t key = palette ? Random(256) : RandomColor(c.family);
-        if (Random(16) == 0) key |= palette ? 0x100 : 0x10000;
+        const std::uint32_t key = RandomTransparentKey(c);
         const int sw = Random(16) == 0 ? 0 : RandomIn(1, 11);
         const int sh = Random(16) == 0 ? 0 : RandomIn(1, 8);
         // Sometimes the source is a sub-view of a larger image, read through its own offset; often it has a
@@ -219,8 +225,7 @@ class SoftDifferentialTest : public testing::Test {
 
         const bool palette = c.kind == SourceKind::Palette;
         const bool alpha = c.kind == SourceKind::Alpha;
-        std::uint32_t key = palette ? Random(256) : RandomColor(c.family);
-        if (Random(16) == 0) key |= palette ? 0x100 : 0x10000;
+        const std::uint32_t key = RandomTransparentKey(c);
         const int sw = Random(16) == 0 ? 0 : RandomIn(1, 9);
         const int sh = Random(16) == 0 ? 0 : RandomIn(1, 7);
         const bool runs = Random(2) == 0;
@@ -268,8 +273,7 @@ class SoftDifferentialTest : public testing::Test {
 
         const bool palette = c.kind == SourceKind::Palette;
         const bool alpha = c.kind == SourceKind::Alpha;
-        std::uint32_t key = palette ? Random(256) : RandomColor(c.family);
-        if (Random(16) == 0) key |= palette ? 0x100 : 0x10000;
+        const std::uint32_t key = RandomTransparentKey(c);
         const int sw = Random(16) == 0 ? 0 : RandomIn(1, 9);
         const int sh = Random(16) == 0 ? 0 : RandomIn(1, 7);
         TestImage src(sw, sh, c.family, palette, alpha, false, key);
