@@ -145,3 +145,90 @@ int GetGraphTextureSize(int graph, int* width, int* height);
 // A new graph showing a rectangle of another without copying; the rectangle is cut to the source.
 int DeriveGraph(int x, int y, int width, int height, int sourceGraph);
 int DeleteGraph(int graph);
+
+// ---- Graphics: draw screens and flip ----
+// DRAWSCREEN_BACK, DRAWSCREEN_FRONT or a render-target graph becomes where drawing goes; the draw area
+// is kept when the size stays, and a camera mapping z = 0 one to one onto the pixels is set. 0 / -1.
+int SelectDrawScreen(int screen);
+// Extra render target index (0 is the draw screen); graph -1 detaches it. 0 / -1.
+int SelectRenderTargetGraph(int index, int graph);
+// Shows the back screen, waiting for the vertical blank unless SetVSyncWait(0). 0, or -1 before start-up
+// or while quitting.
+int FlipScreen();
+// rect: left, top, right, bottom in window client coordinates (null: the whole frame).
+int FlipScreenRect(const int* rect);
+int RepaintScreen();
+// The rectangle (x1, y1)-(x2, y2) of source (a screen value or a render-target graph) into graph at
+// (destX, destY); the rectangle must lie in the draw screen and fit the graph. 0 / -1.
+int CopyScreenRectToGraph(int source, int x1, int y1, int x2, int y2, int destX, int destY, int graph);
+// The rectangle of the draw screen into a graph of exactly its size. 0 / -1.
+int CaptureScreenToGraph(int x1, int y1, int x2, int y2, int graph);
+// 1 (the default) waits for the vertical blank at every flip. Read when the device is made. Returns 0.
+int SetVSyncWait(int flag);
+int IsVSyncWaitOn();
+// Draws into a 320 x 240 screen shown enlarged on 640 x 480; takes effect at the next start of the
+// graphics system. Returns 0.
+int SetSmallScreenEmulation(int flag);
+
+// ---- Graphics: graph loading ----
+// A new graph from a PNG, BMP, JPEG, TGA, DDS or BGRA file; a file named with "_a" before the extension
+// beside it gives the alpha (its red channel). With background loading on, the handle comes at once and
+// is drawn only once its job has run. The new handle, or -1.
+int LoadGraphFile(const char* path, int flag);
+// Cuts an image into count graphs of cellWidth x cellHeight, row by row over a grid of columns x rows,
+// writing their handles into handles. 0, or -1 with no handle left behind.
+int LoadGraphFileDivided(const char* path, int count, int columns, int rows, int cellWidth, int cellHeight,
+                         int* handles, int flag);
+// The function that refills graphs after the device was made anew (null: the engine's own, which loads
+// each graph's source again). Returns 0.
+int RegisterGraphRestoreHandler(int (*handler)());
+
+// ---- Graphics: drawing ----
+// Draw calls return 0 when done or when nothing was to be drawn (an empty draw area), -1 on failure (an
+// invalid or still-loading graph, or a blend graph smaller than the graph). transparent 1 draws with the
+// graph's transparency (its alpha, or its transparent colour).
+int DrawGraphAt(int x, int y, int graph, int transparent);
+// The graph scaled into the rectangle; x1 > x2 or y1 > y2 mirrors it.
+int DrawGraphStretched(int x1, int y1, int x2, int y2, int graph, int transparent);
+int DrawGraphStretchedF(float x1, float y1, float x2, float y2, int graph, int transparent);
+// The graph mirrored left to right with its top-left corner at (x, y).
+int DrawGraphMirrored(int x, int y, int graph, int transparent);
+// The width x height block of the graph at (sx, sy), drawn at (dx, dy); mirror 1 mirrors it.
+int DrawGraphPart(int dx, int dy, int sx, int sy, int width, int height, int graph, int transparent,
+                  int mirror);
+int DrawGraphPartStretchedF(float x1, float y1, float x2, float y2, int sx, int sy, int width, int height,
+                            int graph, int transparent);
+// The graph's top-left, top-right, bottom-right and bottom-left corners land on the four points.
+int DrawGraphQuadF(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, int graph,
+                   int transparent);
+// color is a MakeScreenColor value; fill 1 fills the box, 0 draws its one-pixel outline. Right and bottom
+// are exclusive.
+int DrawRectangle(int x1, int y1, int x2, int y2, unsigned int color, int fill);
+// rect: left, top, right, bottom; null (or a negative left or top) clears the whole draw screen to the
+// background colour. Returns 0.
+int EraseDrawScreen(const int* rect);
+// Fills the whole graph with one colour (a device graph only when it is a render target). 0 / -1.
+int ClearGraphToColor(int graph, int red, int green, int blue, int alpha, int background);
+// The rectangle every draw is clipped to; corners in any order, cut to the draw screen.
+int SetClipArea(int x1, int y1, int x2, int y2);
+// mode BLENDING_OPAQUE .. BLENDING_PREMUL_ALPHA (else -1), param 0..255 (clamped).
+int SetBlendingMode(int mode, int param);
+// Each channel 0..255 (clamped) multiplies what is drawn; 255, 255, 255 is off.
+int SetDrawBrightRgb(int red, int green, int blue);
+// 0 nearest, 1 bilinear, 2 anisotropic.
+int SetSamplingMode(int mode);
+int GetSamplingMode();
+// A graph whose red channel drives a wipe between nothing and the draws (graph -1: none); position and
+// range 0..255 place the border.
+int SetWipeBlendGraph(int graph, int position, int range);
+// DRAWSCREEN_BACK, DRAWSCREEN_FRONT or the graph drawn on.
+int GetCurrentDrawScreen();
+// 1 for a graph handle that can be drawn now, else 0.
+int IsGraphHandleValid(int graph);
+// The screen pixel value of an 8-bit colour, and back.
+unsigned int MakeScreenColor(int red, int green, int blue);
+int SplitScreenColor(unsigned int color, int* red, int* green, int* blue);
+// Fog of 3D drawing: mode 0 none, 1 exponential, 2 exponential squared, 3 linear; its colour and range.
+int ChangeFogMode(int mode);
+int ChangeFogColor(int red, int green, int blue);
+int ChangeFogRange(float start, float end);

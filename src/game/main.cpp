@@ -1,25 +1,15 @@
-// TAMBRIX. Until the game itself lands, the program opens the engine's 640 x 480 window captioned
-// "TAMBRIX" and runs the message loop until the window is closed.
+// TAMBRIX. Until the game itself lands, the program opens the engine's 640 x 480 16-bit window captioned
+// "TAMBRIX" and shows the demo scene until the window is closed or Escape is pressed.
 #include <vorna.h>
 
-#include <ctime>
-
-namespace {
-
-constexpr long kFrameNanoseconds = 16'000'000;
-
-void WaitForNextFrame() {
-    const timespec frame{0, kFrameNanoseconds};
-    nanosleep(&frame, nullptr);
-}
-
-}  // namespace
+#include "demo_scene.h"
 
 int main() {
     SetWindowTitle("TAMBRIX");
     ChangeWindowMode(1);
+    ChangeScreenMode(640, 480, 16, 0);
     if (InitializeEngine() != 0) return 1;
-    while (HandleMessages() == 0) WaitForNextFrame();
+    const int result = tambrix::RunDemoScene();
     TerminateEngine();
-    return 0;
+    return result == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "graphics/transfer/pixel_transfer.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
+#include "support/immediate_vblank.h"
 
 namespace vorna {
 namespace {
@@ -97,6 +98,7 @@ class GlGraphUploadTest : public ::testing::Test {
         return texels;
     }
 
+    test::ImmediateVerticalBlank blank_;
     plat::WindowHandle window_ = nullptr;
 };
 

@@ -18,6 +18,7 @@
 #include "graphics/system/graphics_system.h"
 #include "platform/d3d/fake_device.h"
 #include "platform/d3d/ref_counted.h"
+#include "support/immediate_vblank.h"
 #include "support/log_capture.h"
 
 namespace vorna::test {
@@ -90,6 +91,7 @@ class GraphicsSystemFixture : public ::testing::Test {
 
     int MakeGraph(int width, int height) { return CreateEmptyGraph(&settings_, width, height, 0, 0, 0); }
 
+    ImmediateVerticalBlank blank_;
     plat::FakeDeviceConfig config_;
     GRAPHCREATESETTINGS settings_{};
 };

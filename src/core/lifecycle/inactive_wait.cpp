@@ -3,6 +3,7 @@
 #include "core/lifecycle/message_pump.h"
 #include "core/lifecycle/run_state.h"
 #include "core/window/window_state.h"
+#include "graphics/drawstate/draw_state.h"
 
 namespace vorna {
 
@@ -13,8 +14,9 @@ int WaitIfWindowInactive() {
 
 int TestInactiveWait() {
     const WINDOWSTATE& state = g_windowState;
-    // A screen flip in progress does not wait either, once the graphics system's draw state exists.
-    if (state.painting != 0 || (state.active != 0 && state.minimised == 0) || state.userWindowMode != 0 ||
+    // A screen flip in progress does not wait either: it may run from the pump itself.
+    if (state.painting != 0 || g_drawState.flipInProgress != 0 ||
+        (state.active != 0 && state.minimised == 0) || state.userWindowMode != 0 ||
         g_runState.windowless != 0) {
         return 0;
     }

@@ -13,6 +13,9 @@
 #include "core/window/main_window.h"
 #include "core/window/screen_size.h"
 #include "core/window/window_state.h"
+#include "graphics/drawscreen/draw_screen.h"
+#include "graphics/restore/device_restore.h"
+#include "graphics/restore/graph_restore_sources.h"
 #include "graphics/softimage/soft_image.h"
 #include "graphics/system/graphics_system.h"
 #include "platform/input/module_functions.h"
@@ -80,7 +83,8 @@ int RunInitSequence() {
     }
     g_windowState.usePerformanceCounter = plat::PerformanceFrequency() != 0 ? 1 : 0;
     LogSystemInformation();
-    // The graphics system's default graph-restore handler is registered here once it exists.
+    // The built-in restore is registered by name, so that the engine reports a handler from the start.
+    RegisterGraphRestoreHandler(RestoreGraphsFromSources);
     StartUpCom();
 
     if (CreateMainWindow() != 0) return FailStart();
@@ -101,8 +105,10 @@ int RunInitSequence() {
     if (g_windowState.windowMode == 0 && g_windowState.userWindowMode == 0) {
         ForceForegroundWindow(g_windowState.mainWindow, 1);
     }
-    // The on-screen log, the back and then the front screen as draw screen (which arms the present timer)
-    // and, unless graphics are off, the model handles start here.
+    // The on-screen log starts here, and the model handles after the draw screens, once they exist.
+    // Selecting the front screen arms the timer that presents it.
+    SelectDrawScreen(DRAWSCREEN_BACK);
+    SelectDrawScreen(DRAWSCREEN_FRONT);
     g_runState.initialising = 0;
     if (g_windowState.oneShotClientSizeDeferredClear != 0) {
         g_windowState.oneShotClientSizeSet = 0;

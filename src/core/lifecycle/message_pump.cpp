@@ -10,6 +10,7 @@
 #include "core/menu/menu.h"
 #include "core/system/clock.h"
 #include "core/window/window_state.h"
+#include "graphics/drawscreen/draw_screen.h"
 #include "platform/os/thread.h"
 #include "platform/window/cursor.h"
 #include "platform/window/message_queue.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr std::uint32_t kWaitBeforePassMs = 1;
 constexpr std::uint32_t kWaitAfterPassMs = 24;
-constexpr std::int32_t kDeferredRepaintMs = 64;
 
 // With one logical processor there is no sound thread: the pump refills the stream sounds itself.
 void ServeSoundWithoutItsThread() {
@@ -68,7 +68,7 @@ void CarryOutDeferredRepaint() {
     WINDOWSTATE& state = g_windowState;
     const std::int32_t now = GetMillisecondClock();
     if (state.deferredRepaint == 0 || now - state.deferredRepaintTime <= kDeferredRepaintMs) return;
-    // The graphics system repaints the screen here (unless an inactive image is set) once it exists.
+    if (state.inactiveImageSet == 0) RepaintScreen();
     state.deferredRepaintTime = now;
     state.deferredRepaint = 0;
 }

@@ -11,12 +11,16 @@
 #include "core/log/log.h"
 #include "core/menu/menu.h"
 #include "core/mouse/mouse.h"
+#include "core/system/clock.h"
 #include "core/window/main_window.h"
 #include "core/window/window_state.h"
+#include "graphics/drawscreen/draw_screen.h"
+#include "graphics/drawstate/draw_state.h"
 #include "platform/os/thread.h"
 #include "platform/window/cursor.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
+#include "vorna.h"
 
 namespace vorna {
 
@@ -80,6 +84,30 @@ void OnSize(WPARAM wParam) {
     FitWindowToScreen();
 }
 
+// A paint of the whole client area repaints at once; partial paints (a window dragged over ours) repaint
+// at most every 64 ms, and the pump completes the last one. The repaint does not wait for the blank.
+void RepaintForPaint(const Rect& update) {
+    WINDOWSTATE& state = g_windowState;
+    Rect client{};
+    GetClientRect(GetOutputWindow(), &client);
+    const bool whole = update.left <= client.left && update.top <= client.top &&
+                       update.right >= client.right && update.bottom >= client.bottom;
+    const std::int32_t now = GetMillisecondClock();
+    if (!whole) {
+        if (state.deferredRepaint == 0) {
+            state.deferredRepaint = 1;
+            state.deferredRepaintTime = now;
+            return;
+        }
+        if (now - state.deferredRepaintTime <= kDeferredRepaintMs) return;
+        state.deferredRepaintTime = now;
+    }
+    const int vsync = IsVSyncWaitOn();
+    SetVSyncWait(0);
+    RepaintScreen();
+    SetVSyncWait(vsync);
+}
+
 LRESULT OnPaint(WindowHandle window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
     WINDOWSTATE& state = g_windowState;
     state.paintSeen = 1;
@@ -87,8 +115,10 @@ LRESULT OnPaint(WindowHandle window, std::uint32_t message, WPARAM wParam, LPARA
     if (!BeginPaint(window, &paint)) return DefWindowProc(window, message, wParam, lParam);
     if (state.windowMode == 1) {
         state.painting = 1;
-        // The inactive image, the background fill before start-up and the repaint of the back screen
-        // are drawn here by the graphics system once it exists.
+        // The inactive image and the background fill before start-up join here once they can be set.
+        if (g_runState.initialised != 0 && g_drawState.renderTargets[0] == DRAWSCREEN_BACK) {
+            RepaintForPaint(paint.update);
+        }
         state.painting = 0;
     }
     EndPaint(window, paint);

@@ -22,6 +22,8 @@ inline constexpr int kEngineLockQueueSize = 4096;
 inline constexpr int kMaxSelectedMenuCommands = 64;
 inline constexpr int kMaxMenuItems = 128;
 inline constexpr int kMenuItemTextBytes = 128;
+// A repaint that partial paints deferred waits at least this long after the last one.
+inline constexpr std::int32_t kDeferredRepaintMs = 64;
 inline constexpr int kMaxToolBarButtons = 64;
 inline constexpr int kMaxMouseClicks = 32;
 inline constexpr int kMaxExtraWindows = 16;

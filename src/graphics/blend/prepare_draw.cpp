@@ -3,7 +3,9 @@
 #include "graphics/blend/blend_commit.h"
 #include "graphics/device/device_calls.h"
 #include "graphics/device/device_state.h"
+#include "graphics/draw/draw_settings.h"
 #include "graphics/drawstate/draw_state.h"
+#include "graphics/light/light.h"
 #include "graphics/renderstate/render_state_cache.h"
 #include "vorna.h"
 
@@ -29,6 +31,26 @@ void RemoveShaders() {
         DeviceSetPixelShader(nullptr);
         cache.pixelShader = nullptr;
     }
+}
+
+// A lit draw brings the device's lights and material up to date and takes the material colours from the
+// vertex colours; any other draw switches lighting off.
+void ApplyLighting(int flags) {
+    if ((flags & DRAWFLAG_LIGHTING) == 0 || g_lightTable.lightingOff != 0) {
+        if (g_renderCache.lighting != 0) ApplyLightingRenderState(0);
+        return;
+    }
+    if (g_lightTable.lightsChanged != 0 || g_lightTable.resendAll != 0) {
+        RefreshDeviceLights();
+    } else if (g_renderCache.lighting == 0) {
+        ApplyLightingRenderState(1);
+    }
+    if (g_drawMaterial.changed != 0) {
+        ApplyMaterial(&g_drawMaterial.material);
+        g_drawMaterial.changed = 0;
+    }
+    ApplyDiffuseMaterialSource(1);
+    ApplySpecularMaterialSource(1);
 }
 
 void ApplyDepthSettings(const ZSETTINGS& settings, bool twoD) {
@@ -102,8 +124,7 @@ void ApplyAddressModes(int flags) {
 int PrepareDeviceDraw(const TEXFORMATREQUEST* description, plat::Direct3DTexture9* texture, int flags) {
     if (DeviceExists() == 0) return -1;
     if ((flags & DRAWFLAG_KEEP_SHADERS) == 0) RemoveShaders();
-    // Lights are not kept by this device layer yet: lighting stays off.
-    if (g_renderCache.lighting != 0) ApplyLightingRenderState(0);
+    ApplyLighting(flags);
     ApplySpecularEnable((flags & DRAWFLAG_SPECULAR) != 0 ? 1 : 0);
     const bool threeD = (flags & DRAWFLAG_3D_DEPTH) != 0;
     ApplyDepthSettings(threeD ? g_drawState.z3D : g_drawState.z2D, !threeD);

@@ -6,6 +6,7 @@
 #include "graphics/device/back_buffer_read_test.h"
 #include "graphics/device/device_calls.h"
 #include "graphics/device/device_state.h"
+#include "graphics/present/present.h"
 #include "graphics/renderstate/render_state_cache.h"
 #include "graphics/screen/screen_state.h"
 #include "platform/d3d/format_table.h"
@@ -322,6 +323,7 @@ int SetUpDirect3DDevice() {
     if (SurveyDepthFormat() != 0 || SurveyTextureFormats() != 0) return -1;
     LogCapabilities();
     RunBackBufferReadTest();
+    MeasureVBlankPeriod();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The graph handle table's entry callbacks and the handle operations every graph operation uses.
 #include "core/memory/tracked_memory.h"
 
+#include "graphics/draw/soft_target.h"
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/graph/graph_record.h"
 #include "graphics/graph/graph_restore.h"
@@ -29,6 +30,8 @@ void ForgetGraphAsTarget(int graph) {
     for (int slot = 0; slot < kMaxRenderTargets; ++slot) {
         if (g_drawState.renderTargets[slot] != graph) continue;
         g_drawState.renderTargets[slot] = slot == 0 ? DRAWSCREEN_FRONT : -1;
+        // The software renderer must not go on drawing into the graph's image.
+        if (slot == 0) SetSoftDrawTarget(nullptr);
     }
     if (g_drawState.depthGraph == graph) g_drawState.depthGraph = kDepthGraphNone;
 }

@@ -37,6 +37,14 @@ void ShareBlock(GRAPHRECORD* graph, GRAPHRECORD* source) {
 }
 
 // Copies an image record and its pixels to where, pointing the copy's pixels just past its record.
+// An image record and its pixels take this many bytes of a block, rounded so that a record after them
+// stays aligned.
+std::int64_t ImageShareBytes(const PIXELIMAGE* image) {
+    constexpr std::int64_t kAlign = alignof(PIXELIMAGE);
+    const std::int64_t bytes = static_cast<std::int64_t>(sizeof(PIXELIMAGE)) + ComputePixelImageSize(image);
+    return (bytes + kAlign - 1) / kAlign * kAlign;
+}
+
 std::uint8_t* CopyImageInto(std::uint8_t* where, const PIXELIMAGE* image, PIXELIMAGE** copy) {
     auto* record = reinterpret_cast<PIXELIMAGE*>(where);
     *record = *image;
@@ -45,7 +53,7 @@ std::uint8_t* CopyImageInto(std::uint8_t* where, const PIXELIMAGE* image, PIXELI
     std::memcpy(data, image->pixels, static_cast<std::size_t>(bytes));
     record->pixels = data;
     *copy = record;
-    return data + bytes;
+    return where + ImageShareBytes(image);
 }
 
 GRAPHRESTOREDATA* MakePathBlock(const char* path) {
@@ -83,9 +91,8 @@ GRAPHRESTOREDATA* MakeMemoryBlock(const GRAPHRESTORESOURCE& source) {
 }
 
 GRAPHRESTOREDATA* MakeImageBlock(const PIXELIMAGE* color, const PIXELIMAGE* alpha) {
-    std::int64_t bytes = static_cast<std::int64_t>(sizeof(PIXELIMAGE)) + ComputePixelImageSize(color);
-    if (alpha != nullptr)
-        bytes += static_cast<std::int64_t>(sizeof(PIXELIMAGE)) + ComputePixelImageSize(alpha);
+    std::int64_t bytes = ImageShareBytes(color);
+    if (alpha != nullptr) bytes += ImageShareBytes(alpha);
     GRAPHRESTOREDATA* block = AllocateBlock(bytes);
     if (block == nullptr) {
         WriteLogText("転送する基本イメージを保存するメモリ領域の確保に失敗しました\n");

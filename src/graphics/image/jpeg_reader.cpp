@@ -109,7 +109,7 @@ void AttachStreamToJpegSource(j_decompress_ptr info, STREAMSOURCE* source) {
 void LogJpegMessage(j_common_ptr info) {
     char text[JMSG_LENGTH_MAX];
     info->err->format_message(info, text);
-    WriteLogFormat("%s\n", text);
+    WriteLogFormat("%s", text);
 }
 
 [[noreturn]] void HandleJpegFatalError(j_common_ptr info) {

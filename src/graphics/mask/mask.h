@@ -72,8 +72,8 @@ void HonourMaskClosePending();
 // The viewport on the draw area, sent even when the cache holds it.
 void ApplyMaskViewport();
 
-// What drawing goes to outside the mask: the draw-screen graph's image or surface once graphs exist,
-// today the screen's.
+// What drawing goes to outside the mask: the draw-screen graph's image or surface when a graph is the draw
+// screen, else the screen's.
 MEMIMG* MaskTargetMemImg();
 plat::Direct3DSurface9* MaskTargetSurface();
 

@@ -11,6 +11,7 @@
 #include "graphics/device/device_calls.h"
 #include "graphics/device/device_state.h"
 #include "graphics/drawstate/draw_state.h"
+#include "graphics/graph/graph_record.h"
 #include "graphics/mask/mask.h"
 #include "graphics/renderstate/render_state_cache.h"
 #include "graphics/screen/screen_state.h"
@@ -87,13 +88,25 @@ void ReleaseObject(Object*& object) {
     object = nullptr;
 }
 
+// The draw screen's graph when render target 0 is one, else null.
+GRAPHRECORD* DrawScreenGraph() {
+    return GetGraphEntry(g_drawState.renderTargets[0], 0);
+}
+
 }  // namespace
 
 MEMIMG* MaskTargetMemImg() {
+    GRAPHRECORD* graph = DrawScreenGraph();
+    if (graph != nullptr && IsMemImgValid(&graph->view) != 0) return &graph->view;
     return &g_softScreens.screen;
 }
 
 plat::Direct3DSurface9* MaskTargetSurface() {
+    const GRAPHRECORD* graph = DrawScreenGraph();
+    if (graph != nullptr && IsHardwareSource(graph->source) != 0 && graph->source->tileCount > 0) {
+        const GRAPHSOURCETILE& tile = graph->source->tiles[0];
+        return tile.multiSampleSurface != nullptr ? tile.multiSampleSurface : tile.surface;
+    }
     return g_deviceState.subBackBuffer != nullptr ? g_deviceState.subBackBuffer : g_deviceState.backBuffer;
 }
 

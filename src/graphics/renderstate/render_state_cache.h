@@ -177,6 +177,9 @@ int ApplyScissorRect(const plat::Rect* rect);
 int ApplyVertexFormat(std::uint32_t fvf);
 // The device was made anew: the shaders, declaration and vertex format it had are unknown.
 void ForgetDeviceShaderRecords();
+// The device went with every object bound to it: no texture, surface, shader or declaration the cache
+// remembers may be taken for a new object that happens to get the same address.
+void ForgetDeviceObjectPointers();
 
 // Pending blend inputs.
 int SetPendingBlendMode(int mode, int textureAlphaKind, int alphaTestKind);

@@ -9,6 +9,9 @@
 #include "graphics/blend/white_texture.h"
 #include "graphics/device/device_state.h"
 #include "graphics/device/memory_texture_cache.h"
+#include "graphics/draw/draw_calls.h"
+#include "graphics/draw/draw_settings.h"
+#include "graphics/drawscreen/draw_screen.h"
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/graph/graph_record.h"
 #include "graphics/light/light.h"
@@ -16,7 +19,9 @@
 #include "graphics/math/projection.h"
 #include "graphics/memimg/lookup_tables.h"
 #include "graphics/memimg/soft_draw_state.h"
+#include "graphics/present/present.h"
 #include "graphics/renderstate/render_state_cache.h"
+#include "graphics/restore/activation_hooks.h"
 #include "graphics/screen/screen_state.h"
 
 namespace vorna {
@@ -90,6 +95,7 @@ int SetUpGraphicsDevice() {
     }
     ReleaseDirect3D();
     if (IsFullScreenMode() != 0 && SwitchDisplayMode() != 0) return -1;
+    MeasureVBlankPeriod();
     return 0;
 }
 
@@ -146,14 +152,17 @@ int StartUpGraphicsSystem() {
     } else {
         CreateSoftScreen();
     }
+    ResetDrawSettings();
     BuildMemImgTables();
     StartUpMaskHandles();
+    InstallGraphicsActivationHooks();
     return 0;
 }
 
 int ShutDownGraphicsSystem() {
     SCREENSTATE& screen = g_screenState;
     if (screen.initialised == 0) return 0;
+    RemoveGraphicsActivationHooks();
     ShutDownMaskHandles();
     // What the batch holds refers to textures that are about to go.
     g_vertexBatch.count = 0;
@@ -163,6 +172,8 @@ int ShutDownGraphicsSystem() {
     ShutDownLights();
     TearDownGraphicsDevice();
     ReleaseSoftScreens();
+    FreeVertexPolygonScratch();
+    ReleaseLayeredWindowBitmap();
     ShutDownHandleTable(&screen.graphTable);
     screen.initialised = 0;
     return 0;

@@ -18,11 +18,25 @@ namespace {
 struct READSOURCE {
     plat::Direct3DSurface9* surface;
     plat::D3DFORMAT format;
+    // A texture that is no render target holds its pixels where a lock reaches them; a copy through a
+    // render target cannot read it (only render targets and default-pool surfaces may be stretched).
+    bool lockable;
 };
 
-int IsInsideDrawScreen(const INTRECT& rect) {
-    return rect.left >= 0 && rect.left < rect.right && rect.right <= g_drawState.drawScreenWidth &&
-                   rect.top >= 0 && rect.top < rect.bottom && rect.bottom <= g_drawState.drawScreenHeight
+// The draw screen bounds a read of the screen; a graph's own tile (or image in software) bounds a read of
+// that graph, which may be larger than the screen.
+int IsInsideReadSource(const INTRECT& rect, const GRAPHRECORD* record, int tile) {
+    int width = g_drawState.drawScreenWidth;
+    int height = g_drawState.drawScreenHeight;
+    if (record != nullptr && g_screenState.hardware != 0 && tile >= 0 && tile < record->source->tileCount) {
+        width = record->source->tiles[tile].textureWidth;
+        height = record->source->tiles[tile].textureHeight;
+    } else if (record != nullptr && g_screenState.hardware == 0) {
+        width = record->width;
+        height = record->height;
+    }
+    return rect.left >= 0 && rect.left < rect.right && rect.right <= width && rect.top >= 0 &&
+                   rect.top < rect.bottom && rect.bottom <= height
                ? 1
                : 0;
 }
@@ -37,13 +51,14 @@ READSOURCE DeviceReadSource(const GRAPHRECORD* record, int tile) {
     if (record == nullptr) {
         plat::Direct3DSurface9* screen =
             g_deviceState.subBackBuffer != nullptr ? g_deviceState.subBackBuffer : g_deviceState.backBuffer;
-        return READSOURCE{screen, static_cast<plat::D3DFORMAT>(g_deviceState.screenFormat)};
+        return READSOURCE{screen, static_cast<plat::D3DFORMAT>(g_deviceState.screenFormat), false};
     }
     const GRAPHSOURCETILE* sourceTile = &record->source->tiles[tile];
     plat::Direct3DSurface9* surface =
         sourceTile->multiSampleSurface != nullptr ? sourceTile->multiSampleSurface : sourceTile->surface;
     const int format = g_deviceState.textureFormats[record->source->formatIndex];
-    return READSOURCE{surface, static_cast<plat::D3DFORMAT>(format)};
+    return READSOURCE{surface, static_cast<plat::D3DFORMAT>(format),
+                      record->source->request.renderTarget == 0};
 }
 
 int LockDirectly(const READSOURCE& source, const plat::Rect& area, int readOnly,
@@ -98,8 +113,8 @@ int LockOnDevice(const INTRECT& rect, PIXELIMAGE* image, const GRAPHRECORD* reco
     }
     const plat::Rect area{rect.left, rect.top, rect.right, rect.bottom};
     plat::D3DLOCKED_RECT locked{};
-    const int direct =
-        g_deviceState.backBufferLockFaster != 0 && LockDirectly(source, area, readOnly, &locked) == 0;
+    const bool tryDirect = g_deviceState.backBufferLockFaster != 0 || source.lockable;
+    const bool direct = tryDirect && LockDirectly(source, area, readOnly, &locked) == 0;
     if (!direct && LockThroughCopy(source, area, &locked) != 0) return -1;
     image->format = *format;
     image->pitch = locked.Pitch;
@@ -126,8 +141,8 @@ int LockInMemory(const INTRECT& rect, PIXELIMAGE* image, const GRAPHRECORD* reco
 int LockDrawScreenPixels(INTRECT rect, PIXELIMAGE* image, int graph, int readOnly, int tile) {
     FlushVertexBatch(0);
     CloseDeviceScene();
-    if (IsInsideDrawScreen(rect) == 0) return -1;
     const GRAPHRECORD* record = ReadGraph(graph);
+    if (IsInsideReadSource(rect, record, tile) == 0) return -1;
     const int result = g_screenState.hardware != 0 ? LockOnDevice(rect, image, record, readOnly, tile)
                                                    : LockInMemory(rect, image, record);
     if (result != 0) return -1;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "platform/vblank/vertical_blank.h"
 #include "platform/window/window.h"
 
 namespace plat {
@@ -13,6 +14,8 @@ namespace {
 
 constexpr GLsizeiptr kVertexStreamBytes = 4 << 20;
 constexpr GLsizeiptr kIndexStreamBytes = 1 << 20;
+// A buffer swap that came back sooner did not wait for the display.
+constexpr std::uint64_t kSwapDidNotWaitUs = 500;
 
 // A channel of a clear colour as the float that lands on the value the layer's own encoding gives (the
 // top bits of the 8-bit value in channels narrower than 8 bits) whichever way the driver rounds.
@@ -260,7 +263,14 @@ HRESULT GlDevice::PresentBackBuffer(const Rect* source, const Rect* destination,
     glBlitFramebuffer(0, 0, buffer.Width(), buffer.Height(), placed.left, windowHeight - placed.top,
                       placed.right, windowHeight - placed.bottom, GL_COLOR_BUFFER_BIT,
                       sameSize ? GL_NEAREST : GL_LINEAR);
+    const std::uint64_t swapStart = VerticalBlankClockUs();
     SDL_GL_SwapWindow(context_->Window());
+    // Offscreen drivers and compositors may swap without waiting; the frame rate must still follow the
+    // display when the device was made to present once per blank.
+    const bool oncePerBlank = Parameters().PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
+    if (oncePerBlank && VerticalBlankClockUs() - swapStart < kSwapDidNotWaitUs) {
+        WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN);
+    }
     return D3D_OK;
 }
 

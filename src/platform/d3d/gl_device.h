@@ -9,6 +9,7 @@
 
 #include "platform/d3d/device_base.h"
 #include "platform/d3d/gl_context.h"
+#include "platform/d3d/gl_device_loss.h"
 #include "platform/d3d/gl_image.h"
 #include "platform/d3d/gl_stage_program.h"
 #include "platform/d3d/vertex_layout.h"
@@ -38,6 +39,7 @@ class GlDevice final : public DeviceBase {
                          std::uint32_t stencil) override;
     HRESULT DrawVertices(const DrawCall& draw) override;
     HRESULT PresentBackBuffer(const Rect* source, const Rect* destination, WindowHandle window) override;
+    HRESULT CooperativeLevel() override;
     void StatesChanged(StateGroup group) override;
 
   private:
@@ -110,6 +112,7 @@ class GlDevice final : public DeviceBase {
     ProgramCache programs_;
     std::unordered_map<std::uint64_t, GLuint> samplers_;
     SentStates sent_;
+    const GlDeviceSerial serial_ = NextGlDeviceSerial();
 };
 
 }  // namespace plat

@@ -1,0 +1,167 @@
+// The graph draws: at a position, stretched, mirrored, in part and on a free quadrilateral.
+#include <algorithm>
+#include <cmath>
+
+#include "core/lifecycle/run_state.h"
+#include "graphics/batch/graph_draw.h"
+#include "graphics/batch/quad_map_draw.h"
+#include "graphics/blend/blend_commit.h"
+#include "graphics/draw/draw_calls.h"
+#include "graphics/draw/draw_prologue.h"
+#include "graphics/draw/soft_graph_draw.h"
+#include "graphics/drawstate/draw_state.h"
+#include "graphics/math/rect_clip.h"
+#include "graphics/memimg/soft_draw_state.h"
+
+namespace vorna {
+
+namespace {
+
+constexpr int kExact = 1;
+constexpr int kInexact = 0;
+// The seeds of the quadrilateral's bounding box.
+constexpr int kBoundingMinimumSeed = 0xFFFFFF;
+constexpr int kBoundingMaximumSeed = 0;
+
+INTRECT OrderedRect(int x1, int y1, int x2, int y2) {
+    return INTRECT{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+// The stretched draw with its corners as ints (for the rectangle and the software renderer) and as
+// floats (for the device).
+int DrawStretchedCore(int x1, int y1, int x2, int y2, float fx1, float fy1, float fx2, float fy2, int graph,
+                      int transparent, int exact) {
+    GRAPHRECORD* record = nullptr;
+    const int checked = BeginGraphDraw(graph, &record);
+    if (checked != kDrawProceeds) return checked;
+    const bool onDevice = GraphHasDeviceTexture(record);
+    return RunDrawBrackets(OrderedRect(x1, y1, x2, y2), onDevice, [&] {
+        if (onDevice) {
+            return StretchGraphOnDevice(x1, y1, x2, y2, fx1, fy1, fx2, fy2, record, CurrentBlendGraph(),
+                                        transparent, exact);
+        }
+        return StretchGraphToSoftScreen(x1, y1, x2, y2, record, transparent);
+    });
+}
+
+struct SAVEDDRAWAREA {
+    INTRECT area;
+    float areaF[4];
+};
+
+void PutDrawArea(const INTRECT& area, const float* areaF) {
+    g_drawState.drawArea = area;
+    std::copy(areaF, areaF + 4, g_drawState.drawAreaF);
+    SetMemImgClipRect(&area);
+}
+
+SAVEDDRAWAREA NarrowDrawArea(int x, int y, int width, int height) {
+    SAVEDDRAWAREA saved{g_drawState.drawArea, {}};
+    std::copy(g_drawState.drawAreaF, g_drawState.drawAreaF + 4, saved.areaF);
+    INTRECT narrowed{x, y, x + width, y + height};
+    ClipRectangle(&narrowed, &saved.area);
+    const float narrowedF[4] = {static_cast<float>(narrowed.left), static_cast<float>(narrowed.top),
+                                static_cast<float>(narrowed.right), static_cast<float>(narrowed.bottom)};
+    PutDrawArea(narrowed, narrowedF);
+    return saved;
+}
+
+int TruncateToInt(float value) {
+    return static_cast<int>(std::trunc(value));
+}
+
+}  // namespace
+
+int DrawGraphAt(int x, int y, int graph, int transparent) {
+    if (g_runState.initialised == 0) return -1;
+    GRAPHRECORD* record = nullptr;
+    const int checked = BeginGraphDraw(graph, &record);
+    if (checked != kDrawProceeds) return checked;
+    const INTRECT rect{x, y, x + record->width, y + record->height};
+    // A graph's movie frame advances here once movies exist; until then every graph's movie is -1.
+    const bool onDevice = GraphHasDeviceTexture(record);
+    return RunDrawBrackets(rect, onDevice, [&] {
+        if (onDevice) {
+            return BlitGraphOnDevice(CurrentBlendGraph(), x, y, static_cast<float>(x), static_cast<float>(y),
+                                     record, transparent, kExact);
+        }
+        return BlitGraphToSoftScreen(x, y, transparent, record);
+    });
+}
+
+int DrawGraphStretched(int x1, int y1, int x2, int y2, int graph, int transparent) {
+    return DrawStretchedCore(x1, y1, x2, y2, static_cast<float>(x1), static_cast<float>(y1),
+                             static_cast<float>(x2), static_cast<float>(y2), graph, transparent, kExact);
+}
+
+int DrawGraphStretchedF(float x1, float y1, float x2, float y2, int graph, int transparent) {
+    return DrawStretchedCore(TruncateToInt(x1), TruncateToInt(y1), TruncateToInt(x2), TruncateToInt(y2), x1,
+                             y1, x2, y2, graph, transparent, kInexact);
+}
+
+int DrawGraphMirrored(int x, int y, int graph, int transparent) {
+    const GRAPHRECORD* record = GetGraphEntry(graph, 0);
+    if (record == nullptr) return -1;
+    return DrawGraphStretched(x + record->width, y, x, y + record->height, graph, transparent);
+}
+
+int DrawGraphPart(int dx, int dy, int sx, int sy, int width, int height, int graph, int transparent,
+                  int mirror) {
+    if (width <= 0 || height <= 0) return -1;
+    const SAVEDDRAWAREA saved = NarrowDrawArea(dx, dy, width, height);
+    int result = -1;
+    if (mirror != 0) {
+        const GRAPHRECORD* record = GetGraphEntry(graph, 0);
+        if (record != nullptr) {
+            result = DrawGraphMirrored(dx + sx + width - record->width, dy - sy, graph, transparent);
+        }
+    } else {
+        result = DrawGraphAt(dx - sx, dy - sy, graph, transparent);
+    }
+    PutDrawArea(saved.area, saved.areaF);
+    return result;
+}
+
+int DrawGraphPartStretchedF(float x1, float y1, float x2, float y2, int sx, int sy, int width, int height,
+                            int graph, int transparent) {
+    if (width <= 0 || height <= 0) return -1;
+    const int part = CreateSubGraph(sx, sy, width, height, graph);
+    if (part == -1) return -1;
+    DrawGraphStretchedF(x1, y1, x2, y2, part, transparent);
+    RemoveGraphHandle(part);
+    return 0;
+}
+
+int DrawGraphQuadF(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, int graph,
+                   int transparent) {
+    return DrawGraphQuadCore(graph, x1, y1, x2, y2, x3, y3, x4, y4, transparent, 0);
+}
+
+int DrawGraphQuadCore(int graph, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                      float y4, int transparent, int spare) {
+    GRAPHRECORD* record = nullptr;
+    const int checked = BeginGraphDraw(graph, &record);
+    if (checked != kDrawProceeds) return checked;
+    const int xs[4] = {TruncateToInt(x1), TruncateToInt(x2), TruncateToInt(x3), TruncateToInt(x4)};
+    const int ys[4] = {TruncateToInt(y1), TruncateToInt(y2), TruncateToInt(y3), TruncateToInt(y4)};
+    INTRECT rect{std::min(xs[0], kBoundingMinimumSeed), std::min(ys[0], kBoundingMinimumSeed),
+                 std::max(xs[0], kBoundingMaximumSeed), std::max(ys[0], kBoundingMaximumSeed)};
+    for (int k = 1; k < 4; ++k) {
+        rect.left = std::min(rect.left, xs[k]);
+        rect.top = std::min(rect.top, ys[k]);
+        rect.right = std::max(rect.right, xs[k]);
+        rect.bottom = std::max(rect.bottom, ys[k]);
+    }
+    const bool onDevice = GraphHasDeviceTexture(record);
+    // The graph's corners in the order top-left, top-right, bottom-left, bottom-right.
+    return RunDrawBrackets(rect, onDevice, [&] {
+        if (onDevice) {
+            const QUADCORNERS corners{{x1, x2, x4, x3}, {y1, y2, y4, y3}};
+            return MapGraphQuadOnDeviceF(corners, record, CurrentBlendGraph(),
+                                         transparent != 0 ? DRAWFLAG_TRANSPARENT : 0, spare);
+        }
+        return MapGraphQuadToSoftScreenF(x1, y1, x2, y2, x4, y4, x3, y3, record, transparent);
+    });
+}
+
+}  // namespace vorna

@@ -1,0 +1,107 @@
+// Copies of a rectangle of the draw screen (or of a render-target graph) into a graph.
+#include "graphics/batch/vertex_batch.h"
+#include "graphics/device/device_calls.h"
+#include "graphics/device/device_state.h"
+#include "graphics/drawscreen/draw_screen.h"
+#include "graphics/drawstate/draw_state.h"
+#include "graphics/graph/graph_record.h"
+#include "graphics/screen/screen_state.h"
+#include "graphics/system/graphics_system.h"
+#include "graphics/transfer/pixel_transfer.h"
+#include "graphics/transform/transform.h"
+#include "vorna.h"
+
+namespace vorna {
+
+namespace {
+
+struct SCREENCOPY {
+    GRAPHRECORD* source;  // null: the screen
+    GRAPHRECORD* destination;
+    INTRECT rect;
+    int destX;
+    int destY;
+};
+
+bool FitsBothSides(const SCREENCOPY& copy) {
+    const INTRECT& r = copy.rect;
+    if (r.left < 0 || r.left >= r.right || r.top < 0 || r.top >= r.bottom) return false;
+    if (r.right > g_drawState.drawScreenWidth || r.bottom > g_drawState.drawScreenHeight) return false;
+    return copy.destX + r.right - r.left <= copy.destination->width &&
+           copy.destY + r.bottom - r.top <= copy.destination->height;
+}
+
+const GRAPHSOURCETILE* FirstTile(const GRAPHRECORD* entry) {
+    if (entry == nullptr || IsHardwareSource(entry->source) == 0 || entry->source->tileCount == 0)
+        return nullptr;
+    return &entry->source->tiles[0];
+}
+
+plat::Direct3DSurface9* SourceSurface(const GRAPHRECORD* source) {
+    if (const GRAPHSOURCETILE* tile = FirstTile(source)) {
+        return tile->multiSampleSurface != nullptr ? tile->multiSampleSurface : tile->surface;
+    }
+    return g_deviceState.subBackBuffer != nullptr ? g_deviceState.subBackBuffer : g_deviceState.backBuffer;
+}
+
+int CopyInMemory(const SCREENCOPY& copy) {
+    const MEMIMG* source = copy.source != nullptr ? &copy.source->view : &g_softScreens.screen;
+    return CopyMemImgRect(&copy.destination->view, source, &copy.rect, copy.destX, copy.destY) < 0 ? -1 : 0;
+}
+
+int CopyOnDevice(const SCREENCOPY& copy, int sourceValue, int graph) {
+    const INTRECT& r = copy.rect;
+    const GRAPHSOURCETILE* destinationTile = FirstTile(copy.destination);
+    if (destinationTile != nullptr && copy.destination->source->request.renderTarget != 0) {
+        // A graph derived from another sits at its place inside the shared surface.
+        const int fromX = copy.source != nullptr ? copy.source->sourceX : 0;
+        const int fromY = copy.source != nullptr ? copy.source->sourceY : 0;
+        const int toX = copy.destination->sourceX + copy.destX;
+        const int toY = copy.destination->sourceY + copy.destY;
+        const plat::Rect from{fromX + r.left, fromY + r.top, fromX + r.right, fromY + r.bottom};
+        const plat::Rect to{toX, toY, toX + r.right - r.left, toY + r.bottom - r.top};
+        return plat::Failed(DeviceStretchRect(SourceSurface(copy.source), &from, destinationTile->surface,
+                                              &to, plat::D3DTEXF_NONE))
+                   ? -1
+                   : 0;
+    }
+    PIXELIMAGE image{};
+    if (LockDrawScreenPixels(r, &image, copy.source != nullptr ? sourceValue : DRAWSCREEN_BACK, 1, 0) != 0) {
+        return -1;
+    }
+    PIXELTRANSFER transfer{};
+    transfer.graph = graph;
+    transfer.sourceRect = INTRECT{0, 0, image.width, image.height};
+    transfer.destX = copy.destX;
+    transfer.destY = copy.destY;
+    transfer.image = &image;
+    transfer.blendGraph = -1;
+    const int result = TransferPixelsToGraph(transfer);
+    UnlockDrawScreenPixels();
+    return result < 0 ? -1 : 0;
+}
+
+}  // namespace
+
+int CopyScreenRectToGraph(int source, int x1, int y1, int x2, int y2, int destX, int destY, int graph) {
+    SCREENCOPY copy{};
+    copy.destination = GetGraphEntry(graph, 0);
+    if (copy.destination == nullptr || copy.destination->source == nullptr) return -1;
+    FlushVertexBatch(0);
+    CloseDeviceScene();
+    copy.source = GetGraphEntry(source, 0);
+    copy.rect = INTRECT{x1, y1, x2, y2};
+    copy.destX = destX;
+    copy.destY = destY;
+    if (!FitsBothSides(copy)) return -1;
+    if (IsHardwareSource(copy.destination->source) == 0) return CopyInMemory(copy);
+    return CopyOnDevice(copy, source, graph);
+}
+
+int CaptureScreenToGraph(int x1, int y1, int x2, int y2, int graph) {
+    const GRAPHRECORD* entry = GetGraphEntry(graph, 0);
+    if (entry == nullptr || entry->width != x2 - x1 || entry->height != y2 - y1) return -1;
+    return CopyScreenRectToGraph(g_drawState.renderTargets[0], x1, y1, x2, y2, 0, 0, graph);
+}
+
+}  // namespace vorna

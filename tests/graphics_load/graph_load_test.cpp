@@ -1,0 +1,203 @@
+// Single graph loads: files with and without their alpha file, missing and unreadable files, loads into a
+// graph that exists, graphs from pixel images (mirrored, block-compressed), and the colour-key treatment.
+#include "load_test_support.h"
+
+#include <cstdio>
+
+#include "graphics/load/graph_build.h"
+#include "graphics/pixel/pixel_image_ops.h"
+
+namespace vorna {
+namespace {
+
+using test::Bytes;
+using test::kRgb;
+
+class GraphLoadTest : public test::LoadFixture {};
+
+TEST_F(GraphLoadTest, FilesLoadWithTheAlphaOfTheirAlphaFile) {
+    struct Case {
+        const char* name;
+        const char* alphaName;  // null: no alpha file
+        Bytes (*make)(int, int);
+        Bytes (*makeAlpha)(int, int);
+    };
+    const Case cases[] = {
+        {"plain.png", nullptr, test::MakeNamedPng, nullptr},
+        {"keyed.png", "keyed_a.png", test::MakeNamedPng, test::MakeAlphaPng},
+        {"plain.bmp", nullptr, test::MakeNamedBmp, nullptr},
+        {"keyed.bmp", "keyed_a.bmp", test::MakeNamedBmp, test::MakeAlphaBmp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFile(c.name, c.make(37, 21));
+        if (c.alphaName != nullptr) test::WriteFile(c.alphaName, c.makeAlpha(37, 21));
+        const int graph = LoadGraphFile(c.name, 0);
+        ASSERT_GE(graph, 0);
+        int width = 0;
+        int height = 0;
+        ASSERT_EQ(QueryGraphSize(graph, &width, &height), 0);
+        EXPECT_EQ(width, 37);
+        EXPECT_EQ(height, 21);
+        test::ExpectNamedPixels(graph, 0, 0);
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{36, 20}, std::pair{5, 11}}) {
+            const std::uint32_t alpha = test::GraphPixel(graph, x, y) >> 24;
+            EXPECT_EQ(alpha, c.alphaName != nullptr ? test::NamedAlpha(x, y) : 0xFFu) << x << "," << y;
+        }
+        EXPECT_EQ(DeleteGraph(graph), 0);
+    }
+}
+
+TEST_F(GraphLoadTest, AFileThatIsMissingOrNoImageGivesNoGraph) {
+    test::WriteFile("notes.png", Bytes{'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't'});
+    const int before = test::LiveGraphs();
+    EXPECT_EQ(LoadGraphFile("missing.png", 0), -1);
+    EXPECT_EQ(LoadGraphFile("notes.png", 0), -1);
+    EXPECT_EQ(test::LiveGraphs(), before);
+    const std::string log = test::ReadTestLog();
+    EXPECT_EQ(test::CountInLog(log, "画像ファイル missing.png がありません"), 1);
+    EXPECT_EQ(test::CountInLog(log, "notes.png"), 0);
+}
+
+TEST_F(GraphLoadTest, ALoadIntoAGraphThatExistsNeedsItsSize) {
+    test::WriteFile("small.png", test::MakeNamedPng(16, 8));
+    GRAPHLOADPARAMS settings{};
+    FillGraphLoadParams(&settings);
+    const int fits = MakeGraph(16, 8);
+    const int other = MakeGraph(8, 8);
+    ASSERT_GE(fits, 0);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(StartGraphFileLoad(&settings, 1, fits, "small.png", 1, 0, 0, 0), 0);
+    test::ExpectNamedPixels(fits, 0, 0);
+    EXPECT_EQ(StartGraphFileLoad(&settings, 1, other, "small.png", 1, 0, 0, 0), -1);
+    EXPECT_NE(GetGraphEntry(other, 0), nullptr) << "a given graph stays when the load fails";
+}
+
+TEST_F(GraphLoadTest, AFileImageInMemoryKeepsACopyForTheRestore) {
+    const Bytes png = test::MakeNamedPng(12, 10);
+    GRAPHLOADPARAMS settings{};
+    FillGraphLoadParams(&settings);
+    const int graph = LoadGraphFromFileData(&settings, 0, -1, png.data(), static_cast<int>(png.size()),
+                                            nullptr, 0, 1, 0, 0);
+    ASSERT_GE(graph, 0);
+    test::ExpectNamedPixels(graph, 0, 0);
+    const GRAPHRESTOREDATA* restore = GetGraphEntry(graph, 0)->restore;
+    ASSERT_NE(restore, nullptr);
+    EXPECT_NE(restore->memoryData, static_cast<const void*>(png.data()));
+    EXPECT_EQ(restore->memorySize, static_cast<std::int32_t>(png.size()));
+}
+
+TEST_F(GraphLoadTest, AMirroredLoadOfPixelImagesLeavesTheCallersImagesAsTheyWere) {
+    PIXELIMAGE color = test::MakeNamedImage(10, 5);
+    PIXELIMAGE alpha{};
+    ASSERT_EQ(CreatePixelImageARGB8(10, 5, &alpha), 0);
+    for (int x = 0; x < 10; ++x) {
+        for (int y = 0; y < 5; ++y) WritePixelColor(&alpha, x, y, 10 * x, 0, 0, 255);
+    }
+    const std::vector<std::uint8_t> colorBefore(static_cast<std::uint8_t*>(color.pixels),
+                                                static_cast<std::uint8_t*>(color.pixels) + color.pitch * 5);
+    GRAPHLOADPARAMS settings{};
+    FillGraphLoadParams(&settings);
+    const int graph = LoadGraphFromPixelImages(&settings, 0, -1, &color, &alpha, 1, 1, 0, 0);
+    ASSERT_GE(graph, 0);
+    EXPECT_EQ(test::GraphPixel(graph, 0, 0) & kRgb, test::NamedColor(9, 0) & kRgb);
+    EXPECT_EQ(test::GraphPixel(graph, 9, 4) & kRgb, test::NamedColor(0, 4) & kRgb);
+    EXPECT_EQ(test::GraphPixel(graph, 0, 2) >> 24, 90u);
+    EXPECT_EQ(std::memcmp(color.pixels, colorBefore.data(), colorBefore.size()), 0);
+    EXPECT_EQ(ReadPixelAsARGB8(&alpha, 1, 0) >> 16 & 0xFF, 10u);
+    FreePixelImage(&color);
+    FreePixelImage(&alpha);
+}
+
+// One 4 x 4 block: the left column in the first colour (red), the rest in the second (blue).
+Bytes LeftColumnRedDds() {
+    test::DdsSpec spec;
+    spec.fourCc = test::FourCc("DXT1");
+    spec.flags = 0x81007;
+    const Bytes block = {0x00, 0xF8, 0x1F, 0x00, 0x54, 0x54, 0x54, 0x54};
+    return test::MakeDds(spec, block);
+}
+
+TEST_F(GraphLoadTest, ABlockCompressedImageIsDecodedBeforeItIsMirrored) {
+    const Bytes dds = LeftColumnRedDds();
+    PIXELIMAGE compressed{};
+    ASSERT_EQ(LoadPixelImage(nullptr, dds.data(), static_cast<std::int32_t>(dds.size()), 1, &compressed, 0),
+              0);
+    ASSERT_TRUE(IsDxtKind(compressed.format));
+    const std::vector<std::uint8_t> before(static_cast<std::uint8_t*>(compressed.pixels),
+                                           static_cast<std::uint8_t*>(compressed.pixels) + 8);
+    GRAPHLOADPARAMS settings{};
+    FillGraphLoadParams(&settings);
+    test::WriteFile("block.dds", dds);
+    const int fromCaller = LoadGraphFromPixelImages(&settings, 0, -1, &compressed, nullptr, 1, 1, 0, 0);
+    int cells[1] = {};
+    ASSERT_EQ(RequestDividedGraphLoad("block.dds", 1, 1, 1, 4, 4, cells, 1, 1), 0);
+    for (const int graph : {fromCaller, cells[0]}) {
+        ASSERT_GE(graph, 0);
+        EXPECT_EQ(test::GraphPixel(graph, 3, 1) & kRgb, 0xFF0000u);
+        EXPECT_EQ(test::GraphPixel(graph, 0, 1) & kRgb, 0x0000FFu);
+    }
+    ASSERT_TRUE(IsDxtKind(compressed.format));
+    EXPECT_EQ(std::memcmp(compressed.pixels, before.data(), before.size()), 0);
+    FreePixelImage(&compressed);
+}
+
+TEST_F(GraphLoadTest, GraphsFromImagesAreMadeAtOnce) {
+    PIXELIMAGE color = test::MakeNamedImage(6, 6);
+    const int graph = CreateGraphFromImages(&color, nullptr, 1);
+    ASSERT_GE(graph, 0);
+    EXPECT_EQ(test::GraphPixel(graph, 5, 2) & kRgb, test::NamedColor(5, 2) & kRgb);
+    PIXELIMAGE wrongAlpha{};
+    ASSERT_EQ(CreatePixelImageARGB8(3, 3, &wrongAlpha), 0);
+    const int before = test::LiveGraphs();
+    EXPECT_EQ(CreateGraphFromImages(&color, &wrongAlpha, 1), -1);
+    EXPECT_EQ(test::LiveGraphs(), before);
+    FreePixelImage(&color);
+    FreePixelImage(&wrongAlpha);
+}
+
+// 3 x 2 around the black key: blue at the top centre, green and red at the bottom corners.
+PIXELIMAGE KeyedImage() {
+    PIXELIMAGE image{};
+    EXPECT_EQ(CreatePixelImageXRGB8(3, 2, &image), 0);
+    const std::uint32_t rows[2][3] = {{0x000000, 0x0000FF, 0x000000}, {0x00FF00, 0x000000, 0xFF0000}};
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            const std::uint32_t c = rows[y][x];
+            WritePixelColor(&image, x, y, c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF, 255);
+        }
+    }
+    return image;
+}
+
+TEST_F(GraphLoadTest, KeyPixelsBecomeTransparentAndTakeTheColourOfTheirLastNeighbour) {
+    PIXELIMAGE image = KeyedImage();
+    GRAPHBUILDSETTINGS settings{};
+    CaptureGraphCreateSettings(&settings.create);
+    settings.keyToAlpha = 1;
+    const int graph = AllocateGraphHandle();
+    ASSERT_EQ(BuildGraphFromImages(&settings, 0, graph, &image, nullptr, 1, 0), 0);
+    // Each key pixel was written by blue first, then by the green or red pixel that comes later in row order.
+    const std::uint32_t expected[2][3] = {
+        {0x0000FF00, 0xFF0000FF, 0x00FF0000},
+        {0xFF00FF00, 0x00FF0000, 0xFFFF0000},
+    };
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(test::GraphPixel(graph, x, y), expected[y][x]) << x << "," << y;
+    }
+    FreePixelImage(&image);
+}
+
+TEST_F(GraphLoadTest, TheFirstPixelCanNameTheTransparentColour) {
+    PIXELIMAGE image = test::MakeNamedImage(4, 4);
+    GRAPHBUILDSETTINGS settings{};
+    CaptureGraphCreateSettings(&settings.create);
+    settings.keyFromFirstPixel = 1;
+    const int graph = AllocateGraphHandle();
+    ASSERT_EQ(BuildGraphFromImages(&settings, 0, graph, &image, nullptr, 1, 0), 0);
+    EXPECT_EQ(GetGraphEntry(graph, 0)->source->transparentColor, test::NamedColor(0, 0) & kRgb);
+    FreePixelImage(&image);
+}
+
+}  // namespace
+}  // namespace vorna

@@ -1,0 +1,215 @@
+// One scene drawn through the public API by the whole engine, once on the device and once by the software
+// renderer, read back through the screen read-back: the two pictures agree pixel for pixel where the draw
+// is exact (opaque copies, colour keys, integer stretches, boxes) and within a stated tolerance where a
+// blend rounds (the device blends in floating point, the software renderer in integer tables).
+#include <gtest/gtest.h>
+#include <vorna.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/lifecycle/run_state.h"
+#include "graphics/pixel/pixel_image_ops.h"
+#include "graphics/screen/screen_state.h"
+#include "graphics/transform/transform.h"
+#include "graphics_image/image_fixtures.h"
+#include "support/immediate_vblank.h"
+
+// After the fixtures: its vorna::testing would hide ::testing inside them.
+#include "core_lifecycle/engine_test_support.h"
+
+namespace vorna {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kTile = 32;
+
+struct Region {
+    const char* name;
+    INTRECT rect;
+    int exact;  // 0: blended, compared within the tolerance
+};
+
+// Where the scene puts each kind of draw; regions do not overlap.
+const Region kRegions[] = {
+    {"opaque copy", {8, 8, 40, 40}, 1},       {"colour key", {48, 8, 80, 40}, 1},
+    {"stretched x2", {88, 8, 152, 72}, 1},    {"mirrored stretch", {160, 8, 224, 72}, 1},
+    {"graph part", {232, 8, 248, 24}, 1},     {"filled box", {8, 80, 72, 120}, 1},
+    {"box frame", {80, 80, 140, 120}, 1},     {"clipped draw", {300, 8, 316, 40}, 1},
+    {"alpha 128", {8, 140, 40, 172}, 0},      {"add 200", {48, 140, 80, 172}, 0},
+    {"subtract 255", {88, 140, 120, 172}, 0}, {"image alpha", {128, 140, 160, 172}, 0},
+    {"draw bright", {168, 140, 200, 172}, 0},
+};
+
+// Colour (x, y) of the opaque fixture: every pixel differs from its neighbours.
+test::Bytes OpaqueRow(int y) {
+    test::Bytes row;
+    for (int x = 0; x < kTile; ++x) {
+        row.push_back(static_cast<std::uint8_t>(x * 8));
+        row.push_back(static_cast<std::uint8_t>(y * 8));
+        row.push_back(static_cast<std::uint8_t>(255 - x * 4 - y * 3));
+    }
+    return row;
+}
+
+void WriteFixtures() {
+    test::PngLayout opaque;
+    opaque.width = opaque.height = kTile;
+    std::vector<test::Bytes> rows;
+    for (int y = 0; y < kTile; ++y) rows.push_back(OpaqueRow(y));
+    test::WriteFile("opaque.png", test::MakePng(opaque, rows));
+
+    test::PngLayout alpha = opaque;
+    alpha.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    rows.clear();
+    for (int y = 0; y < kTile; ++y) {
+        test::Bytes row;
+        for (int x = 0; x < kTile; ++x)
+            row.insert(row.end(), {255, 200, 40, static_cast<std::uint8_t>(x * 8)});
+        rows.push_back(row);
+    }
+    test::WriteFile("alpha.png", test::MakePng(alpha, rows));
+
+    // A 24-bit BMP, bottom-up, with a black (transparent colour) ring around a coloured square.
+    test::Bytes bits;
+    for (int y = kTile - 1; y >= 0; --y) {
+        for (int x = 0; x < kTile; ++x) {
+            const bool inside = x >= 6 && x < 26 && y >= 6 && y < 26;
+            bits.insert(bits.end(), {static_cast<std::uint8_t>(inside ? 40 : 0),
+                                     static_cast<std::uint8_t>(inside ? 180 : 0),
+                                     static_cast<std::uint8_t>(inside ? 90 + y : 0)});
+        }
+    }
+    test::WriteFile("keyed.bmp", test::MakeBmp(kTile, kTile, 24, 0, {}, bits));
+}
+
+void DrawScene() {
+    const int opaque = LoadGraphFile("opaque.png", 0);
+    const int alpha = LoadGraphFile("alpha.png", 0);
+    const int keyed = LoadGraphFile("keyed.bmp", 0);
+    ASSERT_GE(opaque, 0);
+    ASSERT_GE(alpha, 0);
+    ASSERT_GE(keyed, 0);
+    const unsigned int grey = MakeScreenColor(128, 128, 128);
+    ASSERT_EQ(SelectDrawScreen(DRAWSCREEN_BACK), 0);
+    ASSERT_EQ(EraseDrawScreen(nullptr), 0);
+    SetBlendingMode(BLENDING_OPAQUE, 0);
+    EXPECT_EQ(DrawRectangle(0, 0, kWidth, kHeight, MakeScreenColor(20, 40, 60), 1), 0);
+    EXPECT_EQ(DrawGraphAt(8, 8, opaque, 0), 0);
+    EXPECT_EQ(DrawGraphAt(48, 8, keyed, 1), 0);
+    EXPECT_EQ(DrawGraphStretched(88, 8, 152, 72, opaque, 0), 0);
+    EXPECT_EQ(DrawGraphStretched(224, 8, 160, 72, opaque, 0), 0);
+    EXPECT_EQ(DrawGraphPart(232, 8, 4, 4, 16, 16, opaque, 0, 0), 0);
+    EXPECT_EQ(DrawRectangle(8, 80, 72, 120, MakeScreenColor(200, 30, 90), 1), 0);
+    EXPECT_EQ(DrawRectangle(80, 80, 140, 120, MakeScreenColor(250, 250, 10), 0), 0);
+    EXPECT_EQ(SetClipArea(300, 8, 316, 40), 0);
+    EXPECT_EQ(DrawGraphAt(290, 8, opaque, 0), 0);
+    EXPECT_EQ(SetClipArea(0, 0, kWidth, kHeight), 0);
+
+    for (int x : {8, 48, 88, 128, 168}) EXPECT_EQ(DrawRectangle(x, 140, x + kTile, 172, grey, 1), 0);
+    SetBlendingMode(BLENDING_ALPHA, 128);
+    EXPECT_EQ(DrawGraphAt(8, 140, opaque, 0), 0);
+    SetBlendingMode(BLENDING_ADD, 200);
+    EXPECT_EQ(DrawGraphAt(48, 140, opaque, 0), 0);
+    SetBlendingMode(BLENDING_SUBTRACT, 255);
+    EXPECT_EQ(DrawGraphAt(88, 140, opaque, 0), 0);
+    SetBlendingMode(BLENDING_ALPHA, 255);
+    EXPECT_EQ(DrawGraphAt(128, 140, alpha, 1), 0);
+    SetBlendingMode(BLENDING_OPAQUE, 0);
+    SetDrawBrightRgb(255, 128, 64);
+    EXPECT_EQ(DrawGraphAt(168, 140, opaque, 0), 0);
+    SetDrawBrightRgb(255, 255, 255);
+}
+
+struct Picture {
+    int colorBits = 0;
+    int hardware = -1;
+    std::vector<std::uint32_t> pixels;  // 0x00RRGGBB
+};
+
+Picture DrawAndRead(int hardware, int colorBits) {
+    Picture picture;
+    testing::ResetEngineState();
+    g_runState.graphicsOff = 0;
+    SetUseHardwareDrawing(hardware);
+    ChangeScreenMode(kWidth, kHeight, colorBits, 0);
+    if (InitializeEngine() != 0) return picture;
+    DrawScene();
+    GetScreenMode(nullptr, nullptr, &picture.colorBits);
+    picture.hardware = g_screenState.hardware;
+    PIXELIMAGE image{};
+    if (LockDrawScreenPixels(INTRECT{0, 0, kWidth, kHeight}, &image, -1, 1, 0) == 0) {
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x)
+                picture.pixels.push_back(ReadPixelAsARGB8(&image, x, y) & 0xFFFFFF);
+        }
+        UnlockDrawScreenPixels();
+    }
+    TerminateEngine();
+    return picture;
+}
+
+int ChannelDistance(std::uint32_t a, std::uint32_t b) {
+    int worst = 0;
+    for (int shift : {0, 8, 16}) {
+        const int d = std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF));
+        worst = d > worst ? d : worst;
+    }
+    return worst;
+}
+
+class SamePictureTest : public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        WriteFixtures();
+    }
+    void TearDown() override {
+        TerminateEngine();
+        SetUseHardwareDrawing(1);
+    }
+
+    test::ImmediateVerticalBlank blank_;
+};
+
+TEST_P(SamePictureTest, DeviceAndSoftwareDrawTheSameScene) {
+    const Picture device = DrawAndRead(1, GetParam());
+    const Picture software = DrawAndRead(0, GetParam());
+    if (device.hardware != 1) GTEST_SKIP() << "no device";
+    ASSERT_EQ(software.hardware, 0);
+    // A windowed device takes the desktop's depth, so a 16-bit request may run 32 bits there.
+    if (device.colorBits != software.colorBits)
+        GTEST_SKIP() << "the desktop runs " << device.colorBits << " bits";
+    ASSERT_EQ(device.pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
+    ASSERT_EQ(software.pixels.size(), device.pixels.size());
+    // A blend may round to the neighbouring step of the screen format: 8 levels at 16 bits, 2 at 32.
+    const int tolerance = device.colorBits == 16 ? 8 : 2;
+    for (const Region& region : kRegions) {
+        SCOPED_TRACE(region.name);
+        int mismatches = 0;
+        for (int y = region.rect.top; y < region.rect.bottom; ++y) {
+            for (int x = region.rect.left; x < region.rect.right; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y * kWidth + x);
+                const int distance = ChannelDistance(device.pixels[at], software.pixels[at]);
+                if (distance > (region.exact != 0 ? 0 : tolerance) && mismatches++ < 3) {
+                    ADD_FAILURE() << "(" << x << ", " << y << ") device " << std::hex << device.pixels[at]
+                                  << " software " << software.pixels[at];
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+    // The pictures hold the scene: the opaque copy shows the fixture's own colour (5, 7) at (13, 15).
+    const std::uint32_t fixture = 5 * 8 << 16 | 7 * 8 << 8 | (255 - 5 * 4 - 7 * 3);
+    EXPECT_EQ(device.pixels[15 * kWidth + 13], fixture);
+    // The rest of the screen is the background box on both.
+    const std::size_t corner = static_cast<std::size_t>((kHeight - 1) * kWidth + kWidth - 1);
+    EXPECT_EQ(device.pixels[corner], software.pixels[corner]);
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourBits, SamePictureTest, ::testing::Values(16, 32));
+
+}  // namespace
+}  // namespace vorna
