@@ -2,6 +2,8 @@
 // replace it, background loads drained first, and the rebuild whose new device cannot be made.
 #include "restore_test_support.h"
 
+#include "graphics/light/light.h"
+
 #include <cstdio>
 
 #include "graphics/device/memory_texture_cache.h"
@@ -149,6 +151,15 @@ TEST_F(DeviceRestoreTest, AShutDownDeviceForgetsItsObjectsUntilTheRestore) {
     ASSERT_EQ(RestoreGraphicsDevice(), 0);
     EXPECT_NE(GetGraphEntry(graph, 0)->source->tiles[0].texture, nullptr);
     test::ExpectNamedPixels(graph, 0, 0);
+}
+
+TEST_F(DeviceRestoreTest, LightsSentBeforeTheLossReachTheNewDevice) {
+    ASSERT_GE(g_lightTable.defaultLight, 0);
+    ASSERT_EQ(RefreshDeviceLights(), 0);
+    LoseAndRestoreDevice();
+    plat::ClearRecordedDeviceCalls();
+    ASSERT_EQ(RefreshDeviceLights(), 0);
+    EXPECT_GE(plat::CountRecordedCalls(plat::DeviceOp::SetLight), 1);
 }
 
 TEST_F(DeviceRestoreTest, StagingTexturesAreMadeAgainInTheirSlots) {

@@ -96,7 +96,8 @@ void RestoreOnDevice(int modeChange) {
     if (hooks.afterRestore != nullptr) hooks.afterRestore(hooks.afterRestoreData);
     ResendCachedStates();
     // Model buffers are set up again here (SetUpAllModelBuffers) once models exist.
-    g_lightTable.lightsChanged = 1;
+    // The new device's light slots are empty: every enabled light goes out again, changed or not.
+    RequestLightResend();
     if (modeChange != 1) {
         const SCREENSTATE& screen = g_screenState;
         SetClipArea(screen.clipLeft, screen.clipTop, screen.clipRight, screen.clipBottom);
