@@ -36,6 +36,7 @@
 #include "platform/window/window.h"
 #include "support/immediate_vblank.h"
 #include "support/log_capture.h"
+#include "support/stand_in_window.h"
 
 namespace vorna::test {
 
@@ -74,11 +75,7 @@ class DrawTest : public ::testing::Test {
         g_screenState.softwareOnly = backend == DrawBackend::Software ? 1 : 0;
         if (backend == DrawBackend::GlDevice) {
             plat::SelectDirect3DBackend(plat::Direct3DBackend::OpenGL);
-            plat::RegisterWindowClass(kClassName, &plat::DefWindowProc);
-            window_ = plat::CreateWindow(
-                plat::WindowCreateParams{kClassName, "draw", plat::WS_POPUP, 0, 0, 0, 640, 480});
-            if (window_ == nullptr) return false;
-            g_windowState.mainWindow = window_;
+            if (!window_.Open(kClassName)) return false;
         } else {
             plat::FakeDeviceConfig config;
             config.profile.desktopMode = plat::D3DDISPLAYMODE{1920, 1080, 60, plat::D3DFMT_X8R8G8B8};
@@ -99,12 +96,8 @@ class DrawTest : public ::testing::Test {
     void TearDown() override {
         if (started_) ShutDownGraphicsSystem();
         EXPECT_EQ(plat::CountLiveDirect3DObjects(), 0);
-        g_windowState.mainWindow = nullptr;
+        window_.Close();
         g_windowState.active = 0;
-        if (window_ != nullptr) {
-            plat::DestroyWindow(window_);
-            plat::UnregisterWindowClass(kClassName);
-        }
         plat::SelectDirect3DBackend(plat::Direct3DBackend::OpenGL);
         plat::ConfigureFakeDirect3D(plat::FakeDeviceConfig{});
         plat::SetVerticalBlankHooks(nullptr);
@@ -182,7 +175,7 @@ class DrawTest : public ::testing::Test {
                static_cast<std::uint32_t>(b);
     }
 
-    plat::WindowHandle window_ = nullptr;
+    StandInMainWindow window_;
     bool started_ = false;
 };
 

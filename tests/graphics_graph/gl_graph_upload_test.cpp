@@ -9,6 +9,7 @@
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 #include "support/immediate_vblank.h"
+#include "support/stand_in_window.h"
 
 namespace vorna {
 namespace {
@@ -24,17 +25,10 @@ struct TEXVERTEX {
 class GlGraphUploadTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         test::OpenTestLog();
         test::ResetGraphicsGlobals();
         plat::SelectDirect3DBackend(plat::Direct3DBackend::OpenGL);
-        plat::RegisterWindowClass(kClassName, &plat::DefWindowProc);
-        window_ = plat::CreateWindow(
-            plat::WindowCreateParams{kClassName, "graph", plat::WS_POPUP, 0, 0, 0, 640, 480});
-        ASSERT_NE(window_, nullptr);
-        g_windowState.mainWindow = window_;
-        g_windowState.windowMode = 1;
-        g_windowState.active = 1;
+        ASSERT_TRUE(window_.Open(kClassName));
         g_screenState.deviceWidth = 640;
         g_screenState.deviceHeight = 480;
         g_screenState.colorBits = 32;
@@ -45,10 +39,7 @@ class GlGraphUploadTest : public ::testing::Test {
     void TearDown() override {
         ShutDownGraphicsSystem();
         EXPECT_EQ(plat::CountLiveDirect3DObjects(), 0);
-        g_windowState.mainWindow = nullptr;
-        g_windowState.active = 0;
-        if (window_ != nullptr) plat::DestroyWindow(window_);
-        plat::UnregisterWindowClass(kClassName);
+        window_.Close();
         plat::SelectDirect3DBackend(plat::Direct3DBackend::OpenGL);
         test::ResetGraphicsGlobals();
     }
@@ -99,7 +90,7 @@ class GlGraphUploadTest : public ::testing::Test {
     }
 
     test::ImmediateVerticalBlank blank_;
-    plat::WindowHandle window_ = nullptr;
+    test::StandInMainWindow window_;
 };
 
 TEST_F(GlGraphUploadTest, EveryTileHoldsItsPartAndTheImageEdgeRepeatsIntoTheSpareTexels) {

@@ -155,28 +155,28 @@ TEST_F(DeviceDrawScreenTest, FrontScreenTimerRunsUntilAnotherScreenIsSelected) {
     RecordPresents();
     ASSERT_EQ(SelectDrawScreen(DRAWSCREEN_FRONT), 0);
     // KillTimer answers whether the timer was armed (and disarms it).
-    EXPECT_TRUE(plat::KillTimer(window_, kFrontScreenTimerId));
+    EXPECT_TRUE(plat::KillTimer(window_.handle(), kFrontScreenTimerId));
 
-    HandleFrontScreenTimer(window_, 0, kFrontScreenTimerId, 0);
+    HandleFrontScreenTimer(window_.handle(), 0, kFrontScreenTimerId, 0);
     EXPECT_EQ(swapChain_.presents.size(), 1u);
-    EXPECT_TRUE(plat::KillTimer(window_, kFrontScreenTimerId));
+    EXPECT_TRUE(plat::KillTimer(window_.handle(), kFrontScreenTimerId));
 
     g_windowState.active = 0;
-    HandleFrontScreenTimer(window_, 0, kFrontScreenTimerId, 0);
+    HandleFrontScreenTimer(window_.handle(), 0, kFrontScreenTimerId, 0);
     EXPECT_EQ(swapChain_.presents.size(), 1u);  // no repaint while inactive, but still armed
-    EXPECT_TRUE(plat::KillTimer(window_, kFrontScreenTimerId));
+    EXPECT_TRUE(plat::KillTimer(window_.handle(), kFrontScreenTimerId));
     g_windowState.active = 1;
 
     ASSERT_EQ(SelectDrawScreen(DRAWSCREEN_BACK), 0);
-    EXPECT_FALSE(plat::KillTimer(window_, kFrontScreenTimerId));
-    HandleFrontScreenTimer(window_, 0, kFrontScreenTimerId, 0);
-    EXPECT_FALSE(plat::KillTimer(window_, kFrontScreenTimerId));
+    EXPECT_FALSE(plat::KillTimer(window_.handle(), kFrontScreenTimerId));
+    HandleFrontScreenTimer(window_.handle(), 0, kFrontScreenTimerId, 0);
+    EXPECT_FALSE(plat::KillTimer(window_.handle(), kFrontScreenTimerId));
     EXPECT_EQ(swapChain_.presents.size(), 1u);
 
     g_windowState.layeredWindow = 1;
     ASSERT_EQ(SelectDrawScreen(DRAWSCREEN_FRONT), 0);
-    HandleFrontScreenTimer(window_, 0, kFrontScreenTimerId, 0);
-    EXPECT_FALSE(plat::KillTimer(window_, kFrontScreenTimerId));
+    HandleFrontScreenTimer(window_.handle(), 0, kFrontScreenTimerId, 0);
+    EXPECT_FALSE(plat::KillTimer(window_.handle(), kFrontScreenTimerId));
 }
 
 }  // namespace

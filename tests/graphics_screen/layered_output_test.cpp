@@ -42,7 +42,7 @@ class LayeredOutputTest : public test::ScreenFixture {
 
     std::vector<std::uint32_t> Shown(std::uint32_t* flags = nullptr) {
         plat::LayeredWindowImage shown{};
-        EXPECT_TRUE(plat::ReadLayeredWindowImage(window_, &shown));
+        EXPECT_TRUE(plat::ReadLayeredWindowImage(window_.handle(), &shown));
         if (flags != nullptr) *flags = shown.flags;
         return std::vector<std::uint32_t>(shown.pixels, shown.pixels + shown.width * shown.height);
     }
@@ -98,7 +98,7 @@ TEST_F(LayeredOutputTest, PresentOfLayeredWindowGivesTheScreen) {
     FillMemImgPixels(&g_softScreens.screen, &dot, 0x00ABCDEF);
     ASSERT_EQ(PresentScreen(nullptr), 0);
     plat::LayeredWindowImage shown{};
-    ASSERT_TRUE(plat::ReadLayeredWindowImage(window_, &shown));
+    ASSERT_TRUE(plat::ReadLayeredWindowImage(window_.handle(), &shown));
     EXPECT_EQ(shown.width, 640);
     EXPECT_EQ(shown.height, 480);
     EXPECT_EQ(shown.pixels[3 * 640 + 5], 0xFFABCDEFu);

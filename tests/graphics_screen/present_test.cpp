@@ -177,7 +177,7 @@ class SoftPresentTest : public ScreenFixture {
   protected:
     void SetUp() override {
         StartGraphics(1);
-        SDL_Window* window = plat::GetSdlWindow(window_);
+        SDL_Window* window = plat::GetSdlWindow(window_.handle());
         ASSERT_NE(window, nullptr);
         surface_ = SDL_GetWindowSurface(window);
         ASSERT_NE(surface_, nullptr);

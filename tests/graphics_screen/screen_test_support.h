@@ -17,6 +17,7 @@
 #include "platform/window/message_queue.h"
 #include "platform/window/timer.h"
 #include "platform/window/window.h"
+#include "support/stand_in_window.h"
 
 namespace vorna::test {
 
@@ -100,16 +101,9 @@ struct ManualBlankClock {
 class ScreenFixture : public ::testing::Test {
   protected:
     void StartGraphics(int softwareOnly, plat::Direct3DBackend backend = plat::Direct3DBackend::Recording) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         OpenTestLog();
         ResetGraphicsGlobals();
-        plat::RegisterWindowClass(kScreenTestClass, &plat::DefWindowProc);
-        window_ = plat::CreateWindow(
-            plat::WindowCreateParams{kScreenTestClass, "screen", plat::WS_POPUP, 0, 0, 0, 640, 480});
-        ASSERT_NE(window_, nullptr);
-        g_windowState.mainWindow = window_;
-        g_windowState.windowMode = 1;
-        g_windowState.active = 1;
+        ASSERT_TRUE(window_.Open(kScreenTestClass));
         g_windowState.scaleRateX = 1.0;
         g_windowState.scaleRateY = 1.0;
         g_screenState.deviceWidth = 640;
@@ -136,12 +130,9 @@ class ScreenFixture : public ::testing::Test {
         plat::ConfigureFakeDirect3D(plat::FakeDeviceConfig{});
         plat::SelectDirect3DBackend(plat::Direct3DBackend::OpenGL);
         g_runState = ENGINERUNSTATE{};
-        g_windowState.mainWindow = nullptr;
-        g_windowState.active = 0;
         g_windowState.minimised = 0;
         g_windowState.layeredWindow = 0;
-        if (window_ != nullptr) plat::DestroyWindow(window_);
-        plat::UnregisterWindowClass(kScreenTestClass);
+        window_.Close();
         ResetGraphicsGlobals();
     }
 
@@ -157,7 +148,7 @@ class ScreenFixture : public ::testing::Test {
         return CreateEmptyGraph(&settings, width, height, 0, 0, 0);
     }
 
-    plat::WindowHandle window_ = nullptr;
+    StandInMainWindow window_;
     plat::FakeDeviceConfig config_;
     GRAPHCREATESETTINGS settings_{};
     RecordingSwapChain swapChain_;
