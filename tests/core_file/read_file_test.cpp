@@ -27,7 +27,8 @@ struct LineCase {
 TEST(ReadFileLine, CutsLinesAsTheEngineReadsThem) {
     SetCharCodeType(CHARCODE_SJIS);
     const std::string a300(300, 'a');
-    const std::string cut = std::string(254, 'a') + "\x82\xA0";
+    std::string cut(254, 'a');
+    cut.append("\x82\xA0", 2);
     const std::string exact(254, 'b');
     const std::vector<LineCase> cases = {
         {"CR LF lines", "abc\r\ndef\r\n", 256, {{3, "abc"}, {3, "def"}, {-1, ""}}},
