@@ -67,11 +67,7 @@ class DrawTest : public ::testing::Test {
         backend_ = backend;
         g_windowState.windowMode = 1;
         g_windowState.active = 1;
-        g_screenState.deviceWidth = 640;
-        g_screenState.deviceHeight = 480;
-        g_screenState.logicalWidth = 640;
-        g_screenState.logicalHeight = 480;
-        g_screenState.colorBits = colorBits;
+        SetScreenSize(640, 480, colorBits);
         g_screenState.softwareOnly = backend == DrawBackend::Software ? 1 : 0;
         if (backend == DrawBackend::GlDevice) {
             plat::SelectDirect3DBackend(plat::Direct3DBackend::OpenGL);

@@ -29,9 +29,7 @@ class GlGraphUploadTest : public ::testing::Test {
         test::ResetGraphicsGlobals();
         plat::SelectDirect3DBackend(plat::Direct3DBackend::OpenGL);
         ASSERT_TRUE(window_.Open(kClassName));
-        g_screenState.deviceWidth = 640;
-        g_screenState.deviceHeight = 480;
-        g_screenState.colorBits = 32;
+        test::SetScreenSize(640, 480, 32);
         ASSERT_EQ(StartUpGraphicsSystem(), 0);
         if (g_screenState.hardware == 0 || g_screenState.colorBits != 32) GTEST_SKIP() << "no 32-bit device";
     }

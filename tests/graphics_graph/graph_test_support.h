@@ -38,6 +38,15 @@ inline void ResetGraphicsGlobals() {
     g_drawState.brightRed = g_drawState.brightGreen = g_drawState.brightBlue = 255;
 }
 
+// The screen a fixture starts the graphics system with: device and logical size alike.
+inline void SetScreenSize(int width, int height, int colorBits) {
+    g_screenState.deviceWidth = width;
+    g_screenState.deviceHeight = height;
+    g_screenState.logicalWidth = width;
+    g_screenState.logicalHeight = height;
+    g_screenState.colorBits = colorBits;
+}
+
 inline void SetDrawArea(int left, int top, int right, int bottom) {
     g_drawState.drawArea = INTRECT{left, top, right, bottom};
     g_drawState.drawAreaF[0] = static_cast<float>(left);
@@ -68,11 +77,7 @@ class GraphicsSystemFixture : public ::testing::Test {
         OpenTestLog();
         ResetGraphicsGlobals();
         g_windowState.windowMode = 1;
-        g_screenState.deviceWidth = 640;
-        g_screenState.deviceHeight = 480;
-        g_screenState.logicalWidth = 640;
-        g_screenState.logicalHeight = 480;
-        g_screenState.colorBits = 32;
+        SetScreenSize(640, 480, 32);
         config_.profile.desktopMode = plat::D3DDISPLAYMODE{1920, 1080, 60, plat::D3DFMT_X8R8G8B8};
         plat::SelectDirect3DBackend(plat::Direct3DBackend::Recording);
         plat::ConfigureFakeDirect3D(config_);

@@ -25,9 +25,7 @@ class GlDeviceRestoreTest : public ::testing::Test {
         test::ResetGraphicsGlobals();
         plat::SelectDirect3DBackend(plat::Direct3DBackend::OpenGL);
         ASSERT_TRUE(window_.Open(kClassName));
-        g_screenState.deviceWidth = 640;
-        g_screenState.deviceHeight = 480;
-        g_screenState.colorBits = 32;
+        test::SetScreenSize(640, 480, 32);
         g_runState.inputOff = 1;
         SetFileSystemOps(nullptr);
         ASSERT_EQ(StartUpGraphicsSystem(), 0);

@@ -106,11 +106,7 @@ class ScreenFixture : public ::testing::Test {
         ASSERT_TRUE(window_.Open(kScreenTestClass));
         g_windowState.scaleRateX = 1.0;
         g_windowState.scaleRateY = 1.0;
-        g_screenState.deviceWidth = 640;
-        g_screenState.deviceHeight = 480;
-        g_screenState.logicalWidth = 640;
-        g_screenState.logicalHeight = 480;
-        g_screenState.colorBits = 32;
+        SetScreenSize(640, 480, 32);
         g_screenState.softwareOnly = softwareOnly;
         g_runState.initialised = 1;
         config_.profile.desktopMode = plat::D3DDISPLAYMODE{1920, 1080, 60, plat::D3DFMT_X8R8G8B8};
