@@ -1,13 +1,13 @@
-// Screen flips of the whole engine started headless on the OpenGL device (offscreen video driver): 120
-// flips per iteration with the vertical-sync wait on, which must pace them to the display's refresh (about
-// 2 s per 120 flips at 60 Hz), and with it off, which shows what the flip itself costs.
+// Screen flips of the whole engine started headless (offscreen video driver) on the OpenGL device and with
+// the software renderer: 120 flips per iteration with the vertical-sync wait on, which must pace them to
+// the display's refresh (about 2 s per 120 flips at 60 Hz), and with it off, which shows what the flip
+// itself costs. The device paces its own presents; the software present waits for the blank itself.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "core/lifecycle/run_state.h"
-#include "core/window/window_state.h"
 #include "vorna.h"
 
 namespace {
@@ -22,21 +22,20 @@ void EnterScratchDirectory() {
     entered = mkdtemp(folder) != nullptr && chdir(folder) == 0;
 }
 
-bool StartEngine(int vsync) {
+bool StartEngine(int vsync, int hardware) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     EnterScratchDirectory();
     vorna::g_runState.soundOff = 1;
     vorna::g_runState.inputOff = 1;
-    // Nothing here activates the hidden window; the engine must not hold the calls back for it.
-    vorna::g_windowState.runInBackground = 1;
     ChangeWindowMode(1);
+    SetUseHardwareDrawing(hardware);
     SetVSyncWait(vsync);
     return InitializeEngine() == 0 && SelectDrawScreen(DRAWSCREEN_BACK) == 0;
 }
 
-void Flips(benchmark::State& state, int vsync) {
-    if (!StartEngine(vsync)) {
+void Flips(benchmark::State& state, int vsync, int hardware) {
+    if (!StartEngine(vsync, hardware)) {
         state.SkipWithError("the engine did not start");
         TerminateEngine();
         return;
@@ -50,14 +49,24 @@ void Flips(benchmark::State& state, int vsync) {
 }
 
 void BM_120FlipsWithVSync(benchmark::State& state) {
-    Flips(state, 1);
+    Flips(state, 1, 1);
 }
 
 void BM_120FlipsWithoutVSync(benchmark::State& state) {
-    Flips(state, 0);
+    Flips(state, 0, 1);
+}
+
+void BM_120SoftwareFlipsWithVSync(benchmark::State& state) {
+    Flips(state, 1, 0);
+}
+
+void BM_120SoftwareFlipsWithoutVSync(benchmark::State& state) {
+    Flips(state, 0, 0);
 }
 
 BENCHMARK(BM_120FlipsWithVSync)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_120FlipsWithoutVSync)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_120SoftwareFlipsWithVSync)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_120SoftwareFlipsWithoutVSync)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
