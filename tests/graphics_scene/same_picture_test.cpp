@@ -40,7 +40,7 @@ const Region kRegions[] = {
     {"box frame", {80, 80, 140, 120}, 1},     {"clipped draw", {300, 8, 316, 40}, 1},
     {"alpha 128", {8, 140, 40, 172}, 0},      {"add 200", {48, 140, 80, 172}, 0},
     {"subtract 255", {88, 140, 120, 172}, 0}, {"image alpha", {128, 140, 160, 172}, 0},
-    {"draw bright", {168, 140, 200, 172}, 0},
+    {"draw bright", {168, 140, 200, 172}, 0}, {"image alpha at 128", {208, 140, 240, 172}, 0},
 };
 
 // Colour (x, y) of the opaque fixture: every pixel differs from its neighbours.
@@ -108,7 +108,7 @@ void DrawScene() {
     EXPECT_EQ(DrawGraphAt(290, 8, opaque, 0), 0);
     EXPECT_EQ(SetClipArea(0, 0, kWidth, kHeight), 0);
 
-    for (int x : {8, 48, 88, 128, 168}) EXPECT_EQ(DrawRectangle(x, 140, x + kTile, 172, grey, 1), 0);
+    for (int x : {8, 48, 88, 128, 168, 208}) EXPECT_EQ(DrawRectangle(x, 140, x + kTile, 172, grey, 1), 0);
     SetBlendingMode(BLENDING_ALPHA, 128);
     EXPECT_EQ(DrawGraphAt(8, 140, opaque, 0), 0);
     SetBlendingMode(BLENDING_ADD, 200);
@@ -117,6 +117,8 @@ void DrawScene() {
     EXPECT_EQ(DrawGraphAt(88, 140, opaque, 0), 0);
     SetBlendingMode(BLENDING_ALPHA, 255);
     EXPECT_EQ(DrawGraphAt(128, 140, alpha, 1), 0);
+    SetBlendingMode(BLENDING_ALPHA, 128);
+    EXPECT_EQ(DrawGraphAt(208, 140, alpha, 1), 0);
     SetBlendingMode(BLENDING_OPAQUE, 0);
     SetDrawBrightRgb(255, 128, 64);
     EXPECT_EQ(DrawGraphAt(168, 140, opaque, 0), 0);
@@ -160,7 +162,25 @@ int ChannelDistance(std::uint32_t a, std::uint32_t b) {
     return worst;
 }
 
-class SamePictureTest : public ::testing::TestWithParam<int> {
+// Pixels of the region farther apart than the tolerance in some channel; the first three are reported.
+int CountMismatches(const Picture& a, const Picture& b, const Region& region, int tolerance) {
+    int mismatches = 0;
+    for (int y = region.rect.top; y < region.rect.bottom; ++y) {
+        for (int x = region.rect.left; x < region.rect.right; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y * kWidth + x);
+            const int distance = ChannelDistance(a.pixels[at], b.pixels[at]);
+            if (distance > tolerance && mismatches++ < 3) {
+                ADD_FAILURE() << "(" << x << ", " << y << ") " << a.colorBits << " bits, hardware "
+                              << a.hardware << ": " << std::hex << a.pixels[at] << "; " << std::dec
+                              << b.colorBits << " bits, hardware " << b.hardware << ": " << std::hex
+                              << b.pixels[at];
+            }
+        }
+    }
+    return mismatches;
+}
+
+class SamePictureTest : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -174,7 +194,9 @@ class SamePictureTest : public ::testing::TestWithParam<int> {
     test::ImmediateVerticalBlank blank_;
 };
 
-TEST_P(SamePictureTest, DeviceAndSoftwareDrawTheSameScene) {
+class DeviceAndSoftwareTest : public SamePictureTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DeviceAndSoftwareTest, DrawTheSameScene) {
     const Picture device = DrawAndRead(1, GetParam());
     const Picture software = DrawAndRead(0, GetParam());
     if (device.hardware != 1) GTEST_SKIP() << "no device";
@@ -188,18 +210,7 @@ TEST_P(SamePictureTest, DeviceAndSoftwareDrawTheSameScene) {
     const int tolerance = device.colorBits == 16 ? 8 : 2;
     for (const Region& region : kRegions) {
         SCOPED_TRACE(region.name);
-        int mismatches = 0;
-        for (int y = region.rect.top; y < region.rect.bottom; ++y) {
-            for (int x = region.rect.left; x < region.rect.right; ++x) {
-                const std::size_t at = static_cast<std::size_t>(y * kWidth + x);
-                const int distance = ChannelDistance(device.pixels[at], software.pixels[at]);
-                if (distance > (region.exact != 0 ? 0 : tolerance) && mismatches++ < 3) {
-                    ADD_FAILURE() << "(" << x << ", " << y << ") device " << std::hex << device.pixels[at]
-                                  << " software " << software.pixels[at];
-                }
-            }
-        }
-        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(CountMismatches(device, software, region, region.exact != 0 ? 0 : tolerance), 0);
     }
     // The pictures hold the scene: the opaque copy shows the fixture's own colour (5, 7) at (13, 15).
     const std::uint32_t fixture = 5 * 8 << 16 | 7 * 8 << 8 | (255 - 5 * 4 - 7 * 3);
@@ -209,7 +220,22 @@ TEST_P(SamePictureTest, DeviceAndSoftwareDrawTheSameScene) {
     EXPECT_EQ(device.pixels[corner], software.pixels[corner]);
 }
 
-INSTANTIATE_TEST_SUITE_P(ColourBits, SamePictureTest, ::testing::Values(16, 32));
+INSTANTIATE_TEST_SUITE_P(ColourBits, DeviceAndSoftwareTest, ::testing::Values(16, 32));
+
+TEST_F(SamePictureTest, SoftwareAt16BitsFollows32Bits) {
+    const Picture wide = DrawAndRead(0, 32);
+    const Picture narrow = DrawAndRead(0, 16);
+    ASSERT_EQ(wide.colorBits, 32);
+    ASSERT_EQ(narrow.colorBits, 16);
+    ASSERT_EQ(wide.pixels.size(), narrow.pixels.size());
+    // Each 16-bit channel is within a step (8 levels) of the 32-bit one; the subtract of a pixel pair may put
+    // the second pixel's blue two steps further (its low bits ride in the pair's guard bits).
+    constexpr int kTolerance = 24;
+    for (const Region& region : kRegions) {
+        SCOPED_TRACE(region.name);
+        EXPECT_EQ(CountMismatches(wide, narrow, region, region.exact != 0 ? 8 : kTolerance), 0);
+    }
+}
 
 }  // namespace
 }  // namespace vorna
