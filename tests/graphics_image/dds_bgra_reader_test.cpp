@@ -10,15 +10,15 @@ namespace vorna {
 namespace {
 
 using test::Bytes;
-using test::DdsSpec;
+using test::DdsLayout;
 using test::FourCc;
 using test::MakeDds;
 using test::PixelAt;
 
 using DdsBgraReader = test::ReaderTest;
 
-DdsSpec Dxt(const char* name, int width, int height) {
-    DdsSpec s;
+DdsLayout Dxt(const char* name, int width, int height) {
+    DdsLayout s;
     s.fourCc = FourCc(name);
     s.width = width;
     s.height = height;
@@ -46,7 +46,7 @@ TEST_F(DdsBgraReader, DxtKindsAndTheirSizes) {
 }
 
 TEST_F(DdsBgraReader, MipChainOfDxt5) {
-    DdsSpec s = Dxt("DXT5", 64, 64);
+    DdsLayout s = Dxt("DXT5", 64, 64);
     s.flags |= 0x20000;
     s.caps |= 0x400008;
     s.mipCount = 7;
@@ -68,7 +68,7 @@ TEST_F(DdsBgraReader, MipChainOfDxt5) {
 
 TEST_F(DdsBgraReader, PlainSurfaces) {
     // FourCC 21 (A8R8G8B8) without the pitch flag: pitch width x 4.
-    DdsSpec code = Dxt("DXT1", 2, 1);
+    DdsLayout code = Dxt("DXT1", 2, 1);
     code.fourCc = 21;
     ASSERT_EQ(Read(ReadDdsImage, MakeDds(code, {1, 2, 3, 4, 5, 6, 7, 8})), 0);
     EXPECT_EQ(image_.pitch, 8);
@@ -76,7 +76,7 @@ TEST_F(DdsBgraReader, PlainSurfaces) {
     EXPECT_EQ(PixelAt(image_, 1, 0), 0x08070605u);
 
     // RGB masks from the header, pitch from the header when flagged.
-    DdsSpec rgb;
+    DdsLayout rgb;
     rgb.width = 2;
     rgb.height = 2;
     rgb.pixelFlags = 0x40;
@@ -100,17 +100,17 @@ TEST_F(DdsBgraReader, PlainSurfaces) {
 }
 
 TEST_F(DdsBgraReader, RefusedSurfaces) {
-    DdsSpec luminance;
+    DdsLayout luminance;
     luminance.pixelFlags = 0x20000;
-    DdsSpec unknownCode = Dxt("ATI2", 4, 4);
-    DdsSpec narrowPitch;
+    DdsLayout unknownCode = Dxt("ATI2", 4, 4);
+    DdsLayout narrowPitch;
     narrowPitch.pixelFlags = 0x40;
     narrowPitch.rgbBits = 32;
     narrowPitch.flags |= 0x8;
     narrowPitch.pitch = 4;
-    DdsSpec oddBits = narrowPitch;
+    DdsLayout oddBits = narrowPitch;
     oddBits.rgbBits = 12;
-    DdsSpec huge = Dxt("DXT1", 1 << 20, 4);
+    DdsLayout huge = Dxt("DXT1", 1 << 20, 4);
     struct Case {
         const char* name;
         Bytes file;

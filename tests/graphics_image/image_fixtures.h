@@ -91,7 +91,7 @@ inline Bytes TgaFooter() {
     return out;
 }
 
-struct DdsSpec {
+struct DdsLayout {
     int width = 4, height = 4;
     std::uint32_t flags = 0x1007;
     std::uint32_t pitch = 0;
@@ -109,7 +109,7 @@ inline std::uint32_t FourCc(const char* text) {
     return v;
 }
 
-inline Bytes MakeDds(const DdsSpec& s, const Bytes& data) {
+inline Bytes MakeDds(const DdsLayout& s, const Bytes& data) {
     Bytes out = {'D', 'D', 'S', ' '};
     Put32(out, 124);
     Put32(out, s.flags);
@@ -187,7 +187,7 @@ inline Bytes MakePng(const PngLayout& s, const std::vector<Bytes>& rows) {
     return out;
 }
 
-struct JpegSpec {
+struct JpegLayout {
     int width = 0, height = 0;
     int components = 3;  // 1 grey, 3 RGB, 4 CMYK
     bool progressive = false;
@@ -195,7 +195,7 @@ struct JpegSpec {
 };
 
 // pixels: components bytes a pixel, rows top to bottom.
-inline Bytes MakeJpeg(const JpegSpec& s, const Bytes& pixels) {
+inline Bytes MakeJpeg(const JpegLayout& s, const Bytes& pixels) {
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
     info.err = jpeg_std_error(&error);

@@ -111,11 +111,11 @@ TEST_F(GraphLoadTest, AMirroredLoadOfPixelImagesLeavesTheCallersImagesAsTheyWere
 
 // One 4 x 4 block: the left column in the first colour (red), the rest in the second (blue).
 Bytes LeftColumnRedDds() {
-    test::DdsSpec spec;
-    spec.fourCc = test::FourCc("DXT1");
-    spec.flags = 0x81007;
+    test::DdsLayout header;
+    header.fourCc = test::FourCc("DXT1");
+    header.flags = 0x81007;
     const Bytes block = {0x00, 0xF8, 0x1F, 0x00, 0x54, 0x54, 0x54, 0x54};
-    return test::MakeDds(spec, block);
+    return test::MakeDds(header, block);
 }
 
 TEST_F(GraphLoadTest, ABlockCompressedImageIsDecodedBeforeItIsMirrored) {
