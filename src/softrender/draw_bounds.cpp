@@ -1,4 +1,5 @@
 #include "softrender/draw_bounds.h"
+#include "core/system/system_info.h"
 
 #include "core/window/window_state.h"
 #include "graphics/math/rect_clip.h"
@@ -14,7 +15,7 @@ INTRECT DrawBounds(const MEMIMG& dest) {
 }
 
 bool IsSoftMmxOn() {
-    return g_windowState.mmx == 1;
+    return g_systemInfo.mmx == 1;
 }
 
 }  // namespace vorna

@@ -1,4 +1,5 @@
 #include "sound/sound_system.h"
+#include "core/system/system_info.h"
 
 #include <cstring>
 
@@ -204,7 +205,7 @@ int StartUpSoundSystem() {
         return FailStartUp("サウンドハンドルテーブルの作成に失敗しました\n");
     }
     system.initialised.store(1);
-    if (g_windowState.processorCount > 1) StartSoundThread();
+    if (g_systemInfo.processorCount > 1) StartSoundThread();
     g_activationHooks.suspendAllSounds = SuspendAllSounds;
     WriteLogText("DirectSound の初期化は正常に終了しました\n");
     return 0;

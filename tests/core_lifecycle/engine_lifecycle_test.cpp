@@ -8,9 +8,10 @@
 #include "core/async/async_workers.h"
 #include "core/async/job_queue.h"
 #include "core/async/main_thread_call.h"
-#include "core/lifecycle/engine_sequences.h"
+#include "core/lifecycle/engine_lock.h"
 #include "core/lifecycle/fatal_error.h"
 #include "core_lifecycle/engine_test_support.h"
+#include "engine/engine_sequences.h"
 #include "platform/os/thread.h"
 #include "platform/window/instance_lock.h"
 #include "platform/window/message_queue.h"
@@ -90,7 +91,7 @@ TEST_F(EngineLifecycleTest, StartAndEndAreIdempotent) {
     EXPECT_FALSE(plat::IsWindow(window));
     EXPECT_EQ(g_runState.initialised, 0);
     EXPECT_EQ(TerminateEngine(), 0);
-    EXPECT_EQ(g_windowState.engineLock.created, 0);
+    EXPECT_EQ(g_engineLock.created, 0);
 }
 
 TEST_F(EngineLifecycleTest, EngineStartsAgainAfterTermination) {

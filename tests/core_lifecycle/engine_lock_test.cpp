@@ -19,7 +19,7 @@ class EngineLockTest : public ::testing::Test {
     void TearDown() override { DestroyEngineLock(); }
 
     static int QueuedWaiters() {
-        ENGINELOCK& lock = g_windowState.engineLock;
+        ENGINELOCK& lock = g_engineLock;
         EnterLock(&lock.section);
         const int count = lock.queueCount;
         LeaveLock(&lock.section);
@@ -70,8 +70,8 @@ TEST_F(EngineLockTest, OwnerLocksAgainAndMustUnlockAsOften) {
     UnlockEngine();
     other.join();
     EXPECT_TRUE(otherHasIt);
-    EXPECT_EQ(g_windowState.engineLock.depth, 0);
-    EXPECT_EQ(g_windowState.engineLock.ownerThreadId, -1);
+    EXPECT_EQ(g_engineLock.depth, 0);
+    EXPECT_EQ(g_engineLock.ownerThreadId, -1);
 }
 
 TEST_F(EngineLockTest, FreeLockGoesToTheQueueHeadNotToANewcomer) {

@@ -1,4 +1,5 @@
 #include "core/system/clock.h"
+#include "core/system/system_info.h"
 
 #include <gtest/gtest.h>
 
@@ -23,23 +24,23 @@ class EngineClockTest : public testing::Test {
   protected:
     void SetUp() override {
         savedApi_ = vorna::g_winApi;
-        savedUseCounter_ = vorna::g_windowState.usePerformanceCounter;
-        savedFrequency_ = vorna::g_windowState.performanceFrequency;
+        savedUseCounter_ = vorna::g_systemInfo.usePerformanceCounter;
+        savedFrequency_ = vorna::g_systemInfo.performanceFrequency;
         vorna::g_winApi.timeGetTime = nullptr;
-        vorna::g_windowState.usePerformanceCounter = 0;
-        vorna::g_windowState.performanceFrequency = 0;
+        vorna::g_systemInfo.usePerformanceCounter = 0;
+        vorna::g_systemInfo.performanceFrequency = 0;
         savedSource_ = vorna::SetPerformanceCounterSource(&FakeCounter);
     }
     void TearDown() override {
         vorna::g_winApi = savedApi_;
-        vorna::g_windowState.usePerformanceCounter = savedUseCounter_;
-        vorna::g_windowState.performanceFrequency = savedFrequency_;
+        vorna::g_systemInfo.usePerformanceCounter = savedUseCounter_;
+        vorna::g_systemInfo.performanceFrequency = savedFrequency_;
         vorna::SetPerformanceCounterSource(savedSource_);
     }
 
     static void UseCounter(std::int64_t frequency) {
-        vorna::g_windowState.usePerformanceCounter = 1;
-        vorna::g_windowState.performanceFrequency = frequency;
+        vorna::g_systemInfo.usePerformanceCounter = 1;
+        vorna::g_systemInfo.performanceFrequency = frequency;
     }
 
   private:

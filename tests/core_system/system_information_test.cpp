@@ -1,4 +1,5 @@
 #include "core/system/system_information.h"
+#include "core/system/system_info.h"
 
 #include <gtest/gtest.h>
 
@@ -102,24 +103,24 @@ TEST_F(SystemInformationLogTest, ProcessorFeaturesDecideLinesAndFlags) {
         vorna::OpenLogFile();
         vorna::LogProcessorInformation(entry.features);
         EXPECT_EQ(ReadLog(), entry.log);
-        EXPECT_EQ(vorna::g_windowState.mmx, entry.mmx);
-        EXPECT_EQ(vorna::g_windowState.sse, entry.sse);
-        EXPECT_EQ(vorna::g_windowState.sse2, entry.sse2);
-        EXPECT_EQ(vorna::g_windowState.tscAvailable, 0);
+        EXPECT_EQ(vorna::g_systemInfo.mmx, entry.mmx);
+        EXPECT_EQ(vorna::g_systemInfo.sse, entry.sse);
+        EXPECT_EQ(vorna::g_systemInfo.sse2, entry.sse2);
+        EXPECT_EQ(vorna::g_systemInfo.tscAvailable, 0);
     }
-    EXPECT_STREQ(vorna::g_windowState.processorName, "Test CPU 2");
+    EXPECT_STREQ(vorna::g_systemInfo.processorName, "Test CPU 2");
 }
 
 TEST_F(SystemInformationLogTest, WithoutTheMillisecondClockTheSpeedIsNotMeasured) {
-    vorna::g_windowState.processorMhz = 0;
+    vorna::g_systemInfo.processorMhz = 0;
     plat::CpuFeatures features = Features(false, false, false, false, "");
     features.tsc = true;
     const auto timeGetTime = vorna::g_winApi.timeGetTime;
     vorna::g_winApi.timeGetTime = nullptr;
     vorna::LogProcessorInformation(features);  // must return rather than wait for a clock that never runs
     vorna::g_winApi.timeGetTime = timeGetTime;
-    EXPECT_EQ(vorna::g_windowState.processorMhz, 0);
-    EXPECT_EQ(vorna::g_windowState.tscAvailable, 1);
+    EXPECT_EQ(vorna::g_systemInfo.processorMhz, 0);
+    EXPECT_EQ(vorna::g_systemInfo.tscAvailable, 1);
 }
 
 TEST_F(SystemInformationLogTest, LogsTheReportedSystemAndKeepsIt) {
@@ -132,15 +133,15 @@ TEST_F(SystemInformationLogTest, LogsTheReportedSystemAndKeepsIt) {
                   plat::LogicalProcessorCount());
     EXPECT_NE(log.find(processorLine), std::string::npos) << log;
     EXPECT_NE(log.find("\tＯＳ  Windows7 ( Build 7601 "), std::string::npos) << log;
-    EXPECT_EQ(vorna::g_windowState.osVersionCode, vorna::OSVER_WIN7);
-    EXPECT_EQ(std::strncmp(vorna::g_windowState.osDescription, "Windows7 ( Build 7601 ", 22), 0);
-    EXPECT_EQ(vorna::g_windowState.processorCount, plat::LogicalProcessorCount());
+    EXPECT_EQ(vorna::g_systemInfo.osVersionCode, vorna::OSVER_WIN7);
+    EXPECT_EQ(std::strncmp(vorna::g_systemInfo.osDescription, "Windows7 ( Build 7601 ", 22), 0);
+    EXPECT_EQ(vorna::g_systemInfo.processorCount, plat::LogicalProcessorCount());
     EXPECT_EQ(vorna::g_logFile.indentLevel, 0);
 #if defined(__x86_64__)
-    EXPECT_EQ(vorna::g_windowState.sse2, 1);
-    EXPECT_EQ(vorna::g_windowState.tscAvailable, 1);
-    EXPECT_GT(vorna::g_windowState.processorMhz, 0);
-    EXPECT_GT(vorna::g_windowState.tscTicksPerSecond, 0);
+    EXPECT_EQ(vorna::g_systemInfo.sse2, 1);
+    EXPECT_EQ(vorna::g_systemInfo.tscAvailable, 1);
+    EXPECT_GT(vorna::g_systemInfo.processorMhz, 0);
+    EXPECT_GT(vorna::g_systemInfo.tscTicksPerSecond, 0);
     EXPECT_NE(log.find("\tＣＰＵ動作速度：大体"), std::string::npos) << log;
 #endif
 }

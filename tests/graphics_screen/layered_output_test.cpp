@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/system/system_info.h"
 #include "core/system/system_information.h"
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/present/present.h"
@@ -19,7 +20,7 @@ class LayeredOutputTest : public test::ScreenFixture {
     void SetUp() override {
         StartGraphics(1);
         g_windowState.layeredWindow = 1;
-        g_windowState.osVersionCode = OSVER_WIN7;
+        g_systemInfo.osVersionCode = OSVER_WIN7;
     }
     void TearDown() override {
         ReleaseLayeredWindowBitmap();
@@ -80,7 +81,7 @@ TEST_F(LayeredOutputTest, PixelRulesOfEachKindOfImage) {
 }
 
 TEST_F(LayeredOutputTest, OlderSystemsUseTheColourKeyAlone) {
-    g_windowState.osVersionCode = OSVER_WINXP;
+    g_systemInfo.osVersionCode = OSVER_WINXP;
     std::vector<std::uint32_t> xrgb{0x00000000, 0x00123456};
     const PIXELIMAGE image = Row(xrgb, 0xFF0000, 0xFF00, 0xFF, 0);
     PresentLayeredWindow(&image, nullptr, 0, 0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/system/clock.h"
+#include "core/system/system_info.h"
 #include "graphics_graph/graph_test_support.h"
 #include "platform/vblank/vertical_blank.h"
 #include "platform/window/message_queue.h"
@@ -82,8 +83,8 @@ struct ManualBlankClock {
 
     void Install() {
         Current() = this;
-        g_windowState.usePerformanceCounter = 1;
-        g_windowState.performanceFrequency = 1000000;
+        g_systemInfo.usePerformanceCounter = 1;
+        g_systemInfo.performanceFrequency = 1000000;
         SetPerformanceCounterSource(&Counter);
         const plat::VerticalBlankHooks hooks{&Counter, &Wait, &Sleep};
         plat::SetVerticalBlankHooks(&hooks);
@@ -91,8 +92,8 @@ struct ManualBlankClock {
     static void Uninstall() {
         plat::SetVerticalBlankHooks(nullptr);
         SetPerformanceCounterSource(nullptr);
-        g_windowState.usePerformanceCounter = 0;
-        g_windowState.performanceFrequency = 0;
+        g_systemInfo.usePerformanceCounter = 0;
+        g_systemInfo.performanceFrequency = 0;
         Current() = nullptr;
     }
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/system/system_info.h"
 #include "core/window/window_state.h"
 #include "graphics/memimg/memimg.h"
 #include "graphics/memimg/memimg_extras.h"
@@ -103,7 +104,7 @@ inline softref::State ApplyState(int mode, int param, std::uint32_t bright, vorn
     vorna::SetMemImgBlend(mode, param);
     vorna::SetMemImgBrightColor(bright);
     vorna::SetMemImgClipRect(&clip);
-    vorna::g_windowState.mmx = mmx ? 1 : 0;
+    vorna::g_systemInfo.mmx = mmx ? 1 : 0;
     std::memcpy(st.ramp, vorna::g_softDrawState.blendGraphRamp, sizeof st.ramp);
     return st;
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/system/system_info.h"
 #include "graphics/memimg/lookup_tables.h"
 #include "soft_fixture.h"
 #include "softrender/pixel_params.h"
@@ -743,7 +744,7 @@ TEST(SoftWorkedExamplesTest, EveryExampleGivesItsPixels) {
     for (const Example& e : Examples()) {
         EXPECT_EQ(e.expected, e.actual()) << e.name;
     }
-    vorna::g_windowState.mmx = 0;
+    vorna::g_systemInfo.mmx = 0;
 }
 
 }  // namespace

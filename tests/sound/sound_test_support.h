@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/file/stream.h"
+#include "core/system/system_info.h"
 #include "core/window/window_state.h"
 #include "platform/audio/sound_device.h"
 #include "sound/acm_library.h"
@@ -143,15 +144,15 @@ class SoundSystemTest : public testing::Test {
     void SetUp() override {
         OpenTestLog();
         plat::SetAudioBackend(plat::AudioBackendKind::ManualNull);
-        savedProcessors_ = g_windowState.processorCount;
-        g_windowState.processorCount = 1;
+        savedProcessors_ = g_systemInfo.processorCount;
+        g_systemInfo.processorCount = 1;
         LoadAcmLibrary();
         ASSERT_EQ(StartUpSoundSystem(), 0);
     }
     void TearDown() override {
         ShutDownSoundSystem();
         FreeAcmLibrary();
-        g_windowState.processorCount = savedProcessors_;
+        g_systemInfo.processorCount = savedProcessors_;
         plat::SetAudioBackend(plat::AudioBackendKind::System);
     }
 

@@ -1,5 +1,6 @@
 // The sound thread: it refills stream sounds on its own, and shut-down neither skips its answer nor waits
 // forever for it.
+#include "core/system/system_info.h"
 #include "platform/os/thread.h"
 #include "sound/sound_handle.h"
 #include "sound_test_support.h"
@@ -12,8 +13,8 @@ class SoundThreadTest : public testing::Test {
     void SetUp() override {
         OpenTestLog();
         plat::SetAudioBackend(plat::AudioBackendKind::RealtimeNull);
-        savedProcessors_ = g_windowState.processorCount;
-        g_windowState.processorCount = 2;
+        savedProcessors_ = g_systemInfo.processorCount;
+        g_systemInfo.processorCount = 2;
         LoadAcmLibrary();
         ASSERT_EQ(StartUpSoundSystem(), 0);
         ASSERT_NE(g_soundSystem.thread, nullptr);
@@ -21,7 +22,7 @@ class SoundThreadTest : public testing::Test {
     void TearDown() override {
         ShutDownSoundSystem();
         FreeAcmLibrary();
-        g_windowState.processorCount = savedProcessors_;
+        g_systemInfo.processorCount = savedProcessors_;
         plat::SetAudioBackend(plat::AudioBackendKind::System);
     }
 

@@ -1,5 +1,6 @@
 #include "core/activation/window_mode.h"
 
+#include "core/lifecycle/engine_hooks.h"
 #include "core/lifecycle/run_state.h"
 #include "core/log/log.h"
 #include "core/mouse/mouse.h"
@@ -9,7 +10,6 @@
 #include "core/window/window_sizing.h"
 #include "core/window/window_state.h"
 #include "core/window/window_styles.h"
-#include "graphics/system/graphics_system.h"
 #include "platform/window/display.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
@@ -91,23 +91,13 @@ void SwitchToFullScreenStyle(WINDOWSTATE& state) {
 
 }  // namespace
 
-bool IsDisplayModeAvailable(int width, int height) {
-    const int count = plat::CountDisplayModes();
-    for (int index = 0; index < count; ++index) {
-        plat::DisplayMode mode{};
-        if (plat::ReadDisplayMode(index, &mode) && mode.width == width && mode.height == height) return true;
-    }
-    return false;
-}
-
 int ChangeWindowMode(int flag) {
     WINDOWSTATE& state = g_windowState;
     WriteLogText("ChangeWindowMode実行 \n");
     if (flag == state.windowMode) return 0;
-    if (flag == 0 && state.mainWindow != nullptr && state.userWindowMode == 0) {
-        const CLIENTSIZE screen = QueryScreenSize();
-        // The 320 x 240 emulation on a 640 x 480 display joins here with the graphics system.
-        if (!IsDisplayModeAvailable(screen.width, screen.height)) return -1;
+    if (flag == 0 && state.mainWindow != nullptr && state.userWindowMode == 0 &&
+        g_engineHooks.prepareFullScreenSize != nullptr && g_engineHooks.prepareFullScreenSize() != 0) {
+        return -1;
     }
     state.styleApplied = 1;
     state.displayChanged = 0;
@@ -117,7 +107,8 @@ int ChangeWindowMode(int flag) {
     state.inModeChange = 1;
     SwitchWindowStyle();
     // The graphics system re-creates its device for the new window mode, keeping the screen mode.
-    const int result = g_runState.graphicsOff == 0 ? ApplyScreenMode(-1, -1, -1, 1, -1) : 0;
+    const bool graphicsFollow = g_runState.graphicsOff == 0 && g_engineHooks.followWindowMode != nullptr;
+    const int result = graphicsFollow ? g_engineHooks.followWindowMode() : 0;
     if (flag == 0) state.menuAutoShowCount = 0;
     state.inModeChange = 0;
     return result;

@@ -18,8 +18,6 @@ int GetDesktopMetrics(int* width, int* height, int* colorBits);
 int EnableDesktopComposition(int flag);
 // Makes the window the foreground window, and with topmost 1 the topmost one.
 int ForceForegroundWindow(plat::WindowHandle window, int topmost);
-// True when the display offers a mode of that size.
-bool IsDisplayModeAvailable(int width, int height);
 
 // The window procedure's part: WM_SIZING rewrites the dragged rectangle, WM_MOVING in full screen keeps
 // the window where it is.

@@ -1,4 +1,5 @@
 #include "core/input/ime.h"
+#include "core/system/system_info.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,7 +32,7 @@ bool HasImeFunctions() {
 }
 
 bool IsNewerThanXp() {
-    return g_windowState.osVersionCode > OSVER_WINXP;
+    return g_systemInfo.osVersionCode > OSVER_WINXP;
 }
 
 void ClearComposition() {

@@ -4,7 +4,7 @@
 // (ProcessKeyInput, once per pump pass).
 //
 // Drawing a field (its text, selection, composition and blinking cursor in the display colours of
-// KEYINPUTDISPLAY) joins here once graphics and fonts exist; everything below is independent of it.
+// KEYINPUTDISPLAY) joins here once fonts exist; everything below is independent of it.
 #pragma once
 
 #include "core/input/key_input_state.h"

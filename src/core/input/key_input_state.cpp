@@ -1,5 +1,6 @@
 #include "core/input/key_input_state.h"
 
+#include "core/lifecycle/engine_hooks.h"
 #include "core/log/log.h"
 #include "core/system/clock.h"
 
@@ -15,6 +16,16 @@ constexpr KEYINPUTRGB kDefaultColors[kKeyInputColorCount] = {
     {255, 255, 0},   {0, 0, 0},      {255, 255, 255}, {0, 0, 0},     {128, 128, 128},
 };
 
+// Screen colours come from the graphics system; without one they stay 0.
+void MakeDisplayColors(KEYINPUTDISPLAY* display) {
+    const auto make = g_engineHooks.makeScreenColor;
+    if (make == nullptr) return;
+    for (int i = 0; i < kKeyInputColorCount; ++i) {
+        const KEYINPUTRGB& rgb = kDefaultColors[i];
+        display->colors[i] = make(rgb.red, rgb.green, rgb.blue);
+    }
+}
+
 }  // namespace
 
 int StartUpKeyInput() {
@@ -23,8 +34,7 @@ int StartUpKeyInput() {
     KEYINPUTSTATE& state = g_keyInput;
     state.activeKeyInput = -1;
     state.secondKeyInput = -1;
-    // The screen values of these colours (through MakeScreenColor) are made here once graphics exist.
-    for (int i = 0; i < kKeyInputColorCount; ++i) state.display.colors[i] = kDefaultColors[i];
+    MakeDisplayColors(&state.display);
     state.display.blinkPeriod = kCursorBlinkPeriodMs;
     state.display.cursorVisible = 1;
     WriteLogText("完了しました\n");

@@ -48,8 +48,8 @@ struct KEYINPUTRGB {
 
 struct KEYINPUTDISPLAY {
     // The colours of text, selection, cursor and composition in the order the drawing uses them, as
-    // r, g, b; they become screen colours once the graphics system can make them.
-    KEYINPUTRGB colors[kKeyInputColorCount];
+    // screen colours (MakeScreenColor of the defaults).
+    std::uint32_t colors[kKeyInputColorCount];
     std::int32_t blinkTime;  // millisecond clock at the last restart
     std::int32_t blinkPeriod;
     std::int32_t cursorVisible;

@@ -10,6 +10,7 @@
 #include "core/input/virtual_key_table.h"
 #include "core/lifecycle/message_pump.h"
 #include "core/system/clock.h"
+#include "core/system/system_info.h"
 #include "core/system/system_information.h"
 #include "core/window/window_state.h"
 #include "platform/input/key_tracker.h"
@@ -28,7 +29,7 @@ int IsDown(std::uint8_t byte) {
 bool UsesKeyStateTable(const INPUTSTATE& state) {
     return state.mode != INPUTMODE_DIRECTINPUT || state.noDirectInput != 0 || state.keyboardStateOnly != 0 ||
            state.keyboard == nullptr ||
-           (g_windowState.osVersionCode > OSVER_WINXP && state.directInputKeyboardOnNewSystems == 0);
+           (g_systemInfo.osVersionCode > OSVER_WINXP && state.directInputKeyboardOnNewSystems == 0);
 }
 
 // The pump may report that the program quits; the refresh is then dropped.

@@ -2,20 +2,17 @@
 
 #include <cstdint>
 
-#include "core/window/window_state.h"
 #include "platform/os/event.h"
 #include "platform/os/thread.h"
 
 namespace vorna {
 
+ENGINELOCK g_engineLock{};
+
 namespace {
 
 constexpr std::int32_t kNoOwner = -1;
 constexpr std::uint32_t kFullQueueRetryMs = 1;
-
-ENGINELOCK& EngineLock() {
-    return g_windowState.engineLock;
-}
 
 void CreateEngineLock(ENGINELOCK& lock) {
     lock.created = 1;
@@ -43,7 +40,7 @@ void LeaveQueueHead(ENGINELOCK& lock) {
 }  // namespace
 
 void LockEngine() {
-    ENGINELOCK& lock = EngineLock();
+    ENGINELOCK& lock = g_engineLock;
     if (lock.created == 0) CreateEngineLock(lock);
     const auto self = static_cast<std::int32_t>(plat::CurrentThreadId());
     for (;;) {
@@ -75,7 +72,7 @@ void LockEngine() {
 }
 
 void UnlockEngine() {
-    ENGINELOCK& lock = EngineLock();
+    ENGINELOCK& lock = g_engineLock;
     if (lock.created == 0) return;
     plat::Event* wake = nullptr;
     EnterLock(&lock.section);
@@ -93,7 +90,7 @@ void UnlockEngine() {
 }
 
 void DestroyEngineLock() {
-    ENGINELOCK& lock = EngineLock();
+    ENGINELOCK& lock = g_engineLock;
     if (lock.created == 0) return;
     lock.created = 0;
     for (ENGINELOCKWAITER& waiter : lock.queue) {

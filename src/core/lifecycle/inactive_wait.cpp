@@ -1,9 +1,9 @@
 #include "core/lifecycle/inactive_wait.h"
 
+#include "core/lifecycle/engine_hooks.h"
 #include "core/lifecycle/message_pump.h"
 #include "core/lifecycle/run_state.h"
 #include "core/window/window_state.h"
-#include "graphics/drawstate/draw_state.h"
 
 namespace vorna {
 
@@ -15,9 +15,9 @@ int WaitIfWindowInactive() {
 int TestInactiveWait() {
     const WINDOWSTATE& state = g_windowState;
     // A screen flip in progress does not wait either: it may run from the pump itself.
-    if (state.painting != 0 || g_drawState.flipInProgress != 0 ||
-        (state.active != 0 && state.minimised == 0) || state.userWindowMode != 0 ||
-        g_runState.windowless != 0) {
+    const bool flipping = g_engineHooks.isFlipInProgress != nullptr && g_engineHooks.isFlipInProgress() != 0;
+    if (state.painting != 0 || flipping || (state.active != 0 && state.minimised == 0) ||
+        state.userWindowMode != 0 || g_runState.windowless != 0) {
         return 0;
     }
     return state.runInBackground == 0 ? 1 : 0;

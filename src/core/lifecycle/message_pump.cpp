@@ -4,17 +4,14 @@
 #include "core/activation/activation_queue.h"
 #include "core/activation/window_mode.h"
 #include "core/async/main_thread_call.h"
-#include "core/input/input_devices.h"
-#include "core/input/input_field.h"
+#include "core/lifecycle/engine_hooks.h"
 #include "core/lifecycle/run_state.h"
 #include "core/menu/menu.h"
 #include "core/system/clock.h"
 #include "core/window/window_state.h"
-#include "graphics/drawscreen/draw_screen.h"
 #include "platform/os/thread.h"
 #include "platform/window/cursor.h"
 #include "platform/window/message_queue.h"
-#include "sound/stream_sound.h"
 
 namespace vorna {
 
@@ -22,11 +19,6 @@ namespace {
 
 constexpr std::uint32_t kWaitBeforePassMs = 1;
 constexpr std::uint32_t kWaitAfterPassMs = 24;
-
-// With one logical processor there is no sound thread: the pump refills the stream sounds itself.
-void ServeSoundWithoutItsThread() {
-    if (g_windowState.processorCount <= 1) RefillAllStreamSounds();
-}
 
 bool IsMainThread() {
     return plat::CurrentThreadId() == g_windowState.mainThreadId;
@@ -68,7 +60,9 @@ void CarryOutDeferredRepaint() {
     WINDOWSTATE& state = g_windowState;
     const std::int32_t now = GetMillisecondClock();
     if (state.deferredRepaint == 0 || now - state.deferredRepaintTime <= kDeferredRepaintMs) return;
-    if (state.inactiveImageSet == 0) RepaintScreen();
+    const ENGINEHOOKS& hooks = g_engineHooks;
+    const bool inactiveImageSet = hooks.isInactiveImageSet != nullptr && hooks.isInactiveImageSet() != 0;
+    if (!inactiveImageSet && hooks.repaintScreen != nullptr) hooks.repaintScreen();
     state.deferredRepaintTime = now;
     state.deferredRepaint = 0;
 }
@@ -142,8 +136,7 @@ void RunMessagePasses() {
         // A pass that dispatched messages without reaching the count looks again.
         if (end == PassEnd::DrainedAfterDispatch) passFinished = false;
         if (WindowMustWait()) {
-            // The network's message pump and the soft-sound players run here once those parts exist.
-            ServeSoundWithoutItsThread();
+            if (g_engineHooks.serveWhileWaiting != nullptr) g_engineHooks.serveWhileWaiting();
             ServeMainThreadCalls();
             plat::SleepMilliseconds(kWaitAfterPassMs);
         }
@@ -156,19 +149,6 @@ void HandleQueuedActivations() {
     while (g_windowState.closing == 0 && TakeActivationEvent(&event)) {
         HandleActivation(event.wParam, event.fromActivateApp);
     }
-}
-
-void RunFrameServices() {
-    // The soft-sound players join the stream refill here once they exist.
-    ServeSoundWithoutItsThread();
-    if (g_windowState.quit == 0) ServeMainThreadCalls();
-    // The music poll runs here once sound exists.
-    UpdateKeyboardState(0);
-    UpdatePadVibrationTimers();
-    // The network's message pump runs here once the network exists.
-    g_windowState.keyInputReentry = 1;
-    ProcessKeyInput();
-    g_windowState.keyInputReentry = 0;
 }
 
 }  // namespace
@@ -190,7 +170,7 @@ int PumpWindowMessages() {
         }
         HandleQueuedActivations();
     }
-    RunFrameServices();
+    if (g_engineHooks.runFrameServices != nullptr) g_engineHooks.runFrameServices();
     state.pumpRunning = 0;
     return state.quit == 1 ? -1 : 0;
 }

@@ -1,4 +1,5 @@
 #include "core/system/clock.h"
+#include "core/system/system_info.h"
 
 #include "core/system/uint128.h"
 #include "core/winapi/winapi_table.h"
@@ -33,9 +34,9 @@ std::int32_t GetMillisecondClock() {
 }
 
 std::uint64_t GetMicrosecondClock() {
-    if (g_windowState.usePerformanceCounter != 0 && g_windowState.performanceFrequency > 0) {
+    if (g_systemInfo.usePerformanceCounter != 0 && g_systemInfo.performanceFrequency > 0) {
         return CounterMicroseconds(g_counterSource(),
-                                   static_cast<std::uint64_t>(g_windowState.performanceFrequency));
+                                   static_cast<std::uint64_t>(g_systemInfo.performanceFrequency));
     }
     if (g_winApi.timeGetTime != nullptr) {
         return static_cast<std::uint64_t>(g_winApi.timeGetTime()) * kMicrosecondsPerMillisecond;

@@ -1,4 +1,5 @@
 #include "core/system/system_information.h"
+#include "core/system/system_info.h"
 
 #include "core/log/log.h"
 #include "core/string/string_functions.h"
@@ -66,10 +67,10 @@ void LogOperatingSystem() {
     WriteLogText("ＯＳ  ");
     const plat::OsVersion version = plat::QueryOsVersion();
     const OSIDENTITY identity = IdentifyOsVersion(version);
-    g_windowState.osVersionCode = identity.code;
-    FormatString(g_windowState.osDescription, sizeof g_windowState.osDescription, "%s ( Build %d %s )",
+    g_systemInfo.osVersionCode = identity.code;
+    FormatString(g_systemInfo.osDescription, sizeof g_systemInfo.osDescription, "%s ( Build %d %s )",
                  identity.name, version.build, version.servicePack.c_str());
-    WriteLogFormat("%s", g_windowState.osDescription);
+    WriteLogFormat("%s", g_systemInfo.osDescription);
 }
 
 void RaiseTimerPeriod() {
@@ -88,9 +89,9 @@ void MeasureProcessorSpeed() {
     while (((GetMillisecondClock() - start) & kMillisecondClockMask) < kSpeedMeasureMs) {
     }
     const std::uint64_t ticks = plat::ReadTimeStampCounter() - firstTicks;
-    g_windowState.tscTicksPerSecond = static_cast<std::int64_t>(ticks) * kSpeedMeasuresPerSecond;
-    g_windowState.processorMhz = static_cast<std::int32_t>(ticks / kTicksPerMhzInMeasure);
-    WriteLogFormat("ＣＰＵ動作速度：大体%.2fGHz", g_windowState.processorMhz / 1000.0);
+    g_systemInfo.tscTicksPerSecond = static_cast<std::int64_t>(ticks) * kSpeedMeasuresPerSecond;
+    g_systemInfo.processorMhz = static_cast<std::int32_t>(ticks / kTicksPerMhzInMeasure);
+    WriteLogFormat("ＣＰＵ動作速度：大体%.2fGHz", g_systemInfo.processorMhz / 1000.0);
 }
 
 void LogFeatureLines(const plat::CpuFeatures& features) {
@@ -103,13 +104,13 @@ void LogFeatureLines(const plat::CpuFeatures& features) {
         return;
     }
     WriteLogText("ＭＭＸ命令を使用します\n");
-    g_windowState.mmx = 1;
+    g_systemInfo.mmx = 1;
     if (!features.sse) return;
     WriteLogText("ＳＳＥ命令が使用可能です\n");
-    g_windowState.sse = 1;
+    g_systemInfo.sse = 1;
     if (!features.sse2) return;
     WriteLogText("ＳＳＥ２命令が使用可能です\n");
-    g_windowState.sse2 = 1;
+    g_systemInfo.sse2 = 1;
 }
 
 void LogVendorAndBrand(const plat::CpuFeatures& features) {
@@ -119,7 +120,7 @@ void LogVendorAndBrand(const plat::CpuFeatures& features) {
     WriteLogText(vendorLine);
     if (features.brand[0] == '\0') return;
     WriteLogFormat("ＣＰＵ名：%s", features.brand);
-    FormatString(g_windowState.processorName, sizeof g_windowState.processorName, "%s", features.brand);
+    FormatString(g_systemInfo.processorName, sizeof g_systemInfo.processorName, "%s", features.brand);
 }
 
 }  // namespace
@@ -139,10 +140,10 @@ OSIDENTITY IdentifyOsVersion(const plat::OsVersion& version) {
 }
 
 void LogProcessorInformation(const plat::CpuFeatures& features) {
-    g_windowState.mmx = 0;
-    g_windowState.sse = 0;
-    g_windowState.sse2 = 0;
-    g_windowState.tscAvailable = features.tsc ? 1 : 0;
+    g_systemInfo.mmx = 0;
+    g_systemInfo.sse = 0;
+    g_systemInfo.sse2 = 0;
+    g_systemInfo.tscAvailable = features.tsc ? 1 : 0;
     if (features.tsc) MeasureProcessorSpeed();
     LogFeatureLines(features);
     LogVendorAndBrand(features);
@@ -154,8 +155,8 @@ int LogSystemInformation() {
     char versionLine[64];
     FormatString(versionLine, sizeof versionLine, "Ｖｏｒｎａライブラリ Ver%s\n", kVornaVersionText);
     WriteLogText(versionLine);
-    g_windowState.processorCount = plat::LogicalProcessorCount();
-    WriteLogFormat("論理プロセッサの数 : %d", g_windowState.processorCount);
+    g_systemInfo.processorCount = plat::LogicalProcessorCount();
+    WriteLogFormat("論理プロセッサの数 : %d", g_systemInfo.processorCount);
     LogOperatingSystem();
     RaiseTimerPeriod();
     LogProcessorInformation(plat::QueryCpuFeatures());

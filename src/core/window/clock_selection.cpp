@@ -1,4 +1,5 @@
 #include "core/window/clock_selection.h"
+#include "core/system/system_info.h"
 
 #include "core/log/log.h"
 #include "core/winapi/winapi_table.h"
@@ -43,7 +44,7 @@ void CompareClocks(int* timerChanges, int* counterChanges) {
 }  // namespace
 
 int ChooseEngineClock() {
-    WINDOWSTATE& state = g_windowState;
+    SYSTEMINFO& state = g_systemInfo;
     state.performanceFrequency = static_cast<std::int64_t>(plat::PerformanceFrequency());
     const std::uint32_t period = FinestTimerPeriod();
     if (period != 0 && g_winApi.timeBeginPeriod != nullptr) g_winApi.timeBeginPeriod(period);

@@ -1,4 +1,5 @@
 #include "core/window/main_window.h"
+#include "core/system/system_info.h"
 
 #include <cstddef>
 #include <cstring>
@@ -51,14 +52,12 @@ constexpr CodePageChoice kCodePageChoices[] = {
 };
 
 // The settings made before start-up that survive the clearing of the window state at window creation.
-// The engine lock at the tail of the record is never cleared.
 void ClearKeepingSettings() {
     WINDOWSTATE& state = g_windowState;
     WINDOWSTATE* kept = new WINDOWSTATE(state);
-    std::memset(static_cast<void*>(&state), 0, offsetof(WINDOWSTATE, engineLock));
+    std::memset(static_cast<void*>(&state), 0, sizeof state);
     state.mainWindow = kept->mainWindow;
     state.userOutputWindow = kept->userOutputWindow;
-    state.processorCount = kept->processorCount;
     state.windowRegion = kept->windowRegion;
     state.styleIndex = kept->styleIndex;
     state.userWindowMode = kept->userWindowMode;
@@ -97,24 +96,13 @@ void ClearKeepingSettings() {
     state.clipCursor = kept->clipCursor;
     state.layeredWindow = kept->layeredWindow;
     state.fpuPreserve = kept->fpuPreserve;
-    std::memcpy(state.osDescription, kept->osDescription, sizeof state.osDescription);
-    std::memcpy(state.processorName, kept->processorName, sizeof state.processorName);
-    state.processorMhz = kept->processorMhz;
-    state.availablePhysicalMemory = kept->availablePhysicalMemory;
-    state.totalPhysicalMemory = kept->totalPhysicalMemory;
-    state.osVersionCode = kept->osVersionCode;
-    state.mmx = kept->mmx;
-    state.sse = kept->sse;
-    state.sse2 = kept->sse2;
-    state.tscAvailable = kept->tscAvailable;
-    state.tscTicksPerSecond = kept->tscTicksPerSecond;
     state.messageHook = kept->messageHook;
     // COM was started just before the window is made and must be ended by the end sequence.
     state.comStarted = kept->comStarted;
     delete kept;
 }
 
-void LogMemory(WINDOWSTATE& state) {
+void LogMemory(SYSTEMINFO& state) {
     state.totalPhysicalMemory = plat::TotalPhysicalMemory();
     state.availablePhysicalMemory = plat::AvailablePhysicalMemory();
     const double total = static_cast<double>(state.totalPhysicalMemory) / kBytesPerMegabyte;
@@ -279,7 +267,7 @@ int CreateMainWindow() {
         plat::FreeModule(user);
     }
     ChooseClassName(state.className, sizeof state.className, state.title);
-    LogMemory(state);
+    LogMemory(g_systemInfo);
     CacheDesktop(state);
     ChooseEngineClock();
     SeedRandom(static_cast<std::uint32_t>(GetMillisecondClock()));
@@ -291,7 +279,7 @@ int CreateMainWindow() {
         if (OpenWindow(state) != 0) return -1;
         SettleWindow(state);
     }
-    if (StartAsyncLoadThreads(state.processorCount) != 0) {
+    if (StartAsyncLoadThreads(g_systemInfo.processorCount) != 0) {
         return Fail("非同期読み込み処理を行うスレッドの立ち上げに失敗しました\n");
     }
     return 0;
@@ -320,7 +308,6 @@ int DestroyMainWindow() {
     plat::UnregisterWindowClass(state.className);
 
     DeleteAllKeyInputs();
-    // The inactive image is freed here once graphics exist.
     FreeDroppedFileNames();
     state.quit = 1;
     SetQuitState();

@@ -7,20 +7,19 @@
 #include "core/input/char_queue.h"
 #include "core/input/ime.h"
 #include "core/input/input_devices.h"
+#include "core/lifecycle/engine_hooks.h"
 #include "core/lifecycle/run_state.h"
 #include "core/log/log.h"
 #include "core/menu/menu.h"
 #include "core/mouse/mouse.h"
 #include "core/system/clock.h"
+#include "core/system/system_info.h"
 #include "core/window/main_window.h"
 #include "core/window/window_state.h"
-#include "graphics/drawscreen/draw_screen.h"
-#include "graphics/drawstate/draw_state.h"
 #include "platform/os/thread.h"
 #include "platform/window/cursor.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
-#include "vorna.h"
 
 namespace vorna {
 
@@ -35,7 +34,7 @@ constexpr std::uint32_t kInputMessageB = 0x470;
 
 // Background jobs finish before the activation changes, serving the device calls they wait for.
 void WaitForQueuedJobs() {
-    const std::uint32_t pause = g_windowState.processorCount == 1 ? kSingleProcessorServeSleepMs : 0;
+    const std::uint32_t pause = g_systemInfo.processorCount == 1 ? kSingleProcessorServeSleepMs : 0;
     while (CountAsyncJobs() > 0) {
         ServeMainThreadCalls();
         SleepMilliseconds(pause);
@@ -102,10 +101,23 @@ void RepaintForPaint(const Rect& update) {
         if (now - state.deferredRepaintTime <= kDeferredRepaintMs) return;
         state.deferredRepaintTime = now;
     }
-    const int vsync = IsVSyncWaitOn();
-    SetVSyncWait(0);
-    RepaintScreen();
-    SetVSyncWait(vsync);
+    if (g_engineHooks.repaintWithoutBlankWait != nullptr) g_engineHooks.repaintWithoutBlankWait();
+}
+
+bool AskHook(int (*hook)()) {
+    return hook != nullptr && hook() != 0;
+}
+
+// Inactive with an image to show, that image is painted (not while minimised); otherwise, once the
+// engine runs, the back screen is shown again when it is the draw screen.
+void PaintClient(const Rect& update) {
+    const WINDOWSTATE& state = g_windowState;
+    const ENGINEHOOKS& hooks = g_engineHooks;
+    if (state.active == 0 && state.runInBackground == 0 && AskHook(hooks.isInactiveImageSet)) {
+        if (state.minimised == 0 && hooks.paintInactiveImage != nullptr) hooks.paintInactiveImage();
+        return;
+    }
+    if (g_runState.initialised != 0 && AskHook(hooks.isBackScreenDrawn)) RepaintForPaint(update);
 }
 
 LRESULT OnPaint(WindowHandle window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -115,10 +127,7 @@ LRESULT OnPaint(WindowHandle window, std::uint32_t message, WPARAM wParam, LPARA
     if (!BeginPaint(window, &paint)) return DefWindowProc(window, message, wParam, lParam);
     if (state.windowMode == 1) {
         state.painting = 1;
-        // The inactive image and the background fill before start-up join here once they can be set.
-        if (g_runState.initialised != 0 && g_drawState.renderTargets[0] == DRAWSCREEN_BACK) {
-            RepaintForPaint(paint.update);
-        }
+        PaintClient(paint.update);
         state.painting = 0;
     }
     EndPaint(window, paint);
@@ -252,10 +261,10 @@ bool HandleMessage(WindowHandle window, std::uint32_t message, WPARAM wParam, LP
                 ClearInputMessageFlagB();
             }
             return false;
-        // MM_MCINOTIFY goes to the MIDI player, the socket events to the network and WM_DISPLAYCHANGE to
-        // the graphics system, each once that part of the engine exists.
         default:
-            return false;
+            // Messages a subsystem owns (the display change, music and socket notifications) go on to it.
+            return g_engineHooks.handOffMessage != nullptr &&
+                   g_engineHooks.handOffMessage(window, message, wParam, lParam, result);
     }
 }
 

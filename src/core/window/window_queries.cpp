@@ -1,3 +1,5 @@
+#include "core/lifecycle/engine_hooks.h"
+#include "core/system/system_info.h"
 #include "core/window/main_window.h"
 #include "core/window/window_state.h"
 #include "platform/window/window.h"
@@ -17,7 +19,7 @@ int IsBackgroundRunEnabled() {
     return g_windowState.runInBackground;
 }
 int IsMmxAvailable() {
-    return g_windowState.mmx;
+    return g_systemInfo.mmx;
 }
 int IsWindowClosing() {
     return g_windowState.closing;
@@ -37,7 +39,7 @@ int UpdateClientOrigin(plat::LPARAM lParam) {
     const int left = plat::SignedLowWord(lParam);
     const int top = plat::SignedHighWord(lParam);
     state.clientRect = plat::Rect{left, top, left + client.right, top + client.bottom};
-    // The mask screen's redirection follows the window here once masks exist.
+    if (g_engineHooks.followClientOrigin != nullptr) g_engineHooks.followClientOrigin();
     return 0;
 }
 

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-#include "core/thread/lock.h"
-#include "graphics/pixel/pixel_image.h"
 #include "platform/os/module.h"
 #include "platform/window/messages.h"
 
@@ -18,7 +16,6 @@ class Event;
 namespace vorna {
 
 inline constexpr int kActivationQueueSize = 512;
-inline constexpr int kEngineLockQueueSize = 4096;
 inline constexpr int kMaxSelectedMenuCommands = 64;
 inline constexpr int kMaxMenuItems = 128;
 inline constexpr int kMenuItemTextBytes = 128;
@@ -28,27 +25,8 @@ inline constexpr int kMaxToolBarButtons = 64;
 inline constexpr int kMaxMouseClicks = 32;
 inline constexpr int kMaxExtraWindows = 16;
 inline constexpr int kMaxDroppedFiles = 1000;
-inline constexpr int kOsDescriptionBytes = 512;
-inline constexpr int kProcessorNameBytes = 256;
 inline constexpr int kMaxPathBytes = 260;
 inline constexpr int kWindowTextBytes = 256;
-
-// The engine-wide lock: recursive for its owner, first come first served for the others. Waiters sleep
-// on their queue entry's event; the critical section guards only the bookkeeping.
-struct ENGINELOCKWAITER {
-    std::uint32_t threadId;
-    plat::Event* event;  // manual reset, made when the lock is first used
-};
-
-struct ENGINELOCK {
-    std::int32_t depth;
-    std::int32_t held;
-    std::int32_t ownerThreadId;  // -1 after the last release
-    ENGINELOCKWAITER queue[kEngineLockQueueSize];
-    std::int32_t created;
-    std::int32_t queueCount;
-    CRITSECTION section;
-};
 
 struct ACTIVATIONEVENT {
     std::int32_t wParam;
@@ -93,12 +71,7 @@ using MENUCOMMANDCALLBACK = void (*)(int commandId);
 using MENUCOMMANDTEXTCALLBACK = void (*)(const char* itemText, int commandId);
 
 struct WINDOWSTATE {
-    // System text and memory.
-    char osDescription[kOsDescriptionBytes];
-    char processorName[kProcessorNameBytes];
-    std::int32_t processorMhz;
-    std::uint64_t availablePhysicalMemory;
-    std::uint64_t totalPhysicalMemory;
+    // Desktop (cached at window creation).
     std::int32_t desktopWidth;
     std::int32_t desktopHeight;
     std::int32_t desktopColorBits;
@@ -107,7 +80,6 @@ struct WINDOWSTATE {
     void* moduleInstance;
     plat::WindowHandle mainWindow;
     plat::WindowHandle userOutputWindow;  // the application's child window in user-window mode
-    std::int32_t processorCount;
     std::int32_t compositionDisabled;
     std::int32_t captionHeight;
     void* windowRegion;  // null when none
@@ -148,18 +120,13 @@ struct WINDOWSTATE {
     std::int32_t activationRead;
     std::int32_t activationWrite;
 
-    // Clock and start-up.
-    std::int32_t usePerformanceCounter;
-    std::int64_t performanceFrequency;
+    // Start-up.
     std::int32_t comStarted;
     std::int32_t creating;
     std::int32_t pumpRunning;
     std::int32_t doubleStartAllowed;
 
-    // Image shown while inactive.
-    std::int32_t inactiveImageSet;
-    std::int32_t inactiveImageGraph;
-    PIXELIMAGE inactiveImagePixels;
+    // Activation.
     ACTIVATIONCALLBACK activationCallback;
     void* activationCallbackData;
 
@@ -220,13 +187,7 @@ struct WINDOWSTATE {
     void* layeredWindowBitmap;
     std::int32_t fpuPreserve;  // read by the device creation
 
-    // System.
-    std::int32_t osVersionCode;  // OSVER_*
-    std::int32_t mmx;
-    std::int32_t sse;
-    std::int32_t sse2;
-    std::int32_t tscAvailable;
-    std::int64_t tscTicksPerSecond;
+    // Hooks and other windows.
     plat::WindowProc messageHook;
     std::int32_t messageHookHandled;
     plat::WindowHandle extraWindows[kMaxExtraWindows];
@@ -234,8 +195,6 @@ struct WINDOWSTATE {
     plat::WindowHandle modelessDialog;
     char* droppedFiles[kMaxDroppedFiles];  // tracked blocks
     std::int32_t droppedFileCount;
-
-    ENGINELOCK engineLock;
 };
 
 extern WINDOWSTATE g_windowState;

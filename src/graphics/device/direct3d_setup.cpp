@@ -1,6 +1,7 @@
 // The library, the Direct3D object and the device: made, with their fall-backs, and released.
 #include "core/activation/window_mode.h"
 #include "core/log/log.h"
+#include "core/system/system_info.h"
 #include "core/system/system_information.h"
 #include "core/winapi/winapi_table.h"
 #include "core/window/main_window.h"
@@ -55,7 +56,7 @@ void FollowDesktop(plat::D3DPRESENT_PARAMETERS* parameters) {
 }
 
 bool IsWindowedOverSwitchedMode() {
-    return g_windowState.osVersionCode >= OSVER_VISTA &&
+    return g_systemInfo.osVersionCode >= OSVER_VISTA &&
            (g_drawState.smallScreenEmulation != 0 || g_autoSmallScreenEmulation != 0 ||
             g_screenState.presentRectangleOn != 0);
 }

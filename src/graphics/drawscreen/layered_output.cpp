@@ -5,6 +5,7 @@
 
 #include "core/memory/tracked_memory.h"
 #include "core/menu/menu.h"
+#include "core/system/system_info.h"
 #include "core/system/system_information.h"
 #include "core/window/main_window.h"
 #include "core/window/window_state.h"
@@ -125,7 +126,7 @@ void CopyRows(const PIXELIMAGE& image, int toolBarRows) {
 
 // Systems before per-pixel alpha windows show the colour key as transparent and everything else opaque.
 bool KeyedOnly(int alpha) {
-    return alpha == 0 && g_windowState.osVersionCode < OSVER_VISTA;
+    return alpha == 0 && g_systemInfo.osVersionCode < OSVER_VISTA;
 }
 
 void FillBitmapRows(const PIXELIMAGE& image, int toolBarRows, int alpha, int premultiplied,

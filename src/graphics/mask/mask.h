@@ -60,6 +60,9 @@ int RestoreMaskScreen();
 // 0, or -1 (nothing changed) when the table is not set up or there is no mask buffer.
 int EnableMaskScreen(int on);
 int IsMaskScreenInUse();
+// The window moved while the front screen is drawn: the mask screen is switched off and back to its
+// setting, so that its redirection follows the window. 0.
+int FollowWindowWithMaskScreen();
 // The draw-settings reset: in use, not active.
 int ResetMaskSettings();
 

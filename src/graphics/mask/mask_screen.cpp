@@ -16,6 +16,7 @@
 #include "graphics/renderstate/render_state_cache.h"
 #include "graphics/screen/screen_state.h"
 #include "graphics/system/graphics_system.h"
+#include "vorna.h"
 
 namespace vorna {
 
@@ -162,6 +163,14 @@ int EnableMaskScreen(int on) {
     ApplyRenderTarget(toMask ? state.screenSurface : MaskTargetSurface(), 0);
     DeviceSetDepthStencilSurface(g_deviceState.depthSurface);
     ApplyMaskViewport();
+    return 0;
+}
+
+int FollowWindowWithMaskScreen() {
+    if (g_drawState.renderTargets[0] != DRAWSCREEN_FRONT) return 0;
+    const int useSetting = g_maskState.useSetting;
+    EnableMaskScreen(0);
+    EnableMaskScreen(useSetting);
     return 0;
 }
 

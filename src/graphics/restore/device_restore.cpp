@@ -2,6 +2,7 @@
 // device object, tear the device down, make it again, and bring back what the handles and the draw state
 // had on it.
 #include "graphics/restore/device_restore.h"
+#include "core/system/system_info.h"
 
 #include "core/async/job_queue.h"
 #include "core/async/main_thread_call.h"
@@ -39,7 +40,7 @@ constexpr int kSingleProcessorWaitMs = 2;
 
 // Workers may hold device objects through main-thread calls; their calls are served until none is left.
 void DrainBackgroundLoads() {
-    const std::uint32_t pause = g_windowState.processorCount > 1 ? 0 : kSingleProcessorWaitMs;
+    const std::uint32_t pause = g_systemInfo.processorCount > 1 ? 0 : kSingleProcessorWaitMs;
     while (CountAsyncJobs() > 0) {
         ServeMainThreadCalls();
         plat::SleepMilliseconds(pause);

@@ -43,6 +43,12 @@ int SetScreenDimensions(int width, int height);
 int ReadScreenSize(int* width, int* height);
 int ReadScreenColorBits();
 int IsFullScreenMode();
+// Full screen at the screen size: 0 when a display mode offers it, or when a 320 x 240 screen is emulated
+// on 640 x 480 (the emulation is entered here); -1 when full screen cannot show it.
+int PrepareFullScreenSize();
+// WM_DISPLAYCHANGE in a window: follows the desktop's new mode, or posts WM_CLOSE when the engine cannot
+// (no graph restore handler, a 24-bit desktop, a change to 8 bits, a desktop smaller than the screen).
+int HandleDisplayChange(int colorBits, int width, int height);
 // -1 for a value keeps the one in force; windowModeChange 1 restarts even when the mode stays the same.
 int ApplyScreenMode(int width, int height, int colorBits, int windowModeChange, int refreshRate);
 

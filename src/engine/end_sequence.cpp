@@ -2,13 +2,15 @@
 #include "core/file/file_system.h"
 #include "core/input/input_devices.h"
 #include "core/lifecycle/com.h"
-#include "core/lifecycle/engine_sequences.h"
 #include "core/lifecycle/message_pump.h"
 #include "core/lifecycle/run_state.h"
 #include "core/memory/tracked_memory.h"
 #include "core/winapi/winapi_table.h"
 #include "core/window/main_window.h"
 #include "core/window/window_state.h"
+#include "engine/engine_sequences.h"
+#include "graphics/drawscreen/inactive_image.h"
+#include "graphics/pixel/pixel_image.h"
 #include "graphics/softimage/soft_image.h"
 #include "graphics/system/graphics_system.h"
 #include "platform/os/thread.h"
@@ -58,14 +60,17 @@ int RunEndSequence() {
     WINDOWSTATE& state = g_windowState;
     state.endingState = ENDINGSTATE_ENDING;
     DeleteAllSoftImages();
-    // The on-screen log, the network, the music playing and the model handles end here as they land.
+    // The on-screen log (EndScreenLog), the network (ShutDownNetwork), the music playing
+    // (StopCurrentMusic) and the model handles (ShutDownModelHandles) end here once they exist.
     ShutDownGraphicsSystem();
-    // The image system and the movie table end here as they land.
+    ShutDownImageSystem();
     ShutDownSoftImageHandles();
+    // The movie system ends here (ShutDownMovieSystem) once movies exist.
     ReleaseInputDevices();
     ShutDownSoundSystem();
     FreeAcmLibrary();
     DestroyMainWindow();
+    FreeInactiveImage();
     ShutDownCom();
     g_runState.initialised = 0;
 

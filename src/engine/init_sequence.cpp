@@ -4,16 +4,17 @@
 #include "core/input/input_devices.h"
 #include "core/input/key_input_state.h"
 #include "core/lifecycle/com.h"
-#include "core/lifecycle/engine_sequences.h"
 #include "core/lifecycle/run_state.h"
 #include "core/log/log.h"
 #include "core/string/string_functions.h"
+#include "core/system/system_info.h"
 #include "core/system/system_information.h"
 #include "core/winapi/winapi_table.h"
 #include "core/window/main_window.h"
-#include "core/window/screen_size.h"
 #include "core/window/window_state.h"
+#include "engine/engine_sequences.h"
 #include "graphics/drawscreen/draw_screen.h"
+#include "graphics/pixel/pixel_image.h"
 #include "graphics/restore/device_restore.h"
 #include "graphics/restore/graph_restore_sources.h"
 #include "graphics/softimage/soft_image.h"
@@ -30,12 +31,10 @@ namespace {
 
 constexpr int kUnsupportedColorBits = 24;
 
-// Full screen needs a display mode of the screen's size; without one the engine starts in a window.
+// Full screen needs a display mode of the screen's size (or the 320 x 240 emulation); without one the
+// engine starts in a window.
 void FallBackToWindowWithoutMode() {
-    if (g_windowState.windowMode != 0) return;
-    const CLIENTSIZE screen = QueryScreenSize();
-    // The 320 x 240 request (emulated on a 640 x 480 display) is the graphics system's to keep here.
-    if (!IsDisplayModeAvailable(screen.width, screen.height)) ChangeWindowMode(1);
+    if (g_windowState.windowMode == 0 && PrepareFullScreenSize() != 0) ChangeWindowMode(1);
 }
 
 void RememberStartDirectory() {
@@ -48,9 +47,9 @@ void RememberStartDirectory() {
 bool IsColorDepthSupported() {
     if (g_runState.windowless != 0) return true;
     plat::DesktopMetrics desktop{};
-    // The requested screen colour depth joins this check with the graphics system.
-    return !(plat::ReadDesktopMetrics(&desktop) && g_windowState.windowMode == 1 &&
-             desktop.bitsPerPixel == kUnsupportedColorBits);
+    const bool desktopUnsupported = plat::ReadDesktopMetrics(&desktop) && g_windowState.windowMode == 1 &&
+                                    desktop.bitsPerPixel == kUnsupportedColorBits;
+    return !desktopUnsupported && ReadScreenColorBits() != kUnsupportedColorBits;
 }
 
 int FailStart() {
@@ -71,7 +70,7 @@ int RunInitSequence() {
     plat::RegisterInputModuleFunctions();
     BindOptionalApis();
     FallBackToWindowWithoutMode();
-    // The movie colour-conversion tables start here once they exist.
+    // The movie colour-conversion tables (BuildYuvToRgbTables) are built here once movies exist.
     StartUpArchiveCache();
     SetFileSystemOps(nullptr);
     RememberStartDirectory();
@@ -81,7 +80,7 @@ int RunInitSequence() {
         g_runState.initialising = 0;
         return -1;
     }
-    g_windowState.usePerformanceCounter = plat::PerformanceFrequency() != 0 ? 1 : 0;
+    g_systemInfo.usePerformanceCounter = plat::PerformanceFrequency() != 0 ? 1 : 0;
     LogSystemInformation();
     // The built-in restore is registered by name, so that the engine reports a handler from the start.
     RegisterGraphRestoreHandler(RestoreGraphsFromSources);
@@ -94,10 +93,11 @@ int RunInitSequence() {
         LoadAcmLibrary();
         StartUpSoundSystem();
     }
-    // Unless graphics are off, the soft-image handles and the graphics system start (a failure of the
-    // graphics system fails the start); the image system and the movie system join them as they land.
+    // A failure of the graphics system fails the start.
     if (g_runState.graphicsOff == 0) {
+        StartUpImageSystem();
         StartUpSoftImageHandles();
+        // The movie system starts here (StartUpMovieSystem) once movies exist.
         if (StartUpGraphicsSystem() != 0) return FailStart();
     }
     StartUpKeyInput();
@@ -105,10 +105,11 @@ int RunInitSequence() {
     if (g_windowState.windowMode == 0 && g_windowState.userWindowMode == 0) {
         ForceForegroundWindow(g_windowState.mainWindow, 1);
     }
-    // The on-screen log starts here, and the model handles after the draw screens, once they exist.
+    // The on-screen log (InitScreenLog) starts here once fonts exist.
     // Selecting the front screen arms the timer that presents it.
     SelectDrawScreen(DRAWSCREEN_BACK);
     SelectDrawScreen(DRAWSCREEN_FRONT);
+    // Unless graphics are off, the model handles (StartUpModelHandles) start here once models exist.
     g_runState.initialising = 0;
     if (g_windowState.oneShotClientSizeDeferredClear != 0) {
         g_windowState.oneShotClientSizeSet = 0;

@@ -3,11 +3,12 @@
 
 #include "core/activation/window_mode.h"
 #include "core/lifecycle/engine_lock.h"
-#include "core/lifecycle/engine_sequences.h"
 #include "core/lifecycle/fatal_error.h"
 #include "core/lifecycle/message_pump.h"
 #include "core/lifecycle/run_state.h"
 #include "core/window/window_naming.h"
+#include "engine/engine_sequences.h"
+#include "engine/subsystem_hooks.h"
 
 namespace vorna {
 
@@ -26,6 +27,7 @@ int RunFatalEndSequence() {
 
 int InitializeEngine() {
     if (vorna::g_runState.initialised == 1) return 0;
+    vorna::InstallSubsystemHooks();
     vorna::SetFatalErrorEndSequence(vorna::RunFatalEndSequence);
     vorna::LockEngine();
     const int result = vorna::RunInitSequence();

@@ -1,0 +1,7 @@
+#include "core/lifecycle/engine_hooks.h"
+
+namespace vorna {
+
+ENGINEHOOKS g_engineHooks{};
+
+}  // namespace vorna

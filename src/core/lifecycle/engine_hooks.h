@@ -1,0 +1,47 @@
+// What the runtime core reaches above itself at run time. The core stands below every subsystem and
+// includes none of them; where its pump, its window procedure or its window sizing must hand work to
+// one, it calls through this table, which the engine layer fills before the start sequence runs. An
+// empty entry is a service with nothing behind it, and its step is skipped.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window/messages.h"
+
+namespace vorna {
+
+struct ENGINEHOOKS {
+    // The message pump: the services after its message passes, and what a pass that leaves an inactive
+    // window waiting serves before it sleeps.
+    void (*runFrameServices)();
+    void (*serveWhileWaiting)();
+
+    // The window procedure: messages owned by a subsystem (true when handled, with the result set).
+    bool (*handOffMessage)(plat::WindowHandle window, std::uint32_t message, plat::WPARAM wParam,
+                           plat::LPARAM lParam, plat::LRESULT* result);
+    // Paints: whether the back screen is the draw screen; the back screen shown again, waiting for the
+    // vertical blank as set or at once; the image shown while inactive (set flag and painting).
+    int (*isBackScreenDrawn)();
+    int (*repaintScreen)();
+    int (*repaintWithoutBlankWait)();
+    int (*isInactiveImageSet)();
+    int (*paintInactiveImage)();
+    // A screen flip under way: the inactive wait must not hold it, as it may run from the pump itself.
+    int (*isFlipInProgress)();
+
+    // The screen the window is sized to (logical width and height).
+    int (*readScreenSize)(int* width, int* height);
+    // Full screen at the screen size: 0 when a display mode (or the 320 x 240 emulation) serves it.
+    int (*prepareFullScreenSize)();
+    // After the window changed mode: the graphics follow it, keeping the screen mode.
+    int (*followWindowMode)();
+    // After the window moved: redirections that depend on its client origin follow it.
+    int (*followClientOrigin)();
+
+    // A colour in the screen's pixel format (the key-input display colours).
+    std::uint32_t (*makeScreenColor)(int red, int green, int blue);
+};
+
+extern ENGINEHOOKS g_engineHooks;
+
+}  // namespace vorna

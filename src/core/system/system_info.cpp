@@ -1,0 +1,7 @@
+#include "core/system/system_info.h"
+
+namespace vorna {
+
+SYSTEMINFO g_systemInfo{};
+
+}  // namespace vorna

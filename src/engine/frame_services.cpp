@@ -1,0 +1,44 @@
+#include "engine/frame_services.h"
+#include "core/system/system_info.h"
+
+#include "core/async/main_thread_call.h"
+#include "core/input/input_devices.h"
+#include "core/input/input_field.h"
+#include "core/window/window_state.h"
+#include "sound/stream_sound.h"
+
+namespace vorna {
+
+namespace {
+
+// With one logical processor there is no sound thread: the pump refills the stream sounds itself.
+void ServeSoundWithoutItsThread() {
+    if (g_systemInfo.processorCount <= 1) RefillAllStreamSounds();
+    // The soft-sound players join the stream refill here once they exist.
+}
+
+// Key input may pump messages itself; the flag keeps that inner pump from running the services again.
+void ProcessKeyInputOutsideThePump() {
+    g_windowState.keyInputReentry = 1;
+    ProcessKeyInput();
+    g_windowState.keyInputReentry = 0;
+}
+
+}  // namespace
+
+void RunFrameServices() {
+    ServeSoundWithoutItsThread();
+    if (g_windowState.quit == 0) ServeMainThreadCalls();
+    // The music poll (PollMusicPlayState) runs here once music exists.
+    UpdateKeyboardState(0);
+    UpdatePadVibrationTimers();
+    // The network's message pump (PumpNetworkMessages) runs here once the network exists.
+    ProcessKeyInputOutsideThePump();
+}
+
+void ServeWhileWaiting() {
+    // The network's message pump (PumpNetworkMessages) runs here once the network exists.
+    ServeSoundWithoutItsThread();
+}
+
+}  // namespace vorna

@@ -1,0 +1,32 @@
+#include "engine/subsystem_hooks.h"
+
+#include "core/lifecycle/engine_hooks.h"
+#include "engine/frame_services.h"
+#include "engine/window_messages.h"
+#include "graphics/draw/screen_color.h"
+#include "graphics/drawscreen/draw_screen.h"
+#include "graphics/drawscreen/inactive_image.h"
+#include "graphics/mask/mask.h"
+#include "graphics/system/graphics_system.h"
+
+namespace vorna {
+
+void InstallSubsystemHooks() {
+    ENGINEHOOKS& hooks = g_engineHooks;
+    hooks.runFrameServices = RunFrameServices;
+    hooks.serveWhileWaiting = ServeWhileWaiting;
+    hooks.handOffMessage = HandOffWindowMessage;
+    hooks.isBackScreenDrawn = IsBackScreenDrawn;
+    hooks.repaintScreen = RepaintScreen;
+    hooks.repaintWithoutBlankWait = RepaintWithoutBlankWait;
+    hooks.isInactiveImageSet = IsInactiveImageSet;
+    hooks.paintInactiveImage = PaintInactiveImage;
+    hooks.isFlipInProgress = IsFlipInProgress;
+    hooks.readScreenSize = ReadScreenSize;
+    hooks.prepareFullScreenSize = PrepareFullScreenSize;
+    hooks.followWindowMode = FollowWindowMode;
+    hooks.followClientOrigin = FollowWindowWithMaskScreen;
+    hooks.makeScreenColor = MakeScreenColor;
+}
+
+}  // namespace vorna
