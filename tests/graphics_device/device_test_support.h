@@ -12,7 +12,7 @@
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/renderstate/render_state_cache.h"
 #include "graphics/screen/screen_state.h"
-#include "platform/d3d/fake_device.h"
+#include "platform/d3d/recording/fake_device.h"
 #include "platform/d3d/ref_counted.h"
 #include "support/log_capture.h"
 

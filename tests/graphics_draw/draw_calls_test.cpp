@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "graphics/draw/clip_area.h"
-#include "platform/d3d/fake_device.h"
+#include "platform/d3d/recording/fake_device.h"
 #include "vorna.h"
 
 namespace vorna {

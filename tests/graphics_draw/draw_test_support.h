@@ -29,7 +29,7 @@
 #include "graphics/transfer/pixel_transfer.h"
 #include "graphics/transform/transform.h"
 #include "graphics_graph/graph_test_support.h"
-#include "platform/d3d/fake_device.h"
+#include "platform/d3d/recording/fake_device.h"
 #include "platform/d3d/ref_counted.h"
 #include "platform/vblank/vertical_blank.h"
 #include "platform/window/message_queue.h"

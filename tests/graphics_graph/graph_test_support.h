@@ -16,7 +16,7 @@
 #include "graphics/renderstate/render_state_cache.h"
 #include "graphics/screen/screen_state.h"
 #include "graphics/system/graphics_system.h"
-#include "platform/d3d/fake_device.h"
+#include "platform/d3d/recording/fake_device.h"
 #include "platform/d3d/ref_counted.h"
 #include "support/immediate_vblank.h"
 #include "support/log_capture.h"

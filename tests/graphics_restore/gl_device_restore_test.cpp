@@ -7,7 +7,7 @@
 #include "graphics/draw/draw_calls.h"
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/transform/transform.h"
-#include "platform/d3d/gl_device_loss.h"
+#include "platform/d3d/opengl/gl_device_loss.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 #include "support/immediate_vblank.h"

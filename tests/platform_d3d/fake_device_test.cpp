@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/d3d/d3d_library.h"
-#include "platform/d3d/fake_device.h"
+#include "platform/d3d/recording/fake_device.h"
 #include "platform/d3d/ref_counted.h"
 
 namespace plat {

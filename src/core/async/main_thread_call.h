@@ -28,4 +28,15 @@ int CallOnMainThread(MAINTHREADCALL* request);
 // when not called on the main thread.
 int ServeMainThreadCalls();
 
+// The one dispatch of work that may come from a worker: with fromWorker 0 the caller is the main thread
+// and call() runs at once; otherwise call() runs on the main thread through CallOnMainThread while the
+// worker waits, so call may refer to the worker's locals (out-parameters among them).
+template <typename Call>
+int CallOnMainThreadIfWorker(int fromWorker, Call call) {
+    if (fromWorker == 0) return call();
+    MAINTHREADCALL request{[](MAINTHREADCALL* pending) { return (*static_cast<Call*>(pending->data))(); }, 0,
+                           0, &call};
+    return CallOnMainThread(&request);
+}
+
 }  // namespace vorna

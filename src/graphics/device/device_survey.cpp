@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/log/log.h"
-#include "graphics/device/back_buffer_read_test.h"
+#include "graphics/device/back_buffer_read_probe.h"
 #include "graphics/device/device_calls.h"
 #include "graphics/device/device_state.h"
 #include "graphics/present/present.h"
@@ -322,7 +322,7 @@ int SetUpDirect3DDevice() {
     LogScreenFormat();
     if (SurveyDepthFormat() != 0 || SurveyTextureFormats() != 0) return -1;
     LogCapabilities();
-    RunBackBufferReadTest();
+    RunBackBufferReadProbe();
     MeasureVBlankPeriod();
     return 0;
 }

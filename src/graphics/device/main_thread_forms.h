@@ -7,71 +7,51 @@
 
 #include <cstdint>
 
-#include "core/async/main_thread_call.h"
 #include "platform/d3d/d3d_interfaces.h"
 
 namespace vorna {
 
 int ReleaseComObjectViaMainThread(plat::Unknown* object, int onWorker);
-int RunReleaseComObjectRequest(MAINTHREADCALL* request);
 int CreateRenderTargetViaMainThread(std::uint32_t width, std::uint32_t height, plat::D3DFORMAT format,
                                     plat::D3DMULTISAMPLE_TYPE multiSample, std::uint32_t quality,
                                     std::int32_t lockable, plat::Direct3DSurface9** surface, void** shared,
                                     int onWorker);
-int RunCreateRenderTargetRequest(MAINTHREADCALL* request);
 int CreateDepthStencilViaMainThread(std::uint32_t width, std::uint32_t height, plat::D3DFORMAT format,
                                     plat::D3DMULTISAMPLE_TYPE multiSample, std::uint32_t quality,
                                     std::int32_t discard, plat::Direct3DSurface9** surface, void** shared,
                                     int onWorker);
-int RunCreateDepthStencilRequest(MAINTHREADCALL* request);
 int CreateTextureViaMainThread(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
                                std::uint32_t usage, plat::D3DFORMAT format, plat::D3DPOOL pool,
                                plat::Direct3DTexture9** texture, void** shared, int onWorker);
-int RunCreateTextureRequest(MAINTHREADCALL* request);
 int ColorFillViaMainThread(plat::Direct3DSurface9* surface, const plat::Rect* rect, plat::D3DCOLOR color,
                            int onWorker);
-int RunColorFillRequest(MAINTHREADCALL* request);
 int CreateOffscreenSurfaceViaMainThread(std::uint32_t width, std::uint32_t height, plat::D3DFORMAT format,
                                         plat::D3DPOOL pool, plat::Direct3DSurface9** surface, void** shared,
                                         int onWorker);
-int RunCreateOffscreenSurfaceRequest(MAINTHREADCALL* request);
 int UpdateSurfaceViaMainThread(plat::Direct3DSurface9* source, const plat::Rect* sourceRect,
                                plat::Direct3DSurface9* destination, const plat::Point* destinationPoint,
                                int onWorker);
-int RunUpdateSurfaceRequest(MAINTHREADCALL* request);
 int UpdateTextureViaMainThread(plat::Direct3DBaseTexture9* source, plat::Direct3DBaseTexture9* destination,
                                int onWorker);
-int RunUpdateTextureRequest(MAINTHREADCALL* request);
 int CreateVertexShaderViaMainThread(const std::uint32_t* code, plat::Direct3DVertexShader9** shader,
                                     int onWorker);
-int RunCreateVertexShaderRequest(MAINTHREADCALL* request);
 int CreatePixelShaderViaMainThread(const std::uint32_t* code, plat::Direct3DPixelShader9** shader,
                                    int onWorker);
-int RunCreatePixelShaderRequest(MAINTHREADCALL* request);
 int CreateVertexBufferViaMainThread(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf,
                                     plat::D3DPOOL pool, plat::Direct3DVertexBuffer9** buffer, int onWorker);
-int RunCreateVertexBufferRequest(MAINTHREADCALL* request);
 int CreateIndexBufferViaMainThread(std::uint32_t length, std::uint32_t usage, plat::D3DFORMAT format,
                                    plat::D3DPOOL pool, plat::Direct3DIndexBuffer9** buffer, int onWorker);
-int RunCreateIndexBufferRequest(MAINTHREADCALL* request);
 int GetSurfaceLevelViaMainThread(plat::Direct3DTexture9* texture, std::uint32_t level,
                                  plat::Direct3DSurface9** surface, int onWorker);
-int RunGetSurfaceLevelRequest(MAINTHREADCALL* request);
 int LockTextureViaMainThread(plat::Direct3DTexture9* texture, std::uint32_t level,
                              plat::D3DLOCKED_RECT* locked, const plat::Rect* rect, std::uint32_t flags,
                              int onWorker);
-int RunLockTextureRequest(MAINTHREADCALL* request);
 int UnlockTextureViaMainThread(plat::Direct3DTexture9* texture, std::uint32_t level, int onWorker);
-int RunUnlockTextureRequest(MAINTHREADCALL* request);
 int LockSurfaceViaMainThread(plat::Direct3DSurface9* surface, plat::D3DLOCKED_RECT* locked,
                              const plat::Rect* rect, std::uint32_t flags, int onWorker);
-int RunLockSurfaceRequest(MAINTHREADCALL* request);
 int UnlockSurfaceViaMainThread(plat::Direct3DSurface9* surface, int onWorker);
-int RunUnlockSurfaceRequest(MAINTHREADCALL* request);
 int LockVertexBufferViaMainThread(plat::Direct3DBuffer9* buffer, std::uint32_t offset, std::uint32_t size,
                                   void** data, std::uint32_t flags, int onWorker);
-int RunLockVertexBufferRequest(MAINTHREADCALL* request);
 int UnlockVertexBufferViaMainThread(plat::Direct3DBuffer9* buffer, int onWorker);
-int RunUnlockVertexBufferRequest(MAINTHREADCALL* request);
 
 }  // namespace vorna

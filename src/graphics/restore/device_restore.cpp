@@ -14,7 +14,7 @@
 #include "graphics/camera/camera.h"
 #include "graphics/device/device_calls.h"
 #include "graphics/device/device_state.h"
-#include "graphics/device/graph_device_helpers.h"
+#include "graphics/device/graph_device_release.h"
 #include "graphics/device/memory_texture_cache.h"
 #include "graphics/draw/clip_area.h"
 #include "graphics/draw/draw_calls.h"

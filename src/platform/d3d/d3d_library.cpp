@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/d3d/fake_device.h"
-#include "platform/d3d/gl_direct3d.h"
+#include "platform/d3d/opengl/gl_direct3d.h"
+#include "platform/d3d/recording/fake_device.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "platform/d3d/gl_image.h"
+#include "platform/d3d/opengl/gl_image.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/d3d/gl_context.h"
-#include "platform/d3d/gl_formats.h"
+#include "platform/d3d/opengl/gl_context.h"
+#include "platform/d3d/opengl/gl_formats.h"
 #include "platform/d3d/resource_objects.h"
 
 namespace plat {

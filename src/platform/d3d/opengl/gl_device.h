@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "platform/d3d/device_base.h"
-#include "platform/d3d/gl_context.h"
-#include "platform/d3d/gl_device_loss.h"
-#include "platform/d3d/gl_image.h"
-#include "platform/d3d/gl_stage_program.h"
-#include "platform/d3d/vertex_layout.h"
+#include "platform/d3d/opengl/gl_context.h"
+#include "platform/d3d/opengl/gl_device_loss.h"
+#include "platform/d3d/opengl/gl_image.h"
+#include "platform/d3d/opengl/gl_stage_program.h"
+#include "platform/d3d/opengl/vertex_layout.h"
 
 namespace plat {
 

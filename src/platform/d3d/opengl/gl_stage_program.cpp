@@ -1,4 +1,4 @@
-#include "platform/d3d/gl_stage_program.h"
+#include "platform/d3d/opengl/gl_stage_program.h"
 
 #include <cstring>
 #include <string_view>

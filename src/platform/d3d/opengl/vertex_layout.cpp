@@ -1,4 +1,4 @@
-#include "platform/d3d/vertex_layout.h"
+#include "platform/d3d/opengl/vertex_layout.h"
 
 #include "platform/d3d/d3d_constants.h"
 

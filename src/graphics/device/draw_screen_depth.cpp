@@ -1,12 +1,9 @@
-// Depth surfaces for draw screens, multisample resolves and the release before a device reset.
-#include "graphics/device/graph_device_helpers.h"
+#include "graphics/device/draw_screen_depth.h"
 
-#include "graphics/batch/vertex_batch.h"
 #include "graphics/device/device_calls.h"
 #include "graphics/device/device_state.h"
-#include "graphics/device/memory_texture_cache.h"
 #include "graphics/drawstate/draw_state.h"
-#include "graphics/screen/screen_state.h"
+#include "graphics/graph/graph_record.h"
 
 namespace vorna {
 
@@ -54,36 +51,6 @@ int SelectDepthStencilSurface() {
     }
     DeviceSetDepthStencilSurface(surface);
     return 0;
-}
-
-int IsGraphMultiSampled(int graph) {
-    const GRAPHRECORD* entry = HardwareGraph(graph);
-    return entry != nullptr && entry->source->request.multiSampleCount != 0 ? 1 : 0;
-}
-
-int ResolveMultiSampleTile(GRAPHSOURCETILE* tile) {
-    DeviceStretchRect(tile->multiSampleSurface, nullptr, tile->surface, nullptr, plat::D3DTEXF_NONE);
-    return 0;
-}
-
-int ReleaseGraphDeviceObjects() {
-    for (MEMORYTEXTURESLOT& slot : g_memoryTextures.slots) {
-        if (slot.used == 0 || slot.texture == nullptr) continue;
-        ReleaseComObject(slot.texture);
-        slot.texture = nullptr;
-    }
-    const HANDLETABLE& table = g_screenState.graphTable;
-    if (table.setUp == 0 || table.liveCount == 0) return 0;
-    for (int index = table.lowestIndex; index <= table.highestIndex; ++index) {
-        auto* graph = reinterpret_cast<GRAPHRECORD*>(table.slots[index]);
-        // Movies join here (a graph showing one asks for its frame again) once they exist.
-        if (graph != nullptr) ReleaseGraphSourceTextures(graph->source);
-    }
-    return 0;
-}
-
-int FlushVertexBatchDirect() {
-    return FlushVertexBatch(0);
 }
 
 }  // namespace vorna

@@ -1,4 +1,4 @@
-#include "platform/d3d/gl_context.h"
+#include "platform/d3d/opengl/gl_context.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "graphics/device/back_buffer_read_test.h"
+#include "graphics/device/back_buffer_read_probe.h"
 
 #include <cstring>
 
@@ -102,7 +102,7 @@ std::int64_t TimeStagedCopy(int side) {
 
 }  // namespace
 
-int RunBackBufferReadTest() {
+int RunBackBufferReadProbe() {
     const int side = SquareSide();
     std::int64_t direct = kFailed;
     std::int64_t staged = kFailed;

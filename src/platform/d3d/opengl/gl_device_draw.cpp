@@ -2,7 +2,7 @@
 #include <bit>
 #include <iterator>
 
-#include "platform/d3d/gl_device.h"
+#include "platform/d3d/opengl/gl_device.h"
 
 namespace plat {
 

@@ -1,9 +1,9 @@
 // Serials of OpenGL devices and the mark of the lost ones: every device made before the last mark is lost.
-#include "platform/d3d/gl_device_loss.h"
+#include "platform/d3d/opengl/gl_device_loss.h"
 
 #include <atomic>
 
-#include "platform/d3d/gl_device.h"
+#include "platform/d3d/opengl/gl_device.h"
 
 namespace plat {
 

@@ -1,7 +1,7 @@
-#include "platform/d3d/gl_direct3d.h"
+#include "platform/d3d/opengl/gl_direct3d.h"
 
 #include "platform/d3d/direct3d_base.h"
-#include "platform/d3d/gl_device.h"
+#include "platform/d3d/opengl/gl_device.h"
 
 namespace plat {
 

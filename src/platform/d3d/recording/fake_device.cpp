@@ -1,4 +1,4 @@
-#include "platform/d3d/fake_device.h"
+#include "platform/d3d/recording/fake_device.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,13 +1,13 @@
-// Device services for graphs over the recording device: the depth surface of a draw screen, and the
-// release and re-creation of graph textures around a device reset.
+// The depth surface a draw screen gets over the recording device: a large enough depth graph's, else the
+// screen graph's own, and the main depth buffer for the back buffer.
 #include "graph_test_support.h"
 
-#include "graphics/device/graph_device_helpers.h"
+#include "graphics/device/draw_screen_depth.h"
 
 namespace vorna {
 namespace {
 
-class GraphDeviceHelpersTest : public test::GraphicsSystemFixture {
+class DrawScreenDepthTest : public test::GraphicsSystemFixture {
   protected:
     int MakeTargetGraph(int width, int height) {
         GRAPHCREATESETTINGS target = settings_;
@@ -28,7 +28,7 @@ class GraphDeviceHelpersTest : public test::GraphicsSystemFixture {
     }
 };
 
-TEST_F(GraphDeviceHelpersTest, ALargeEnoughDepthGraphServesADrawScreenGraph) {
+TEST_F(DrawScreenDepthTest, ALargeEnoughDepthGraphServesADrawScreenGraph) {
     const int depth = MakeTargetGraph(1024, 1024);
     const int screen = MakeTargetGraph(512, 512);
     const int small = MakeTargetGraph(256, 256);
@@ -49,21 +49,6 @@ TEST_F(GraphDeviceHelpersTest, ALargeEnoughDepthGraphServesADrawScreenGraph) {
     g_drawState.depthGraph = -2;
     SelectDepthStencilSurface();
     EXPECT_EQ(LastDepthSurfaceSet(), g_deviceState.depthSurface);
-}
-
-TEST_F(GraphDeviceHelpersTest, ReleasedTexturesAreMadeAgainFromTheKeptRecords) {
-    const int baseline = plat::CountLiveDirect3DObjects();
-    const int graph = MakeGraph(300, 200);
-    const int part = CreateSubGraph(10, 10, 20, 20, graph);
-    ASSERT_GT(plat::CountLiveDirect3DObjects(), baseline);
-    EXPECT_EQ(ReleaseGraphDeviceObjects(), 0);
-    EXPECT_EQ(plat::CountLiveDirect3DObjects(), baseline);
-    GRAPHSOURCE* source = GetGraphEntry(graph, 0)->source;
-    EXPECT_EQ(source->tiles[0].texture, nullptr);
-    EXPECT_EQ(GetGraphEntry(part, 0)->source, source);
-    ASSERT_EQ(CreateGraphSourceTextures(source, 0), 0);
-    EXPECT_NE(source->tiles[0].texture, nullptr);
-    EXPECT_GT(plat::CountLiveDirect3DObjects(), baseline);
 }
 
 }  // namespace

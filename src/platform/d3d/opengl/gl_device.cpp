@@ -1,4 +1,4 @@
-#include "platform/d3d/gl_device.h"
+#include "platform/d3d/opengl/gl_device.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/d3d/gl_formats.h"
+#include "platform/d3d/opengl/gl_formats.h"
 
 namespace plat {
 

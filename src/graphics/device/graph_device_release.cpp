@@ -1,0 +1,26 @@
+#include "graphics/device/graph_device_release.h"
+
+#include "graphics/device/device_calls.h"
+#include "graphics/device/memory_texture_cache.h"
+#include "graphics/graph/graph_record.h"
+#include "graphics/screen/screen_state.h"
+
+namespace vorna {
+
+int ReleaseGraphDeviceObjects() {
+    for (MEMORYTEXTURESLOT& slot : g_memoryTextures.slots) {
+        if (slot.used == 0 || slot.texture == nullptr) continue;
+        ReleaseComObject(slot.texture);
+        slot.texture = nullptr;
+    }
+    const HANDLETABLE& table = g_screenState.graphTable;
+    if (table.setUp == 0 || table.liveCount == 0) return 0;
+    for (int index = table.lowestIndex; index <= table.highestIndex; ++index) {
+        auto* graph = reinterpret_cast<GRAPHRECORD*>(table.slots[index]);
+        // Movies join here (a graph showing one asks for its frame again) once they exist.
+        if (graph != nullptr) ReleaseGraphSourceTextures(graph->source);
+    }
+    return 0;
+}
+
+}  // namespace vorna
