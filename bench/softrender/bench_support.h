@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/window/window_state.h"
-#include "graphics/memimg/memimg.h"
-#include "graphics/memimg/soft_draw_state.h"
+#include "softrender/memimg/memimg.h"
+#include "softrender/memimg/soft_draw_state.h"
 
 namespace softbench {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "core/thread/lock.h"
-#include "graphics/pixel/pixel_image.h"
 #include "platform/os/module.h"
 #include "platform/window/messages.h"
+#include "softrender/pixel/pixel_image.h"
 
 namespace plat {
 class Event;
