@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "core/window/window_state.h"
 #include "softrender/memimg/lookup_tables.h"
 #include "softrender/memimg/memimg.h"
 #include "softrender/memimg/soft_draw_state.h"

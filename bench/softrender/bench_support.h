@@ -11,7 +11,6 @@
 #include <random>
 #include <vector>
 
-#include "core/window/window_state.h"
 #include "softrender/memimg/memimg.h"
 #include "softrender/memimg/soft_draw_state.h"
 
@@ -123,7 +122,7 @@ inline void ApplyEngineCase(const BlitCase& c, int screenWidth, int screenHeight
     vorna::SetMemImgBlend(c.mode, c.param);
     vorna::SetMemImgBrightColor(c.bright ? kBrightColor : kBrightOff);
     vorna::BuildBlendGraphRamp(128, 255);
-    vorna::g_windowState.mmx = 1;
+    vorna::SetMemImgMmx(1);
 }
 
 // SDL's settings for a case on the source surface.
