@@ -15,7 +15,8 @@
 #include "core/file/stream.h"
 #include "graphics/image/image_load.h"
 #include "graphics/image/image_readers.h"
-#include "graphics/pixel/pixel_image.h"
+#include "softrender/pixel/pixel_copy.h"
+#include "softrender/pixel/pixel_image.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "core/memory/tracked_memory.h"
 #include "graphics/image/image_readers.h"
 #include "graphics/pixel/pixel_image_ops.h"
+#include "softrender/pixel/pixel_copy.h"
 
 namespace vorna::fuzz {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "graphics/memimg/lookup_tables.h"
+#include "softrender/memimg/lookup_tables.h"
 #include "softrender/soft_entry.h"
 #include "softrender/soft_stretch.h"
 

@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "core/window/window_state.h"
-#include "graphics/memimg/lookup_tables.h"
-#include "graphics/memimg/memimg.h"
-#include "graphics/memimg/soft_draw_state.h"
+#include "softrender/memimg/lookup_tables.h"
+#include "softrender/memimg/memimg.h"
+#include "softrender/memimg/soft_draw_state.h"
 #include "softrender/soft_blit.h"
 
 namespace {

@@ -11,10 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "core/system/system_info.h"
-#include "core/window/window_state.h"
-#include "graphics/memimg/memimg.h"
-#include "graphics/memimg/soft_draw_state.h"
+#include "softrender/memimg/memimg.h"
+#include "softrender/memimg/soft_draw_state.h"
 
 namespace softbench {
 
@@ -124,7 +122,7 @@ inline void ApplyEngineCase(const BlitCase& c, int screenWidth, int screenHeight
     vorna::SetMemImgBlend(c.mode, c.param);
     vorna::SetMemImgBrightColor(c.bright ? kBrightColor : kBrightOff);
     vorna::BuildBlendGraphRamp(128, 255);
-    vorna::g_systemInfo.mmx = 1;
+    vorna::SetMemImgMmx(1);
 }
 
 // SDL's settings for a case on the source surface.

@@ -10,7 +10,7 @@
 #include "core/window/window_state.h"
 #include "engine/engine_sequences.h"
 #include "graphics/drawscreen/inactive_image.h"
-#include "graphics/pixel/pixel_image.h"
+#include "graphics/image/image_layer.h"
 #include "graphics/softimage/soft_image.h"
 #include "graphics/system/graphics_system.h"
 #include "platform/os/thread.h"

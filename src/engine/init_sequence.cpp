@@ -14,7 +14,7 @@
 #include "core/window/window_state.h"
 #include "engine/engine_sequences.h"
 #include "graphics/drawscreen/draw_screen.h"
-#include "graphics/pixel/pixel_image.h"
+#include "graphics/image/image_layer.h"
 #include "graphics/restore/device_restore.h"
 #include "graphics/restore/graph_restore_sources.h"
 #include "graphics/softimage/soft_image.h"

@@ -7,10 +7,10 @@
 #include <limits>
 #include <utility>
 
-#include "graphics/math/rect_clip.h"
-#include "graphics/memimg/soft_draw_state.h"
 #include "softrender/blit_frame.h"
 #include "softrender/draw_bounds.h"
+#include "softrender/memimg/soft_draw_state.h"
+#include "softrender/rect/rect_clip.h"
 #include "softrender/soft_blit.h"
 
 namespace vorna {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "graphics/memimg/memimg.h"
 #include "softrender/blend_case.h"
+#include "softrender/memimg/memimg.h"
 #include "softrender/pixel_access.h"
 #include "softrender/pixel_params.h"
 #include "softrender/source_pixels.h"

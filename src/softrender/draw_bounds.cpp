@@ -1,9 +1,7 @@
 #include "softrender/draw_bounds.h"
-#include "core/system/system_info.h"
 
-#include "core/window/window_state.h"
-#include "graphics/math/rect_clip.h"
-#include "graphics/memimg/soft_draw_state.h"
+#include "softrender/memimg/soft_draw_state.h"
+#include "softrender/rect/rect_clip.h"
 
 namespace vorna {
 
@@ -15,7 +13,7 @@ INTRECT DrawBounds(const MEMIMG& dest) {
 }
 
 bool IsSoftMmxOn() {
-    return g_systemInfo.mmx == 1;
+    return g_softDrawState.mmx == 1;
 }
 
 }  // namespace vorna

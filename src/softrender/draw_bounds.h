@@ -1,7 +1,7 @@
 // The rectangle a software routine may write: the clip rectangle of the software draw state.
 #pragma once
 
-#include "graphics/memimg/memimg.h"
+#include "softrender/memimg/memimg.h"
 
 namespace vorna {
 
@@ -9,7 +9,7 @@ namespace vorna {
 // target can never send a write past the image.
 INTRECT DrawBounds(const MEMIMG& dest);
 
-// The MMX flag of the processor check: 1 selects the byte-saturating 32-bit add and subtract forms.
+// The MMX flag of the software draw state: on selects the byte-saturating 32-bit add and subtract forms.
 bool IsSoftMmxOn();
 
 }  // namespace vorna

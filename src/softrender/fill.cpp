@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "graphics/math/rect_clip.h"
-#include "graphics/memimg/soft_draw_state.h"
 #include "softrender/draw_bounds.h"
+#include "softrender/memimg/soft_draw_state.h"
+#include "softrender/rect/rect_clip.h"
 #include "softrender/soft_fill.h"
 #include "softrender/solid_color.h"
 

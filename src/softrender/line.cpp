@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "core/string/numeric.h"
-#include "graphics/memimg/soft_draw_state.h"
 #include "softrender/draw_bounds.h"
+#include "softrender/memimg/soft_draw_state.h"
 #include "softrender/soft_line.h"
 #include "softrender/solid_color.h"
 

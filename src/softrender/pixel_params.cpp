@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "graphics/memimg/lookup_tables.h"
-#include "graphics/memimg/soft_draw_state.h"
+#include "softrender/memimg/lookup_tables.h"
+#include "softrender/memimg/soft_draw_state.h"
 
 namespace vorna {
 

@@ -2,7 +2,7 @@
 // colour, clip rectangle and blend-graph ramp of the software draw state.
 #pragma once
 
-#include "graphics/memimg/memimg.h"
+#include "softrender/memimg/memimg.h"
 
 namespace vorna {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "graphics/memimg/memimg.h"
+#include "softrender/memimg/memimg.h"
 
 namespace vorna {
 

@@ -2,7 +2,7 @@
 // along each axis whose corners come in reverse order, through the software draw state like the blit.
 #pragma once
 
-#include "graphics/memimg/memimg.h"
+#include "softrender/memimg/memimg.h"
 
 namespace vorna {
 

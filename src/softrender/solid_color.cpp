@@ -1,6 +1,6 @@
 #include "softrender/solid_color.h"
 
-#include "graphics/memimg/soft_draw_state.h"
+#include "softrender/memimg/soft_draw_state.h"
 
 namespace vorna {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "graphics/memimg/memimg.h"
 #include "softrender/blend_case.h"
+#include "softrender/memimg/memimg.h"
 #include "softrender/pixel_access.h"
 #include "softrender/pixel_params.h"
 #include "softrender/rgb565_blend.h"

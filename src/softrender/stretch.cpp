@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "graphics/math/rect_clip.h"
-#include "graphics/memimg/soft_draw_state.h"
 #include "softrender/draw_bounds.h"
+#include "softrender/memimg/soft_draw_state.h"
+#include "softrender/rect/rect_clip.h"
 #include "softrender/soft_blit.h"
 #include "softrender/soft_stretch.h"
 #include "softrender/stretch_frame.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "graphics/memimg/memimg.h"
 #include "softrender/blend_case.h"
 #include "softrender/blit_frame.h"
+#include "softrender/memimg/memimg.h"
 #include "softrender/pixel_params.h"
 
 namespace vorna {

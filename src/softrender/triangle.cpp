@@ -2,8 +2,8 @@
 // textured or flat group.
 #include <cstdint>
 
-#include "graphics/memimg/soft_draw_state.h"
 #include "softrender/draw_bounds.h"
+#include "softrender/memimg/soft_draw_state.h"
 #include "softrender/soft_triangle.h"
 #include "softrender/triangle_frame.h"
 

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "graphics/memimg/memimg.h"
 #include "softrender/blend_case.h"
 #include "softrender/blit_frame.h"
+#include "softrender/memimg/memimg.h"
 #include "softrender/pixel_params.h"
 #include "softrender/soft_triangle.h"
 

@@ -3,7 +3,7 @@
 #include "draw_test_support.h"
 
 #include "graphics/draw/clip_area.h"
-#include "graphics/memimg/memimg.h"
+#include "softrender/memimg/memimg.h"
 #include "vorna.h"
 
 namespace vorna {

@@ -1,7 +1,9 @@
 // Start-up, shut-down and screen-mode changes of the graphics system over the recording device.
 #include "graph_test_support.h"
 
+#include "core/system/system_info.h"
 #include "graphics/transfer/pixel_transfer.h"
+#include "softrender/memimg/soft_draw_state.h"
 #include "vorna.h"
 
 namespace vorna {
@@ -90,6 +92,16 @@ TEST_F(ScreenModeTest, ADeviceThatCannotBeMadeLeavesTheSoftwareRenderer) {
     EXPECT_EQ(g_screenState.hardware, 0);
     EXPECT_EQ(IsMemImgValid(&g_softScreens.screen), 1);
     EXPECT_GE(MakeGraph(8, 8), 0);
+}
+
+// The processor check runs before the graphics start, which hands its MMX finding to the software blits.
+TEST_F(ScreenModeTest, StartUpHandsTheMmxFlagToTheSoftwareRenderer) {
+    for (const int mmx : {1, 0}) {
+        ShutDownGraphicsSystem();
+        g_systemInfo.mmx = mmx;
+        ASSERT_EQ(StartUpGraphicsSystem(), 0);
+        EXPECT_EQ(g_softDrawState.mmx, mmx);
+    }
 }
 
 TEST(ScreenModeBeforeStartTest, OnlyTheSettingIsKept) {

@@ -18,7 +18,7 @@
 #include "core/file/stream.h"
 #include "core/memory/tracked_memory.h"
 #include "graphics/image/image_readers.h"
-#include "graphics/pixel/pixel_image.h"
+#include "softrender/pixel/pixel_image.h"
 
 namespace vorna::test {
 

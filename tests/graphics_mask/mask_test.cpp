@@ -11,9 +11,9 @@
 #include "core/memory/tracked_memory.h"
 #include "graphics/device/d3d_format_descriptions.h"
 #include "graphics/device/device_calls.h"
-#include "graphics/memimg/soft_draw_state.h"
 #include "graphics/system/graphics_system.h"
 #include "graphics_device/device_test_support.h"
+#include "softrender/memimg/soft_draw_state.h"
 
 namespace vorna {
 namespace {

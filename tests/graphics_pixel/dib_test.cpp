@@ -8,14 +8,14 @@
 
 #include "core/memory/tracked_memory.h"
 #include "graphics/pixel/dib_image.h"
-#include "graphics/pixel/pixel_image.h"
+#include "softrender/pixel/pixel_image.h"
 
 namespace vorna {
 namespace {
 
 DIBINFO Info(int width, int height, int bitCount, std::uint32_t compression) {
     DIBINFO info{};
-    info.header.size = kDibHeaderSize;
+    info.header.size = plat::kBitmapInfoHeaderSize;
     info.header.width = width;
     info.header.height = height;
     info.header.planes = 1;
@@ -32,7 +32,7 @@ std::uint32_t Rgb(const PIXELIMAGE& image, int x, int y) {
 
 TEST(DibConvert, TopDownLayoutsAreDescribedDirectly) {
     const std::uint16_t pixels[2] = {0x7C00, 0x001F};
-    DIBINFO info = Info(2, -1, 16, DIB_RGB);
+    DIBINFO info = Info(2, -1, 16, plat::BI_RGB);
     PIXELIMAGE image{};
     EXPECT_EQ(ConvertDibToPixelImage(&info, pixels, sizeof(pixels), &image, 0), 0);
     EXPECT_EQ(image.pixels, pixels);
@@ -40,7 +40,7 @@ TEST(DibConvert, TopDownLayoutsAreDescribedDirectly) {
     EXPECT_EQ(image.format.unusedMask, 0x8000u);
     EXPECT_EQ(image.pitch, 4);
 
-    DIBINFO fields = Info(2, -1, 16, DIB_BITFIELDS);
+    DIBINFO fields = Info(2, -1, 16, plat::BI_BITFIELDS);
     const std::uint32_t masks[3] = {0xF800, 0x07E0, 0x001F};
     std::memcpy(fields.colors, masks, sizeof(masks));
     EXPECT_EQ(ConvertDibToPixelImage(&fields, pixels, sizeof(pixels), &image, 1), 1);
@@ -49,7 +49,7 @@ TEST(DibConvert, TopDownLayoutsAreDescribedDirectly) {
     EXPECT_EQ(image.format.unusedMask, 0u);
     FreePixelImage(&image);
 
-    DIBINFO rgb32 = Info(1, -1, 32, DIB_RGB);
+    DIBINFO rgb32 = Info(1, -1, 32, plat::BI_RGB);
     const std::uint32_t one = 0x00112233;
     EXPECT_EQ(ConvertDibToPixelImage(&rgb32, &one, 4, &image, 0), -1);
 
@@ -60,7 +60,7 @@ TEST(DibConvert, TopDownLayoutsAreDescribedDirectly) {
 TEST(DibConvert, OtherLayoutsAreDrawnInto24Bits) {
     // Bottom-up 32-bit: rows turned, fourth bytes dropped.
     const std::uint32_t bottomUp[2] = {0xAA000001, 0xBB000002};
-    DIBINFO rgb32 = Info(1, 2, 32, DIB_RGB);
+    DIBINFO rgb32 = Info(1, 2, 32, plat::BI_RGB);
     PIXELIMAGE image{};
     EXPECT_EQ(ConvertDibToPixelImage(&rgb32, bottomUp, sizeof(bottomUp), &image, 0), 1);
     EXPECT_EQ(image.format.bitDepth, 24);
@@ -70,7 +70,7 @@ TEST(DibConvert, OtherLayoutsAreDrawnInto24Bits) {
     FreePixelImage(&image);
 
     // 1 bit a pixel, high bit first, through the colour table.
-    DIBINFO mono = Info(3, -1, 1, DIB_RGB);
+    DIBINFO mono = Info(3, -1, 1, plat::BI_RGB);
     mono.colors[1] = PALETTEENTRY{0x33, 0x22, 0x11, 0};
     const std::uint8_t bits[4] = {0b10100000, 0, 0, 0};
     EXPECT_EQ(RenderDibTo24Bit(&mono, bits, sizeof(bits), &image), 1);
@@ -81,28 +81,28 @@ TEST(DibConvert, OtherLayoutsAreDrawnInto24Bits) {
 
     // 16-bit 555 channels spread to 8 bits.
     const std::uint16_t wide[2] = {0x7FFF, 0x4210};
-    DIBINFO rgb16 = Info(2, 1, 16, DIB_RGB);
+    DIBINFO rgb16 = Info(2, 1, 16, plat::BI_RGB);
     EXPECT_EQ(RenderDibTo24Bit(&rgb16, wide, sizeof(wide), &image), 1);
     EXPECT_EQ(Rgb(image, 0, 0), 0xFFFFFFu);
     EXPECT_EQ(Rgb(image, 1, 0), 0x838383u);
     FreePixelImage(&image);
 
     // Bit fields with a zero mask: that channel is black, nothing divides by zero.
-    DIBINFO fields = Info(2, 1, 16, DIB_BITFIELDS);
+    DIBINFO fields = Info(2, 1, 16, plat::BI_BITFIELDS);
     const std::uint32_t masks[3] = {0xF800, 0, 0x001F};
     std::memcpy(fields.colors, masks, sizeof(masks));
     EXPECT_EQ(RenderDibTo24Bit(&fields, wide, sizeof(wide), &image), 1);
     EXPECT_EQ(Rgb(image, 0, 0), 0x7B00FFu);
     FreePixelImage(&image);
 
-    DIBINFO twoBits = Info(4, 1, 2, DIB_RGB);
+    DIBINFO twoBits = Info(4, 1, 2, plat::BI_RGB);
     EXPECT_EQ(RenderDibTo24Bit(&twoBits, bits, sizeof(bits), &image), -1);
-    DIBINFO wrongRle = Info(4, 1, 24, DIB_RLE8);
+    DIBINFO wrongRle = Info(4, 1, 24, plat::BI_RLE8);
     EXPECT_EQ(RenderDibTo24Bit(&wrongRle, bits, sizeof(bits), &image), -1);
 }
 
 TEST(DibConvert, RunLengthDataStaysInsideImageAndData) {
-    DIBINFO info = Info(4, -3, 8, DIB_RLE8);
+    DIBINFO info = Info(4, -3, 8, plat::BI_RLE8);
     info.colors[1] = PALETTEENTRY{1, 1, 1, 0};
     info.colors[2] = PALETTEENTRY{2, 2, 2, 0};
     info.colors[3] = PALETTEENTRY{3, 3, 3, 0};
@@ -134,7 +134,7 @@ TEST(DibConvert, RunLengthDataStaysInsideImageAndData) {
 }
 
 TEST(DibConvert, Rle4BottomUp) {
-    DIBINFO info = Info(5, 2, 4, DIB_RLE4);
+    DIBINFO info = Info(5, 2, 4, plat::BI_RLE4);
     info.colors[1] = PALETTEENTRY{1, 1, 1, 0};
     info.colors[2] = PALETTEENTRY{2, 2, 2, 0};
     // First stored row is the bottom one: run of 3 alternating 1, 2, 1; then a literal of 3 (2, 1, 2).

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/memory/tracked_memory.h"
-#include "graphics/pixel/pixel_image.h"
 #include "graphics/pixel/pixel_image_ops.h"
+#include "softrender/pixel/pixel_image.h"
 
 namespace vorna {
 namespace {

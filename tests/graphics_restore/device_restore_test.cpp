@@ -10,8 +10,8 @@
 #include "graphics/draw/draw_calls.h"
 #include "graphics/draw/draw_settings.h"
 #include "graphics/drawscreen/draw_screen.h"
-#include "graphics/memimg/memimg.h"
 #include "graphics/transform/transform.h"
+#include "softrender/memimg/memimg.h"
 
 namespace vorna {
 namespace {

@@ -9,10 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/system/system_info.h"
-#include "graphics/memimg/lookup_tables.h"
 #include "soft_fixture.h"
 #include "soft_reference_geometry.h"
+#include "softrender/memimg/lookup_tables.h"
 #include "softrender/soft_blit.h"
 #include "softrender/soft_fill.h"
 #include "softrender/soft_line.h"
@@ -64,7 +63,7 @@ enum class MmxChoice { Both, Random };
 class SoftDifferentialTest : public testing::Test {
   protected:
     void SetUp() override { vorna::BuildMemImgTables(); }
-    void TearDown() override { vorna::g_systemInfo.mmx = 0; }
+    void TearDown() override { vorna::SetMemImgMmx(0); }
 
     std::uint32_t Random(std::uint32_t bound) {
         return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(rng_);

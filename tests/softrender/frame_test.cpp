@@ -5,9 +5,9 @@
 #include <climits>
 #include <vector>
 
-#include "graphics/memimg/lookup_tables.h"
 #include "soft_fixture.h"
 #include "softrender/blit_frame.h"
+#include "softrender/memimg/lookup_tables.h"
 #include "softrender/soft_blit.h"
 #include "softrender/soft_fill.h"
 #include "softrender/soft_line.h"

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/system/system_info.h"
-#include "graphics/memimg/lookup_tables.h"
 #include "soft_fixture.h"
+#include "softrender/memimg/lookup_tables.h"
 #include "softrender/soft_entry.h"
 #include "softrender/soft_fill.h"
 #include "softrender/soft_stretch.h"
@@ -496,13 +495,13 @@ std::vector<Example> TriangleExamples() {
 TEST(SoftGeometryExamplesTest, StretchedBlitsGiveTheirPixels) {
     vorna::BuildMemImgTables();
     for (const Example& e : StretchExamples()) EXPECT_EQ(e.expected, e.actual()) << e.name;
-    vorna::g_systemInfo.mmx = 0;
+    vorna::SetMemImgMmx(0);
 }
 
 TEST(SoftGeometryExamplesTest, TriangleSpansGiveTheirPixels) {
     vorna::BuildMemImgTables();
     for (const Example& e : TriangleExamples()) EXPECT_EQ(e.expected, e.actual()) << e.name;
-    vorna::g_systemInfo.mmx = 0;
+    vorna::SetMemImgMmx(0);
 }
 
 // Which pixels the scan covers and which texels they show.

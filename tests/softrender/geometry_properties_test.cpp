@@ -10,9 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "core/system/system_info.h"
-#include "graphics/memimg/lookup_tables.h"
 #include "soft_fixture.h"
+#include "softrender/memimg/lookup_tables.h"
 #include "softrender/soft_blit.h"
 #include "softrender/soft_entry.h"
 #include "softrender/soft_stretch.h"
@@ -32,7 +31,7 @@ constexpr std::uint32_t kUntouched = 0xDEADBEEF;
 class SoftGeometryPropertiesTest : public testing::Test {
   protected:
     void SetUp() override { vorna::BuildMemImgTables(); }
-    void TearDown() override { vorna::g_systemInfo.mmx = 0; }
+    void TearDown() override { vorna::SetMemImgMmx(0); }
 
     int RandomIn(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     std::uint32_t RandomWord() { return static_cast<std::uint32_t>(rng_()); }

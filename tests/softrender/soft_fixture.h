@@ -8,12 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/system/system_info.h"
-#include "core/window/window_state.h"
-#include "graphics/memimg/memimg.h"
-#include "graphics/memimg/memimg_extras.h"
-#include "graphics/memimg/soft_draw_state.h"
 #include "soft_reference.h"
+#include "softrender/memimg/memimg.h"
+#include "softrender/memimg/memimg_extras.h"
+#include "softrender/memimg/soft_draw_state.h"
 
 namespace softtest {
 
@@ -104,7 +102,7 @@ inline softref::State ApplyState(int mode, int param, std::uint32_t bright, vorn
     vorna::SetMemImgBlend(mode, param);
     vorna::SetMemImgBrightColor(bright);
     vorna::SetMemImgClipRect(&clip);
-    vorna::g_systemInfo.mmx = mmx ? 1 : 0;
+    vorna::SetMemImgMmx(mmx ? 1 : 0);
     std::memcpy(st.ramp, vorna::g_softDrawState.blendGraphRamp, sizeof st.ramp);
     return st;
 }

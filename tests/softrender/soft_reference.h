@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "graphics/memimg/memimg.h"
+#include "softrender/memimg/memimg.h"
 
 namespace softref {
 

@@ -9,9 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/system/system_info.h"
-#include "graphics/memimg/lookup_tables.h"
 #include "soft_fixture.h"
+#include "softrender/memimg/lookup_tables.h"
 #include "softrender/pixel_params.h"
 #include "softrender/rgb565_pixel_ops.h"
 #include "softrender/soft_blit.h"
@@ -744,7 +743,7 @@ TEST(SoftWorkedExamplesTest, EveryExampleGivesItsPixels) {
     for (const Example& e : Examples()) {
         EXPECT_EQ(e.expected, e.actual()) << e.name;
     }
-    vorna::g_systemInfo.mmx = 0;
+    vorna::SetMemImgMmx(0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "graphics/image/image_load.h"
-#include "graphics/pixel/pixel_image.h"
+#include "softrender/pixel/pixel_image.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "graphics/device/d3d_format_descriptions.h"
 #include "graphics/device/device_state.h"
 #include "graphics/drawstate/draw_state.h"
-#include "graphics/math/rect_clip.h"
 #include "graphics/renderstate/render_state_cache.h"
+#include "softrender/rect/rect_clip.h"
 
 namespace vorna {
 

@@ -2,8 +2,8 @@
 // texture of the format the survey picked.
 #pragma once
 
-#include "graphics/pixel/pixel_format.h"
 #include "platform/d3d/d3d_constants.h"
+#include "softrender/pixel/pixel_format.h"
 
 namespace vorna {
 

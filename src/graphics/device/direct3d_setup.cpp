@@ -9,8 +9,8 @@
 #include "graphics/device/device_calls.h"
 #include "graphics/device/device_state.h"
 #include "graphics/drawstate/draw_state.h"
-#include "graphics/memimg/soft_draw_state.h"
 #include "graphics/screen/screen_state.h"
+#include "softrender/memimg/soft_draw_state.h"
 
 namespace vorna {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "graphics/pixel/pixel_format.h"
+#include "softrender/pixel/pixel_format.h"
 
 namespace vorna {
 

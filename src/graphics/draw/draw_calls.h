@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "graphics/batch/vertex_batch.h"
-#include "graphics/math/math_types.h"
+#include "softrender/rect/int_rect.h"
 
 namespace vorna {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "graphics/graph/graph_record.h"
-#include "graphics/math/math_types.h"
+#include "softrender/rect/int_rect.h"
 
 namespace vorna {
 

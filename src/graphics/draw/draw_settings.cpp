@@ -18,10 +18,10 @@
 #include "graphics/light/light.h"
 #include "graphics/mask/mask.h"
 #include "graphics/math/matrix_ops.h"
-#include "graphics/memimg/soft_draw_state.h"
 #include "graphics/renderstate/render_state_cache.h"
 #include "graphics/screen/screen_state.h"
 #include "graphics/transform/transform.h"
+#include "softrender/memimg/soft_draw_state.h"
 #include "vorna.h"
 
 namespace vorna {

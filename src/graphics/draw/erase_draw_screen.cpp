@@ -12,10 +12,10 @@
 #include "graphics/draw/screen_color.h"
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/mask/mask.h"
-#include "graphics/memimg/memimg.h"
 #include "graphics/renderstate/render_state_cache.h"
 #include "graphics/screen/screen_state.h"
 #include "graphics/system/graphics_system.h"
+#include "softrender/memimg/memimg.h"
 #include "softrender/soft_fill.h"
 
 namespace vorna {

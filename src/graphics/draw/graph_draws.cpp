@@ -10,8 +10,8 @@
 #include "graphics/draw/draw_prologue.h"
 #include "graphics/draw/soft_graph_draw.h"
 #include "graphics/drawstate/draw_state.h"
-#include "graphics/math/rect_clip.h"
-#include "graphics/memimg/soft_draw_state.h"
+#include "softrender/memimg/soft_draw_state.h"
+#include "softrender/rect/rect_clip.h"
 
 namespace vorna {
 

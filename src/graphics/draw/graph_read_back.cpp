@@ -3,9 +3,9 @@
 #include "core/log/log.h"
 #include "graphics/draw/draw_prologue.h"
 #include "graphics/graph/graph_record.h"
-#include "graphics/math/rect_clip.h"
 #include "graphics/pixel/pixel_image_ops.h"
 #include "graphics/transform/transform.h"
+#include "softrender/rect/rect_clip.h"
 
 namespace vorna {
 

@@ -1,8 +1,8 @@
 // Reading a rectangle of a graph back into a new A8R8G8B8 pixel image, tile by tile on the device.
 #pragma once
 
-#include "graphics/math/math_types.h"
-#include "graphics/pixel/pixel_image.h"
+#include "softrender/pixel/pixel_image.h"
+#include "softrender/rect/int_rect.h"
 
 namespace vorna {
 

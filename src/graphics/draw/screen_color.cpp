@@ -6,8 +6,8 @@
 
 #include "graphics/device/d3d_format_descriptions.h"
 #include "graphics/draw/draw_settings.h"
-#include "graphics/memimg/memimg.h"
 #include "graphics/system/graphics_system.h"
+#include "softrender/memimg/memimg.h"
 
 namespace vorna {
 

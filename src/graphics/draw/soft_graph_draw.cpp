@@ -1,7 +1,7 @@
 #include "graphics/draw/soft_graph_draw.h"
 
 #include "graphics/draw/soft_target.h"
-#include "graphics/memimg/soft_draw_state.h"
+#include "softrender/memimg/soft_draw_state.h"
 #include "softrender/soft_blit.h"
 #include "softrender/soft_entry.h"
 

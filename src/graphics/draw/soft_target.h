@@ -2,7 +2,7 @@
 // selection, else derived from the draw state) and the blend graph's image.
 #pragma once
 
-#include "graphics/memimg/memimg.h"
+#include "softrender/memimg/memimg.h"
 
 namespace vorna {
 

@@ -3,8 +3,8 @@
 // The saturation of the addition gives the clamp at zero. Also the pixel layout of a texture format.
 #pragma once
 
-#include "graphics/math/math_types.h"
-#include "graphics/pixel/pixel_format.h"
+#include "softrender/pixel/pixel_format.h"
+#include "softrender/rect/int_rect.h"
 
 namespace vorna {
 

@@ -9,7 +9,7 @@
 #include "graphics/draw/draw_prologue.h"
 #include "graphics/draw/draw_settings.h"
 #include "graphics/drawstate/draw_state.h"
-#include "graphics/memimg/lookup_tables.h"
+#include "softrender/memimg/lookup_tables.h"
 #include "vorna.h"
 
 namespace vorna {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "graphics/pixel/pixel_image.h"
 #include "platform/window/messages.h"
+#include "softrender/pixel/pixel_image.h"
 
 namespace plat {
 struct DeviceContextRecord;

@@ -11,11 +11,12 @@
 #include "core/window/window_state.h"
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/graph/graph_record.h"
-#include "graphics/pixel/pixel_format.h"
-#include "graphics/pixel/pixel_image.h"
 #include "graphics/system/graphics_system.h"
 #include "platform/gdi/dib_present.h"
 #include "platform/window/window.h"
+#include "softrender/pixel/pixel_copy.h"
+#include "softrender/pixel/pixel_format.h"
+#include "softrender/pixel/pixel_image.h"
 
 namespace vorna {
 

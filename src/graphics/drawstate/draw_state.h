@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "graphics/math/math_types.h"
+#include "softrender/rect/int_rect.h"
 
 namespace vorna {
 

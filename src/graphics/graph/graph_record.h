@@ -9,9 +9,9 @@
 #include "core/async/job_queue.h"
 #include "core/handle/handle_table.h"
 #include "graphics/device/texture_formats.h"
-#include "graphics/memimg/memimg.h"
-#include "graphics/pixel/pixel_image.h"
 #include "platform/d3d/d3d_interfaces.h"
+#include "softrender/memimg/memimg.h"
+#include "softrender/pixel/pixel_image.h"
 
 namespace vorna {
 

@@ -9,8 +9,8 @@
 #include "graphics/device/device_state.h"
 #include "graphics/graph/graph_record.h"
 #include "graphics/graph/tile_layout.h"
-#include "graphics/pixel/pixel_format.h"
 #include "graphics/screen/screen_state.h"
+#include "softrender/pixel/pixel_format.h"
 
 namespace vorna {
 

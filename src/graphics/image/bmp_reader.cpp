@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "graphics/image/image_layer.h"
 #include "graphics/image/image_readers.h"
 #include "graphics/image/image_stream.h"
 #include "graphics/pixel/dib_image.h"
 #include "graphics/pixel/dib_rle.h"
-#include "graphics/pixel/pixel_layout.h"
+#include "softrender/pixel/pixel_layout.h"
 
 namespace vorna {
 
@@ -31,9 +32,9 @@ bool ReadHeaders(STREAMSOURCE* source, BMPDATA* bmp, std::uint32_t* pixelOffset)
     }
     *pixelOffset = Le32(fileHeader + kPixelOffsetField);
     if (!ReadExactly(source, &bmp->info.header, sizeof(bmp->info.header))) return false;
-    const DIBHEADER& header = bmp->info.header;
+    const plat::BitmapInfoHeader& header = bmp->info.header;
     // Larger headers (with colour spaces) keep the same first 40 bytes; the colour table follows them.
-    if (header.size < kDibHeaderSize) return false;
+    if (header.size < plat::kBitmapInfoHeaderSize) return false;
     if (header.bitCount <= 8) {
         const std::uint32_t tableSize = 1u << header.bitCount;
         const std::uint32_t count =
@@ -44,8 +45,8 @@ bool ReadHeaders(STREAMSOURCE* source, BMPDATA* bmp, std::uint32_t* pixelOffset)
         }
         // The fourth bytes are not colour: cleared, so that a palette entry compares equal to a key colour.
         for (PALETTEENTRY& entry : bmp->info.colors) entry.reserved = 0;
-    } else if (header.compression == DIB_BITFIELDS) {
-        if (!SeekTo(source, kFileHeaderSize + kDibHeaderSize) ||
+    } else if (header.compression == plat::BI_BITFIELDS) {
+        if (!SeekTo(source, kFileHeaderSize + plat::kBitmapInfoHeaderSize) ||
             !ReadExactly(source, bmp->info.colors, kMaskCount * sizeof(std::uint32_t))) {
             return false;
         }
@@ -81,8 +82,8 @@ bool AllocateIndexImage(PIXELIMAGE* image, int width, int height) {
 }
 
 int DecodeRunLength(const BMPDATA& bmp, int width, int height, bool topDown, PIXELIMAGE* image) {
-    const DIBHEADER& header = bmp.info.header;
-    const bool rle8 = header.compression == DIB_RLE8;
+    const plat::BitmapInfoHeader& header = bmp.info.header;
+    const bool rle8 = header.compression == plat::BI_RLE8;
     if (header.bitCount != (rle8 ? 8 : 4)) return -1;
     if (!AllocateIndexImage(image, width, height)) return -1;
     DecodeDibRle(bmp.data, bmp.size, header.bitCount, width, height, topDown, RLESINK{image, PutIndex});
@@ -144,19 +145,19 @@ int TakeRows(BMPDATA* bmp, int width, int height, bool topDown, PIXELIMAGE* imag
 }
 
 int DecodePixels(BMPDATA* bmp, PIXELIMAGE* image) {
-    const DIBHEADER& header = bmp->info.header;
+    const plat::BitmapInfoHeader& header = bmp->info.header;
     const std::int64_t height = header.height < 0 ? -static_cast<std::int64_t>(header.height) : header.height;
     if (header.width <= 0 || height == 0 || !IsImageSizeAllowed(header.width, height)) return -1;
     const int width = header.width;
     const int rows = static_cast<int>(height);
     const bool topDown = header.height < 0;
     const int bitCount = header.bitCount;
-    if (header.compression == DIB_RLE8 || header.compression == DIB_RLE4) {
+    if (header.compression == plat::BI_RLE8 || header.compression == plat::BI_RLE4) {
         return DecodeRunLength(*bmp, width, rows, topDown, image);
     }
-    if (header.compression == DIB_RGB && bitCount == 4)
+    if (header.compression == plat::BI_RGB && bitCount == 4)
         return UnpackNibbles(*bmp, width, rows, topDown, image);
-    if (header.compression == DIB_RGB && (bitCount == 8 || bitCount == 24 || bitCount == 32)) {
+    if (header.compression == plat::BI_RGB && (bitCount == 8 || bitCount == 24 || bitCount == 32)) {
         return TakeRows(bmp, width, rows, topDown, image);
     }
     return RenderDibTo24Bit(&bmp->info, bmp->data, bmp->size, image) == 1 ? 0 : -1;

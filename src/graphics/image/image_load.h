@@ -8,8 +8,9 @@
 
 #include "core/file/file_system.h"
 #include "core/file/stream.h"
+#include "graphics/image/image_layer.h"
 #include "graphics/pixel/dib_image.h"
-#include "graphics/pixel/pixel_image.h"
+#include "softrender/pixel/pixel_image.h"
 
 namespace vorna {
 

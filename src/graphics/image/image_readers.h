@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/file/stream.h"
-#include "graphics/pixel/pixel_image.h"
+#include "softrender/pixel/pixel_image.h"
 
 namespace vorna {
 

@@ -9,7 +9,7 @@
 
 #include "graphics/image/image_readers.h"
 #include "graphics/image/image_stream.h"
-#include "graphics/pixel/pixel_layout.h"
+#include "softrender/pixel/pixel_layout.h"
 
 namespace vorna {
 

@@ -5,9 +5,9 @@
 
 #include "core/log/log.h"
 #include "graphics/graph/graph_queries.h"
-#include "graphics/pixel/pixel_format.h"
 #include "graphics/pixel/pixel_image_ops.h"
 #include "graphics/transfer/pixel_transfer.h"
+#include "softrender/pixel/pixel_format.h"
 
 namespace vorna {
 

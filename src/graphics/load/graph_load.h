@@ -9,7 +9,7 @@
 #include "graphics/graph/graph_record.h"
 #include "graphics/image/image_load.h"
 #include "graphics/pixel/dib_image.h"
-#include "graphics/pixel/pixel_image.h"
+#include "softrender/pixel/pixel_image.h"
 
 namespace vorna {
 

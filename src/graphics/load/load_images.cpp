@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "graphics/graph/graph_restore.h"
-#include "graphics/pixel/pixel_format.h"
 #include "graphics/pixel/pixel_image_ops.h"
-#include "graphics/pixel/pixel_layout.h"
+#include "softrender/pixel/pixel_format.h"
+#include "softrender/pixel/pixel_layout.h"
 
 namespace vorna {
 

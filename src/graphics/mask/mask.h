@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "core/handle/handle_table.h"
-#include "graphics/math/math_types.h"
-#include "graphics/memimg/memimg.h"
 #include "platform/d3d/d3d_interfaces.h"
+#include "softrender/memimg/memimg.h"
+#include "softrender/rect/int_rect.h"
 
 namespace vorna {
 

@@ -8,9 +8,9 @@
 #include "graphics/device/device_state.h"
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/mask/mask.h"
-#include "graphics/math/rect_clip.h"
 #include "graphics/renderstate/render_state_cache.h"
 #include "graphics/screen/screen_state.h"
+#include "softrender/rect/rect_clip.h"
 
 namespace vorna {
 

@@ -1,7 +1,5 @@
-// The records of the small float math library and the integer rectangle that every 2D draw path clips.
+// The records of the small float math library.
 #pragma once
-
-#include <cstdint>
 
 namespace vorna {
 
@@ -29,14 +27,6 @@ struct PLANE4F {
     float b;
     float c;
     float d;
-};
-
-// Right and bottom are exclusive; left == right or top == bottom is empty.
-struct INTRECT {
-    std::int32_t left;
-    std::int32_t top;
-    std::int32_t right;
-    std::int32_t bottom;
 };
 
 }  // namespace vorna

@@ -2,6 +2,8 @@
 // that gives projections their default aspect ratio.
 #pragma once
 
+#include <cstdint>
+
 #include "graphics/math/math_types.h"
 
 namespace vorna {

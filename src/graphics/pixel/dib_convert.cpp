@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "graphics/pixel/dib_image.h"
-#include "graphics/pixel/pixel_layout.h"
+#include "softrender/pixel/pixel_copy.h"
+#include "softrender/pixel/pixel_layout.h"
 
 namespace vorna {
 
@@ -31,18 +32,18 @@ void* CopyRows(const void* source, int sourcePitch, int destPitch, int rowBytes,
 
 // The format of a top-down bitmap that is used without drawing; false when it must be drawn.
 bool DescribeDirectly(const DIBINFO* info, PIXELFORMAT* format) {
-    const DIBHEADER& header = info->header;
+    const plat::BitmapInfoHeader& header = info->header;
     if (header.height >= 0) return false;
     const int bitCount = header.bitCount;
     if (bitCount != 16 && bitCount != 24 && bitCount != 32) return false;
-    if (header.compression == DIB_BITFIELDS) {
+    if (header.compression == plat::BI_BITFIELDS) {
         std::uint32_t masks[3];
         std::memcpy(masks, info->colors, sizeof(masks));
         MakeFormatFromMasks(format, bitCount, masks[0], masks[1], masks[2], 0, 0, 0, 0);
         RecomputeUnusedMask(format);
         return true;
     }
-    if (header.compression != DIB_RGB) return false;
+    if (header.compression != plat::BI_RGB) return false;
     if (bitCount == 16) MakeFormatFromMasks(format, 16, 0x7C00, 0x03E0, 0x001F, 0, 0, 0, 0);
     if (bitCount == 24) MakeFormatRGB24(format);
     return true;
@@ -53,11 +54,11 @@ bool DescribeDirectly(const DIBINFO* info, PIXELFORMAT* format) {
 int ConvertPixelImageToDib(const PIXELIMAGE* image, DIBINFO* info, void** bits, int copy, int force24) {
     if (IsDxtKind(image->format)) return -1;
     std::memset(&info->header, 0, sizeof(info->header));
-    info->header.size = kDibHeaderSize;
+    info->header.size = plat::kBitmapInfoHeaderSize;
     info->header.width = image->width;
     info->header.height = -image->height;
     info->header.planes = 1;
-    info->header.compression = DIB_RGB;
+    info->header.compression = plat::BI_RGB;
     const PIXELFORMAT& f = image->format;
     if (f.bytesPerPixel == 1 && !force24) {
         info->header.bitCount = 8;
@@ -94,12 +95,12 @@ int ConvertPixelImageToDib(const PIXELIMAGE* image, DIBINFO* info, void** bits, 
 int ConvertDibToPixelImage(const DIBINFO* info, const void* bits, std::int64_t bitsSize, PIXELIMAGE* image,
                            int copy) {
     std::memset(image, 0, sizeof(*image));
-    const DIBHEADER& header = info->header;
+    const plat::BitmapInfoHeader& header = info->header;
     const std::int64_t width = header.width;
     const std::int64_t height = header.height < 0 ? -static_cast<std::int64_t>(header.height) : header.height;
     PIXELFORMAT format{};
     if (!DescribeDirectly(info, &format)) return RenderDibTo24Bit(info, bits, bitsSize, image);
-    if (header.compression == DIB_RGB && header.bitCount == 32) return -1;
+    if (header.compression == plat::BI_RGB && header.bitCount == 32) return -1;
     if (width <= 0 || !IsImageSizeAllowed(width, height) || !bits) return -1;
     const int pitch = RoundedPitch(width, format.bytesPerPixel);
     if (static_cast<std::int64_t>(pitch) * height > bitsSize) return -1;
@@ -116,9 +117,9 @@ int ConvertDibToPixelImage(const DIBINFO* info, const void* bits, std::int64_t b
 }
 
 int ConvertDibToPixelImage(const DIBINFO* info, const void* bits, PIXELIMAGE* image, int copy) {
-    const DIBHEADER& header = info->header;
+    const plat::BitmapInfoHeader& header = info->header;
     const std::int64_t height = header.height < 0 ? -static_cast<std::int64_t>(header.height) : header.height;
-    const bool runLength = header.compression == DIB_RLE8 || header.compression == DIB_RLE4;
+    const bool runLength = header.compression == plat::BI_RLE8 || header.compression == plat::BI_RLE4;
     const std::int64_t size =
         runLength ? header.sizeImage : DibRowSize(header.width, header.bitCount) * height;
     return ConvertDibToPixelImage(info, bits, size, image, copy);

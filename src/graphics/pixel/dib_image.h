@@ -1,43 +1,19 @@
-// Device-independent bitmaps: the 40-byte bitmap header laid out as in BMP files, and the conversions
-// between a pixel image and a bitmap. Bitmaps the engine cannot describe directly are drawn into a
-// 24-bit top-down image in software.
+// Device-independent bitmaps: the bitmap header with room for its colours, and the conversions between a
+// pixel image and a bitmap. Bitmaps the engine cannot describe directly are drawn into a 24-bit top-down
+// image in software.
 #pragma once
 
 #include <cstdint>
 
-#include "graphics/pixel/pixel_image.h"
+#include "platform/gdi/bitmap_header.h"
+#include "softrender/pixel/pixel_image.h"
 
 namespace vorna {
 
-// Compression codes as stored in bitmap headers.
-inline constexpr std::uint32_t DIB_RGB = 0;
-inline constexpr std::uint32_t DIB_RLE8 = 1;
-inline constexpr std::uint32_t DIB_RLE4 = 2;
-inline constexpr std::uint32_t DIB_BITFIELDS = 3;
-
-inline constexpr std::uint32_t kDibHeaderSize = 40;
-
-#pragma pack(push, 1)
-struct DIBHEADER {
-    std::uint32_t size;
-    std::int32_t width;
-    std::int32_t height;  // negative: rows stored from the top
-    std::uint16_t planes;
-    std::uint16_t bitCount;
-    std::uint32_t compression;
-    std::uint32_t sizeImage;
-    std::int32_t xPelsPerMeter;
-    std::int32_t yPelsPerMeter;
-    std::uint32_t colorsUsed;
-    std::uint32_t colorsImportant;
-};
-#pragma pack(pop)
-static_assert(sizeof(DIBHEADER) == kDibHeaderSize);
-
-// The header followed by room for 256 colour entries; with DIB_BITFIELDS the first three entries hold
+// The header followed by room for 256 colour entries; with BI_BITFIELDS the first three entries hold
 // the red, green and blue masks.
 struct DIBINFO {
-    DIBHEADER header;
+    plat::BitmapInfoHeader header;
     PALETTEENTRY colors[kPaletteEntryCount];
 };
 

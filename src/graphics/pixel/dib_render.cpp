@@ -7,7 +7,7 @@
 #include "core/log/log.h"
 #include "graphics/pixel/dib_image.h"
 #include "graphics/pixel/dib_rle.h"
-#include "graphics/pixel/pixel_layout.h"
+#include "softrender/pixel/pixel_layout.h"
 
 namespace vorna {
 
@@ -35,14 +35,14 @@ struct CHANNELSPREAD {
 
 bool IsSupportedLayout(int bitCount, std::uint32_t compression) {
     switch (compression) {
-        case DIB_RGB:
+        case plat::BI_RGB:
             return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
                    bitCount == 32;
-        case DIB_RLE8:
+        case plat::BI_RLE8:
             return bitCount == 8;
-        case DIB_RLE4:
+        case plat::BI_RLE4:
             return bitCount == 4;
-        case DIB_BITFIELDS:
+        case plat::BI_BITFIELDS:
             return bitCount == 16 || bitCount == 32;
         default:
             return false;
@@ -68,7 +68,7 @@ void PutRleColor(void* context, int x, int y, int index) {
 }
 
 void GetChannelMasks(const DIBINFO* info, std::uint32_t masks[3]) {
-    if (info->header.compression == DIB_BITFIELDS) {
+    if (info->header.compression == plat::BI_BITFIELDS) {
         std::memcpy(masks, info->colors, 3 * sizeof(std::uint32_t));
     } else if (info->header.bitCount == 16) {
         masks[0] = 0x7C00;
@@ -107,11 +107,11 @@ std::int64_t DibRowSize(std::int64_t width, int bitCount) {
 }
 
 int RenderDibTo24Bit(const DIBINFO* info, const void* bits, std::int64_t bitsSize, PIXELIMAGE* image) {
-    const DIBHEADER& header = info->header;
+    const plat::BitmapInfoHeader& header = info->header;
     const std::int64_t width = header.width;
     const std::int64_t height = header.height < 0 ? -static_cast<std::int64_t>(header.height) : header.height;
     const bool topDown = header.height < 0;
-    const bool runLength = header.compression == DIB_RLE8 || header.compression == DIB_RLE4;
+    const bool runLength = header.compression == plat::BI_RLE8 || header.compression == plat::BI_RLE4;
     const std::int64_t rowSize = DibRowSize(width, header.bitCount);
     const bool sizeOk = width > 0 && height > 0 && IsImageSizeAllowed(width, height);
     if (!sizeOk || !IsSupportedLayout(header.bitCount, header.compression) || !bits ||

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "graphics/pixel/pixel_image_ops.h"
-#include "graphics/pixel/pixel_layout.h"
+#include "softrender/pixel/pixel_layout.h"
 
 namespace vorna {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "graphics/pixel/pixel_image_ops.h"
-#include "graphics/pixel/pixel_layout.h"
+#include "softrender/pixel/pixel_layout.h"
 
 namespace vorna {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "graphics/pixel/pixel_image_ops.h"
-#include "graphics/pixel/pixel_layout.h"
+#include "softrender/pixel/pixel_layout.h"
 
 namespace vorna {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "graphics/pixel/pixel_image.h"
+#include "softrender/pixel/pixel_image.h"
 
 namespace vorna {
 

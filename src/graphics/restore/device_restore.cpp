@@ -22,8 +22,6 @@
 #include "graphics/graph/graph_record.h"
 #include "graphics/light/light.h"
 #include "graphics/mask/mask.h"
-#include "graphics/memimg/memimg.h"
-#include "graphics/memimg/soft_draw_state.h"
 #include "graphics/renderstate/render_state_cache.h"
 #include "graphics/restore/graph_restore_sources.h"
 #include "graphics/restore/software_fallback.h"
@@ -31,6 +29,8 @@
 #include "graphics/system/graphics_system.h"
 #include "graphics/transform/transform.h"
 #include "platform/os/thread.h"
+#include "softrender/memimg/memimg.h"
+#include "softrender/memimg/soft_draw_state.h"
 
 namespace vorna {
 

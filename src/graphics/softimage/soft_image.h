@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/handle/handle_table.h"
-#include "graphics/pixel/pixel_image.h"
+#include "softrender/pixel/pixel_image.h"
 
 namespace vorna {
 

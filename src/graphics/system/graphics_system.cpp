@@ -4,6 +4,7 @@
 #include "core/handle/handle_types.h"
 #include "core/lifecycle/fatal_error.h"
 #include "core/log/log.h"
+#include "core/window/main_window.h"
 #include "core/window/window_state.h"
 #include "graphics/batch/vertex_batch.h"
 #include "graphics/blend/white_texture.h"
@@ -17,12 +18,12 @@
 #include "graphics/light/light.h"
 #include "graphics/mask/mask.h"
 #include "graphics/math/projection.h"
-#include "graphics/memimg/lookup_tables.h"
-#include "graphics/memimg/soft_draw_state.h"
 #include "graphics/present/present.h"
 #include "graphics/renderstate/render_state_cache.h"
 #include "graphics/restore/activation_hooks.h"
 #include "graphics/screen/screen_state.h"
+#include "softrender/memimg/lookup_tables.h"
+#include "softrender/memimg/soft_draw_state.h"
 
 namespace vorna {
 
@@ -154,6 +155,8 @@ int StartUpGraphicsSystem() {
     }
     ResetDrawSettings();
     BuildMemImgTables();
+    // The system information step ran the processor check before any graphics start.
+    SetMemImgMmx(IsMmxAvailable());
     StartUpMaskHandles();
     InstallGraphicsActivationHooks();
     return 0;

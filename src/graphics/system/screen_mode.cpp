@@ -9,10 +9,10 @@
 #include "graphics/batch/vertex_batch.h"
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/math/projection.h"
-#include "graphics/memimg/memimg.h"
-#include "graphics/memimg/soft_draw_state.h"
 #include "graphics/screen/screen_state.h"
 #include "graphics/system/graphics_system.h"
+#include "softrender/memimg/memimg.h"
+#include "softrender/memimg/soft_draw_state.h"
 #include "vorna.h"
 
 namespace vorna {

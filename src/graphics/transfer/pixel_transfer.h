@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "graphics/math/math_types.h"
-#include "graphics/pixel/pixel_image.h"
+#include "softrender/pixel/pixel_image.h"
+#include "softrender/rect/int_rect.h"
 
 namespace vorna {
 

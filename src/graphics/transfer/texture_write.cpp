@@ -7,6 +7,7 @@
 #include "core/memory/tracked_memory.h"
 #include "graphics/device/main_thread_forms.h"
 #include "graphics/pixel/pixel_image_ops.h"
+#include "softrender/pixel/pixel_copy.h"
 
 namespace vorna {
 

@@ -6,8 +6,9 @@
 #include <cstdint>
 
 #include "graphics/math/math_types.h"
-#include "graphics/pixel/pixel_image.h"
 #include "platform/d3d/d3d_interfaces.h"
+#include "softrender/pixel/pixel_image.h"
+#include "softrender/rect/int_rect.h"
 
 namespace vorna {
 

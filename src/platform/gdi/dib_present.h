@@ -6,29 +6,13 @@
 
 #include <cstdint>
 
+#include "platform/gdi/bitmap_header.h"
 #include "platform/window/messages.h"
 
 namespace plat {
 
-inline constexpr std::uint32_t BI_RGB = 0;
-inline constexpr std::uint32_t BI_BITFIELDS = 3;
 inline constexpr std::uint32_t DIB_RGB_COLORS = 0;
 inline constexpr std::uint32_t SRCCOPY = 0x00CC0020;
-
-// A 40-byte bitmap header: a negative height means the rows run top-down.
-struct BitmapInfoHeader {
-    std::uint32_t size;
-    std::int32_t width;
-    std::int32_t height;
-    std::uint16_t planes;
-    std::uint16_t bitCount;
-    std::uint32_t compression;
-    std::uint32_t sizeImage;
-    std::int32_t xPelsPerMeter;
-    std::int32_t yPelsPerMeter;
-    std::uint32_t colorsUsed;
-    std::uint32_t colorsImportant;
-};
 
 // With BI_BITFIELDS the red, green and blue masks follow the header.
 struct BitmapInfo {

@@ -1,9 +1,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "graphics/math/rect_clip.h"
-#include "graphics/memimg/memimg.h"
-#include "graphics/memimg/memimg_extras.h"
+#include "softrender/memimg/memimg.h"
+#include "softrender/memimg/memimg_extras.h"
+#include "softrender/pixel/pixel_copy.h"
+#include "softrender/rect/rect_clip.h"
 
 namespace vorna {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "graphics/pixel/pixel_format.h"
+#include "softrender/pixel/pixel_format.h"
 
 namespace vorna {
 namespace {

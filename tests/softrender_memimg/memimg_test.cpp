@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/memimg/lookup_tables.h"
-#include "graphics/memimg/memimg.h"
-#include "graphics/memimg/soft_draw_state.h"
-#include "graphics/pixel/pixel_image.h"
+#include "softrender/memimg/lookup_tables.h"
+#include "softrender/memimg/memimg.h"
+#include "softrender/memimg/soft_draw_state.h"
+#include "softrender/pixel/pixel_image.h"
 
 namespace vorna {
 namespace {

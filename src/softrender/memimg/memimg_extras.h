@@ -2,7 +2,7 @@
 // table. Both are rebuilt from a view that covers the whole body.
 #pragma once
 
-#include "graphics/memimg/memimg.h"
+#include "softrender/memimg/memimg.h"
 
 namespace vorna {
 

@@ -1,4 +1,4 @@
-#include "graphics/math/rect_clip.h"
+#include "softrender/rect/rect_clip.h"
 
 #include <algorithm>
 

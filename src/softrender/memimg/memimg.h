@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "graphics/math/math_types.h"
-#include "graphics/pixel/pixel_format.h"
-#include "graphics/pixel/pixel_image.h"
+#include "softrender/pixel/pixel_format.h"
+#include "softrender/pixel/pixel_image.h"
+#include "softrender/rect/int_rect.h"
 
 namespace vorna {
 

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/pixel/pixel_image.h"
+#include "softrender/pixel/pixel_copy.h"
+#include "softrender/pixel/pixel_image.h"
 
 namespace vorna {
 namespace {

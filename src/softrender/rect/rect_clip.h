@@ -1,7 +1,7 @@
 // Clipping of integer rectangles, shared by every 2D draw path and the software renderer.
 #pragma once
 
-#include "graphics/math/math_types.h"
+#include "softrender/rect/int_rect.h"
 
 namespace vorna {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/memory/tracked_memory.h"
-#include "graphics/pixel/pixel_image.h"
+#include "softrender/pixel/pixel_image.h"
 
 namespace vorna {
 

@@ -1,5 +1,5 @@
 // Filling pixel formats and turning 8-bit colours into pixel values of a format and back.
-#include "graphics/pixel/pixel_format.h"
+#include "softrender/pixel/pixel_format.h"
 
 #include <cstring>
 

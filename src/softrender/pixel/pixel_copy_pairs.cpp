@@ -2,8 +2,8 @@
 // images into 16- and 32-bit textures). Widening here only shifts; the general path fills low bits.
 #include <cstdint>
 
-#include "graphics/pixel/pixel_copy_paths.h"
-#include "graphics/pixel/pixel_layout.h"
+#include "softrender/pixel/pixel_copy_paths.h"
+#include "softrender/pixel/pixel_layout.h"
 
 namespace vorna {
 

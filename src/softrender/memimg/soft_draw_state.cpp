@@ -1,8 +1,8 @@
-#include "graphics/memimg/soft_draw_state.h"
+#include "softrender/memimg/soft_draw_state.h"
 
 #include <algorithm>
 
-#include "graphics/memimg/memimg.h"
+#include "softrender/memimg/memimg.h"
 
 namespace vorna {
 
@@ -13,7 +13,7 @@ constexpr int kOpaqueParam = 255;
 
 }  // namespace
 
-SOFTDRAWSTATE g_softDrawState = {{}, MEMIMG_RGB565, {0, 0, 0, 0}, 0, kOpaqueParam, kBrightOff};
+SOFTDRAWSTATE g_softDrawState = {{}, MEMIMG_RGB565, {0, 0, 0, 0}, 0, kOpaqueParam, kBrightOff, 0};
 
 int SetDefaultMemImgFormat(int format) {
     g_softDrawState.defaultFormat = format;
@@ -33,6 +33,11 @@ int SetMemImgBlend(int mode, int param) {
 
 int SetMemImgBrightColor(std::uint32_t color) {
     g_softDrawState.brightColor = color;
+    return 0;
+}
+
+int SetMemImgMmx(int mmx) {
+    g_softDrawState.mmx = mmx;
     return 0;
 }
 

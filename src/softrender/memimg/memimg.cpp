@@ -1,10 +1,10 @@
-#include "graphics/memimg/memimg.h"
+#include "softrender/memimg/memimg.h"
 
 #include <cstdint>
 #include <limits>
 
 #include "core/memory/tracked_memory.h"
-#include "graphics/memimg/soft_draw_state.h"
+#include "softrender/memimg/soft_draw_state.h"
 
 namespace vorna {
 

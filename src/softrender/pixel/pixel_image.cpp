@@ -1,26 +1,12 @@
-// The image layer's switches and the life of a pixel image: allocation, size of its data, release.
-#include "graphics/pixel/pixel_image.h"
+// The life of a pixel image: allocation, size of its data, release.
+#include "softrender/pixel/pixel_image.h"
 
 #include <cstring>
 
 #include "core/memory/tracked_memory.h"
-#include "graphics/pixel/pixel_layout.h"
+#include "softrender/pixel/pixel_layout.h"
 
 namespace vorna {
-
-IMAGELAYERSTATE g_imageLayer;
-
-int StartUpImageSystem() {
-    if (g_imageLayer.initialized) return -1;
-    g_imageLayer.initialized = 1;
-    return 0;
-}
-
-int ShutDownImageSystem() {
-    if (!g_imageLayer.initialized) return -1;
-    g_imageLayer.initialized = 0;
-    return 0;
-}
 
 int CreatePixelImage(int width, int height, const PIXELFORMAT* format, PIXELIMAGE* image) {
     image->format = *format;

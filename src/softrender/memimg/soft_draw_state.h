@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "graphics/math/math_types.h"
+#include "softrender/rect/int_rect.h"
 
 namespace vorna {
 
@@ -19,6 +19,7 @@ struct SOFTDRAWSTATE {
     std::int32_t blendMode;
     std::int32_t blendParam;    // 0..255
     std::uint32_t brightColor;  // 0x00RRGGBB
+    std::int32_t mmx;           // 1 when the processor check found MMX
 };
 
 extern SOFTDRAWSTATE g_softDrawState;
@@ -31,6 +32,9 @@ int SetDefaultMemImgFormat(int format);
 int SetMemImgClipRect(const INTRECT* rect);
 int SetMemImgBlend(int mode, int param);
 int SetMemImgBrightColor(std::uint32_t color);
+// 1 selects the byte-saturating forms of the 32-bit add and subtract, which the processor check chose
+// when it found MMX; the graphics start-up hands its finding on.
+int SetMemImgMmx(int mmx);
 // Fills the ramp for a wipe blend graph: entries below the border are 0, above it 255, with a slope of
 // the given range (0 = a hard edge) centred on the position.
 void BuildBlendGraphRamp(int borderPosition, int borderRange);

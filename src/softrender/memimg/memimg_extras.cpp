@@ -1,4 +1,4 @@
-#include "graphics/memimg/memimg_extras.h"
+#include "softrender/memimg/memimg_extras.h"
 
 #include <cstring>
 

@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/pixel/pixel_copy_paths.h"
-#include "graphics/pixel/pixel_image.h"
-#include "graphics/pixel/pixel_layout.h"
+#include "softrender/pixel/pixel_copy.h"
+#include "softrender/pixel/pixel_copy_paths.h"
+#include "softrender/pixel/pixel_image.h"
+#include "softrender/pixel/pixel_layout.h"
 
 namespace vorna {
 

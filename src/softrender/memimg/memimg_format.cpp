@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "graphics/memimg/memimg.h"
+#include "softrender/memimg/memimg.h"
 
 namespace vorna {
 

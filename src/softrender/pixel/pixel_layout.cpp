@@ -1,5 +1,5 @@
 // Sizes of mip chains.
-#include "graphics/pixel/pixel_layout.h"
+#include "softrender/pixel/pixel_layout.h"
 
 #include <algorithm>
 

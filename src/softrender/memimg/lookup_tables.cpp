@@ -1,4 +1,4 @@
-#include "graphics/memimg/lookup_tables.h"
+#include "softrender/memimg/lookup_tables.h"
 
 namespace vorna {
 
