@@ -104,6 +104,41 @@ TEST_F(ScreenModeTest, StartUpHandsTheMmxFlagToTheSoftwareRenderer) {
     }
 }
 
+// Full screen needs a display mode of the screen's size; 320 x 240, which no display offers, is emulated
+// on 640 x 480, unless only the software renderer draws (it cannot enlarge the screen).
+TEST_F(ScreenModeTest, FullScreenTakesOfferedSizesAndEmulatesTheSmallScreen) {
+    ASSERT_GT(CountDisplayModes(), 0);
+    const SCREENMODEINFO offered = ReadDisplayMode(0);
+    struct Case {
+        const char* what;
+        int width, height, softwareOnly, result, emulated;
+    };
+    const Case cases[] = {
+        {"an offered size", offered.width, offered.height, 0, 0, 0},
+        {"320 x 240 on the device", 320, 240, 0, 0, 1},
+        {"320 x 240 in software", 320, 240, 1, -1, 0},
+        {"a size no display offers", 123, 77, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_autoSmallScreenEmulation = 0;
+        g_screenState.softwareOnly = c.softwareOnly;
+        SetScreenDimensions(c.width, c.height);
+        EXPECT_EQ(PrepareFullScreenSize(), c.result);
+        EXPECT_EQ(g_autoSmallScreenEmulation, c.emulated);
+        if (c.emulated == 0) continue;
+        EXPECT_EQ(g_screenState.deviceWidth, 640);
+        EXPECT_EQ(g_screenState.deviceHeight, 480);
+        int width = 0, height = 0;
+        ReadScreenSize(&width, &height);
+        EXPECT_EQ(width, 320);
+        EXPECT_EQ(height, 240);
+    }
+    g_autoSmallScreenEmulation = 0;
+    g_screenState.softwareOnly = 0;
+    SetScreenDimensions(640, 480);
+}
+
 TEST(ScreenModeBeforeStartTest, OnlyTheSettingIsKept) {
     test::ResetGraphicsGlobals();
     g_runState.initialised = 0;

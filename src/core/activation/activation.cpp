@@ -1,6 +1,7 @@
 #include "core/activation/activation.h"
 
 #include "core/input/ime.h"
+#include "core/lifecycle/engine_hooks.h"
 #include "core/lifecycle/run_state.h"
 #include "core/window/window_state.h"
 #include "platform/window/cursor.h"
@@ -60,7 +61,7 @@ void BecomeInactive(WINDOWSTATE& state) {
         plat::ClipCursor(nullptr);
         state.clipCursorApplied = 0;
     }
-    // The inactive image is painted here once graphics can draw it.
+    if (g_engineHooks.paintInactiveImage != nullptr) g_engineHooks.paintInactiveImage();
 }
 
 }  // namespace
