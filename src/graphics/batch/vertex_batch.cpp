@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/async/main_thread_call.h"
 #include "core/lifecycle/run_state.h"
 #include "graphics/device/device_calls.h"
 #include "graphics/device/device_state.h"
@@ -80,21 +81,15 @@ void DrawBatchNow() {
 }
 
 int FlushVertexBatch(int fromWorker) {
-    if (fromWorker != 0) {
-        MAINTHREADCALL request{RunFlushVertexBatchRequest, 0, 0, nullptr};
-        return CallOnMainThread(&request);
-    }
-    if (DeviceExists() == 0) return -1;
-    if (g_vertexBatch.count != 0 && IsQuitting() == 0) {
-        OpenDeviceScene();
-        if (g_renderCache.skipDraw == 0) DrawBatchNow();
-    }
-    Empty();
-    return 0;
-}
-
-int RunFlushVertexBatchRequest(MAINTHREADCALL* /*request*/) {
-    return FlushVertexBatch(0);
+    return CallOnMainThreadIfWorker(fromWorker, [] {
+        if (DeviceExists() == 0) return -1;
+        if (g_vertexBatch.count != 0 && IsQuitting() == 0) {
+            OpenDeviceScene();
+            if (g_renderCache.skipDraw == 0) DrawBatchNow();
+        }
+        Empty();
+        return 0;
+    });
 }
 
 void SelectBatchKind(int kind) {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "core/async/main_thread_call.h"
 #include "platform/d3d/d3d_interfaces.h"
 
 namespace vorna {
@@ -77,7 +76,6 @@ int CountPrimitives(int primitiveType, int vertexCount);
 // Draws the batch (unless the engine is quitting or a wipe at its end position skips it) and empties it.
 // With fromWorker 1 the flush runs on the main thread and the caller waits. 0; -1 without a device.
 int FlushVertexBatch(int fromWorker);
-int RunFlushVertexBatchRequest(MAINTHREADCALL* request);
 // Draws what the batch holds now, without the quitting test or the skip switch; the caller empties it.
 void DrawBatchNow();
 

@@ -1,5 +1,6 @@
 #include "graphics/device/memory_texture_cache.h"
 
+#include "core/async/main_thread_call.h"
 #include "core/log/log.h"
 #include "graphics/device/device_calls.h"
 #include "graphics/device/device_state.h"
@@ -11,13 +12,6 @@ MEMORYTEXTURECACHE g_memoryTextures;
 namespace {
 
 constexpr int kNone = -1;
-
-struct AcquireRequest {
-    int width;
-    int height;
-    int levels;
-    int formatIndex;
-};
 
 bool SameShape(const MEMORYTEXTURESLOT& slot, int width, int height, int levels, int formatIndex) {
     return slot.width == width && slot.height == height && slot.levels == levels &&
@@ -101,31 +95,15 @@ int AcquireOnMainThread(int width, int height, int levels, int formatIndex) {
 }  // namespace
 
 int AcquireMemoryTexture(int width, int height, int levels, int formatIndex, int fromWorker) {
-    if (fromWorker != 0) {
-        AcquireRequest arguments{width, height, levels, formatIndex};
-        MAINTHREADCALL request{RunAcquireMemoryTextureRequest, 0, 0, &arguments};
-        return CallOnMainThread(&request);
-    }
-    return AcquireOnMainThread(width, height, levels, formatIndex);
-}
-
-int RunAcquireMemoryTextureRequest(MAINTHREADCALL* request) {
-    const auto* arguments = static_cast<const AcquireRequest*>(request->data);
-    return AcquireOnMainThread(arguments->width, arguments->height, arguments->levels,
-                               arguments->formatIndex);
+    return CallOnMainThreadIfWorker(fromWorker,
+                                    [&] { return AcquireOnMainThread(width, height, levels, formatIndex); });
 }
 
 int ReleaseMemoryTexture(int slot, int fromWorker) {
-    if (fromWorker != 0) {
-        MAINTHREADCALL request{RunReleaseMemoryTextureRequest, 0, 0, &slot};
-        return CallOnMainThread(&request);
-    }
-    if (slot >= 0 && slot < kMemoryTextureSlots) g_memoryTextures.slots[slot].busy = 0;
-    return 0;
-}
-
-int RunReleaseMemoryTextureRequest(MAINTHREADCALL* request) {
-    return ReleaseMemoryTexture(*static_cast<const int*>(request->data), 0);
+    return CallOnMainThreadIfWorker(fromWorker, [&] {
+        if (slot >= 0 && slot < kMemoryTextureSlots) g_memoryTextures.slots[slot].busy = 0;
+        return 0;
+    });
 }
 
 int FreeAllMemoryTextures() {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "core/async/main_thread_call.h"
 #include "platform/d3d/d3d_interfaces.h"
 
 namespace vorna {
@@ -35,8 +34,6 @@ extern MEMORYTEXTURECACHE g_memoryTextures;
 // thread.
 int AcquireMemoryTexture(int width, int height, int levels, int formatIndex, int fromWorker);
 int ReleaseMemoryTexture(int slot, int fromWorker);
-int RunAcquireMemoryTextureRequest(MAINTHREADCALL* request);
-int RunReleaseMemoryTextureRequest(MAINTHREADCALL* request);
 // Releases every cached texture and empties the cache. Returns 0.
 int FreeAllMemoryTextures();
 
