@@ -18,8 +18,7 @@ int PendingLoadCount(const HANDLEHEAD* entry) {
     return std::atomic_ref<std::int32_t>(const_cast<HANDLEHEAD*>(entry)->pendingLoads).load();
 }
 
-HANDLEHEAD* CheckHandle(HANDLETABLE* table, int handle) {
-    if (!table->setUp) return nullptr;
+HANDLEHEAD* FindHandleEntry(HANDLETABLE* table, int handle) {
     const int index = DecodeHandleIndex(handle, table->typeBits, table->capacity);
     if (index < 0) return nullptr;
     HANDLEHEAD* entry = table->slots[index];
@@ -28,9 +27,23 @@ HANDLEHEAD* CheckHandle(HANDLETABLE* table, int handle) {
     return entry;
 }
 
+// A worker whose background load failed frees its handle while the main thread may be checking it: the
+// slot and the entry are read under the table's lock, so the check never reads a freed entry.
+HANDLEHEAD* CheckHandle(HANDLETABLE* table, int handle) {
+    if (!table->setUp) return nullptr;
+    EnterLock(&table->lock);
+    HANDLEHEAD* entry = FindHandleEntry(table, handle);
+    LeaveLock(&table->lock);
+    return entry;
+}
+
+// A loaded entry has no job left that could free it, so it stays valid after the lock is left.
 HANDLEHEAD* CheckLoadedHandle(HANDLETABLE* table, int handle) {
-    HANDLEHEAD* entry = CheckHandle(table, handle);
-    if (entry == nullptr || PendingLoadCount(entry) != 0) return nullptr;
+    if (!table->setUp) return nullptr;
+    EnterLock(&table->lock);
+    HANDLEHEAD* entry = FindHandleEntry(table, handle);
+    if (entry != nullptr && PendingLoadCount(entry) != 0) entry = nullptr;
+    LeaveLock(&table->lock);
     return entry;
 }
 

@@ -66,7 +66,7 @@ int DropQueuedJob(HANDLEHEAD* entry) {
 // The entry is looked up under the lock each time: the job may resize (and so move) it meanwhile.
 int PendingLoadsOf(HANDLETABLE* table, int handle) {
     EnterLock(&table->lock);
-    HANDLEHEAD* entry = CheckHandle(table, handle);
+    HANDLEHEAD* entry = FindHandleEntry(table, handle);
     const int pending = entry != nullptr ? PendingLoads(entry).load() : 0;
     LeaveLock(&table->lock);
     return pending;
@@ -164,12 +164,12 @@ int AllocateHandle(HANDLETABLE* table, int wantedHandle) {
 int FreeHandle(HANDLETABLE* table, int handle) {
     if (!table->setUp) return -1;
     EnterLock(&table->lock);
-    HANDLEHEAD* entry = CheckHandle(table, handle);
+    HANDLEHEAD* entry = FindHandleEntry(table, handle);
     if (entry != nullptr && PendingLoads(entry).load() != 0 && DropQueuedJob(entry)) {
         LeaveLock(&table->lock);
         WaitForPendingLoads(table, handle);
         EnterLock(&table->lock);
-        entry = CheckHandle(table, handle);
+        entry = FindHandleEntry(table, handle);
     }
     if (entry == nullptr) {
         LeaveLock(&table->lock);
@@ -181,14 +181,18 @@ int FreeHandle(HANDLETABLE* table, int handle) {
 }
 
 int ResizeHandleEntry(HANDLETABLE* table, int handle, int newSize) {
-    HANDLEHEAD* entry = CheckHandle(table, handle);
-    if (entry == nullptr) return -1;
-    if (newSize == entry->entrySize) return 0;
+    if (!table->setUp) return -1;
+    EnterLock(&table->lock);
+    HANDLEHEAD* entry = FindHandleEntry(table, handle);
+    if (entry == nullptr || newSize == entry->entrySize) {
+        LeaveLock(&table->lock);
+        return entry == nullptr ? -1 : 0;
+    }
     if (newSize < static_cast<int>(sizeof(HANDLEHEAD))) {
+        LeaveLock(&table->lock);
         return WriteLogFormat("%sハンドルのデータサイズ %d はヘッダより小さいため変更できません",
                               table->typeName, newSize);
     }
-    EnterLock(&table->lock);
     auto* moved =
         static_cast<HANDLEHEAD*>(ReallocTrackedMemory(entry, static_cast<std::size_t>(newSize), "", 0));
     if (moved == nullptr) {
@@ -232,7 +236,8 @@ int ShutDownHandleTable(HANDLETABLE* table) {
 }
 
 int AddPendingLoad(HANDLETABLE* table, int handle, int jobIndex) {
-    HANDLEHEAD* entry = CheckHandle(table, handle);
+    if (!table->setUp) return -1;
+    HANDLEHEAD* entry = FindHandleEntry(table, handle);
     if (entry == nullptr) return -1;
     PendingLoads(entry).fetch_add(1);
     entry->jobIndex = jobIndex;
@@ -240,10 +245,12 @@ int AddPendingLoad(HANDLETABLE* table, int handle, int jobIndex) {
 }
 
 int RemovePendingLoad(HANDLETABLE* table, int handle) {
-    HANDLEHEAD* entry = CheckHandle(table, handle);
-    if (entry == nullptr) return -1;
-    PendingLoads(entry).fetch_sub(1);
-    return 0;
+    if (!table->setUp) return -1;
+    EnterLock(&table->lock);
+    HANDLEHEAD* entry = FindHandleEntry(table, handle);
+    if (entry != nullptr) PendingLoads(entry).fetch_sub(1);
+    LeaveLock(&table->lock);
+    return entry != nullptr ? 0 : -1;
 }
 
 }  // namespace vorna

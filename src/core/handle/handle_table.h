@@ -68,8 +68,12 @@ int RemovePendingLoad(HANDLETABLE* table, int handle);
 
 // The handle check every operation on a handle makes: the entry when the table is set up, the handle is
 // not negative, carries the table's type bits and an index below the capacity, the slot holds an entry
-// and its check value matches; else null. Reads without the table's lock.
+// and its check value matches; else null. Reads under the table's lock, so a handle freed meanwhile by a
+// worker is refused rather than read after its free.
 HANDLEHEAD* CheckHandle(HANDLETABLE* table, int handle);
+// The same lookup for a caller that holds the table's lock, or owns the handle so that no other thread
+// can free it (the thread that queues its job, under the job queue's lock, which comes after table locks).
+HANDLEHEAD* FindHandleEntry(HANDLETABLE* table, int handle);
 // The same check for operations that need a loaded entry: also null while background loads are pending.
 HANDLEHEAD* CheckLoadedHandle(HANDLETABLE* table, int handle);
 // The slot index when the handle's sign, type bits and index fit a table of that shape, else -1; for the
