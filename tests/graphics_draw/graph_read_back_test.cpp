@@ -122,8 +122,10 @@ test::Bytes GreyJpeg() {
     }());
 }
 
+constexpr int kPaletteFileCount = 5;
+
 const PaletteFile& PaletteFileAt(int index) {
-    static const PaletteFile files[] = {
+    static const PaletteFile files[kPaletteFileCount] = {
         {"4-bit BMP", PaletteBmp(4), 0xC04080, 0x30D0A0},
         {"8-bit BMP", PaletteBmp(8), 0xC04080, 0x30D0A0},
         {"palette PNG", PalettePng(PNG_COLOR_TYPE_PALETTE), 0xC04080, 0x30D0A0},
@@ -132,8 +134,6 @@ const PaletteFile& PaletteFileAt(int index) {
     };
     return files[index];
 }
-
-constexpr int kPaletteFileCount = 5;
 
 int ChannelDistance(std::uint32_t a, std::uint32_t b) {
     int worst = 0;
