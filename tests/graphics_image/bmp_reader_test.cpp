@@ -2,8 +2,11 @@
 // row orders, and damaged files.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/memory/tracked_memory.h"
 #include "graphics_image/image_fixtures.h"
+#include "support/log_capture.h"
 
 namespace vorna {
 namespace {
@@ -112,6 +115,34 @@ TEST_F(BmpReader, RunLengthCodings) {
     ASSERT_EQ(Read(MakeBmp(4, 2, 8, 1, table, {255, 2, 0, 0, 255, 3, 0, 0, 0, 200, 1})), 0);
     EXPECT_EQ(PixelAt(image_, 3, 1), 2u);
     EXPECT_EQ(PixelAt(image_, 0, 0), 3u);
+}
+
+TEST_F(BmpReader, RunsCutAtTheImageEdgeAreLoggedOncePerFile) {
+    const Bytes table = ColorTable({0, 0x010101, 0x020202, 0x030303});
+    // Top-down files, each starting with index 1.
+    struct Case {
+        const char* name;
+        Bytes file;
+        int lines;
+    } cases[] = {
+        {"every RLE8 row runs past the edge",
+         MakeBmp(4, -3, 8, 1, table, {9, 1, 0, 0, 9, 2, 0, 0, 9, 3, 0, 1}), 1},
+        {"RLE4 literals past the edge",
+         MakeBmp(2, -2, 4, 2, table, {0, 4, 0x12, 0x31, 0, 0, 0, 4, 0x12, 0x31, 0, 1}), 1},
+        {"runs that fit", MakeBmp(4, -2, 8, 1, table, {4, 1, 0, 0, 2, 2, 2, 3, 0, 1}), 0},
+    };
+    test::OpenTestLog();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t logBefore = test::ReadTestLog().size();
+        ASSERT_EQ(Read(c.file), 0);
+        EXPECT_EQ(PixelAt(image_, 0, 0), 1u);
+        const std::string log = test::ReadTestLog().substr(logBefore);
+        EXPECT_EQ(
+            test::CountInLog(log, "ＢＭＰのランレングスデータが画像の範囲を超えていたので切り詰めました"),
+            c.lines)
+            << log;
+    }
 }
 
 TEST_F(BmpReader, RefusedFiles) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "core/file/stream.h"
+#include "core/log/log.h"
 #include "core/memory/tracked_memory.h"
 #include "graphics/image/image_readers.h"
 #include "softrender/pixel/pixel_image.h"
@@ -233,13 +234,18 @@ inline int ReadFromMemory(int (*reader)(STREAMSOURCE*, PIXELIMAGE*), const Bytes
     return result;
 }
 
-// A reader test's image: freed before each read and after the test, which must leave no block behind.
+// A reader test's image: freed before each read and after the test, which must leave no block behind. A
+// test that opens the log leaves it as it found it, so that later tests stay as silent as they were.
 class ReaderTest : public testing::Test {
   protected:
-    void SetUp() override { liveBlocks_ = g_trackedMemory.liveCount; }
+    void SetUp() override {
+        liveBlocks_ = g_trackedMemory.liveCount;
+        savedLog_ = g_logFile;
+    }
     void TearDown() override {
         FreePixelImage(&image_);
         EXPECT_EQ(g_trackedMemory.liveCount, liveBlocks_) << "blocks leaked";
+        g_logFile = savedLog_;
     }
     int Read(int (*reader)(STREAMSOURCE*, PIXELIMAGE*), const Bytes& file) {
         FreePixelImage(&image_);
@@ -248,6 +254,7 @@ class ReaderTest : public testing::Test {
 
     PIXELIMAGE image_{};
     int liveBlocks_ = 0;
+    LOGFILESTATE savedLog_{};
 };
 
 inline void WriteFile(const std::string& path, const Bytes& data) {

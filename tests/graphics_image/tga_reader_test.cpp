@@ -2,8 +2,11 @@
 // and the refused variants.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/memory/tracked_memory.h"
 #include "graphics_image/image_fixtures.h"
+#include "support/log_capture.h"
 
 namespace vorna {
 namespace {
@@ -109,6 +112,35 @@ TEST_F(TgaReader, RunLengthTrueColourWithAndWithoutFooter) {
     Append(longRun, {0xFF, 1, 1, 1});
     ASSERT_EQ(Read(longRun), 0);
     EXPECT_EQ(PixelAt(image_, 3, 0), 0x010101u);
+}
+
+TEST_F(TgaReader, ARunPastTheImageIsLoggedOncePerFile) {
+    struct Case {
+        const char* name;
+        int type;
+        Bytes data;
+        int lines;
+    } cases[] = {
+        {"true colour", 10, {0x81, 1, 1, 1, 0xFF, 2, 2, 2}, 1},
+        {"colour mapped", 9, {0x01, 0, 0, 0xFF, 0}, 1},
+        {"runs that fit", 10, {0x81, 1, 1, 1, 0x81, 2, 2, 2}, 0},
+    };
+    test::OpenTestLog();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = c.type == 9 ? MakeTgaHeader(9, 4, 1, 8, kTopDown, 1, 0, 1, 24)
+                                 : MakeTgaHeader(10, 4, 1, 24, kTopDown);
+        if (c.type == 9) Append(file, {1, 1, 1});
+        Append(file, c.data);
+        const std::size_t logBefore = test::ReadTestLog().size();
+        ASSERT_EQ(Read(file), 0);
+        EXPECT_EQ(PixelAt(image_, 0, 0), 0x010101u);
+        const std::string log = test::ReadTestLog().substr(logBefore);
+        EXPECT_EQ(
+            test::CountInLog(log, "ＴＧＡのランレングスデータが画像の範囲を超えていたので切り詰めました"),
+            c.lines)
+            << log;
+    }
 }
 
 TEST_F(TgaReader, RefusedVariants) {

@@ -48,15 +48,84 @@ TEST_F(GraphLoadTest, FilesLoadWithTheAlphaOfTheirAlphaFile) {
     }
 }
 
-TEST_F(GraphLoadTest, AFileThatIsMissingOrNoImageGivesNoGraph) {
-    test::WriteFile("notes.png", Bytes{'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't'});
-    const int before = test::LiveGraphs();
-    EXPECT_EQ(LoadGraphFile("missing.png", 0), -1);
-    EXPECT_EQ(LoadGraphFile("notes.png", 0), -1);
-    EXPECT_EQ(test::LiveGraphs(), before);
-    const std::string log = test::ReadTestLog();
-    EXPECT_EQ(test::CountInLog(log, "画像ファイル missing.png がありません"), 1);
-    EXPECT_EQ(test::CountInLog(log, "notes.png"), 0);
+Bytes FirstBytes(const Bytes& file, std::size_t count) {
+    return Bytes(file.begin(), file.begin() + static_cast<long>(count));
+}
+
+// A load that gives no graph says which file it was, once, whether the file is missing, no image at all,
+// empty, cut short or damaged.
+TEST_F(GraphLoadTest, AFileThatGivesNoGraphIsNamedOnce) {
+    const Bytes png = test::MakeNamedPng(16, 16);
+    Bytes damagedBmp = test::MakeNamedBmp(4, 4);
+    damagedBmp[28] = 3;  // two bits a pixel
+    test::DdsLayout dxt;
+    dxt.fourCc = test::FourCc("DXT5");
+    struct Case {
+        const char* name;
+        const Bytes* file;  // null: missing
+        const char* line;
+    };
+    const Bytes notes = {'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't'};
+    const Bytes empty;
+    const Bytes cutPng = FirstBytes(png, png.size() / 2);
+    const Bytes jpegHeaderOnly = FirstBytes(test::MakeJpeg({8, 8, 3, false, 90}, Bytes(8 * 8 * 3, 0x80)), 20);
+    const Bytes dxtWithoutBlocks = test::MakeDds(dxt, {});
+    const Case cases[] = {
+        {"missing.png", nullptr, "画像ファイル missing.png がありません"},
+        {"notes.png", &notes, "画像ファイル notes.png のロードに失敗しました"},
+        {"empty.png", &empty, "画像ファイル empty.png のロードに失敗しました"},
+        {"cut.png", &cutPng, "画像ファイル cut.png のロードに失敗しました"},
+        {"damaged.bmp", &damagedBmp, "画像ファイル damaged.bmp のロードに失敗しました"},
+        {"header.jpg", &jpegHeaderOnly, "画像ファイル header.jpg のロードに失敗しました"},
+        {"blockless.dds", &dxtWithoutBlocks, "画像ファイル blockless.dds のロードに失敗しました"},
+    };
+    GRAPHLOADPARAMS settings{};
+    FillGraphLoadParams(&settings);
+    const int existing = MakeGraph(16, 16);
+    ASSERT_GE(existing, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file != nullptr) test::WriteFile(c.name, *c.file);
+        const int before = test::LiveGraphs();
+        for (const bool intoExisting : {false, true}) {
+            const std::size_t logBefore = test::ReadTestLog().size();
+            EXPECT_EQ(intoExisting ? StartGraphFileLoad(&settings, 1, existing, c.name, 1, 0, 0, 0)
+                                   : LoadGraphFile(c.name, 0),
+                      -1);
+            const std::string log = test::ReadTestLog().substr(logBefore);
+            EXPECT_EQ(test::CountInLog(log, c.name), 1) << log;
+            EXPECT_EQ(test::CountInLog(log, c.line), 1) << log;
+        }
+        EXPECT_EQ(test::LiveGraphs(), before);
+    }
+}
+
+// Every reader but the one that takes the file passes it over without a word.
+TEST_F(GraphLoadTest, ALoadedFileLeavesNoLineOfTheReadersThatPassedItOver) {
+    Bytes tga = test::MakeTgaHeader(2, 2, 1, 24, 0x20);
+    test::Append(tga, {1, 2, 3, 4, 5, 6});
+    test::DdsLayout plainDds;
+    plainDds.width = 2;
+    plainDds.height = 1;
+    plainDds.fourCc = 21;  // A8R8G8B8
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"plain.png", test::MakeNamedPng(2, 1)},
+        {"plain.tga", tga},
+        {"plain.dds", test::MakeDds(plainDds, Bytes(8, 0x40))},
+        {"plain.bgra", test::MakeBgra(0x08080808, 2, 1, Bytes(8, 0x40))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFile(c.name, c.file);
+        const std::size_t logBefore = test::ReadTestLog().size();
+        const int graph = LoadGraphFile(c.name, 0);
+        ASSERT_GE(graph, 0);
+        EXPECT_EQ(test::ReadTestLog().substr(logBefore), "");
+        EXPECT_EQ(DeleteGraph(graph), 0);
+    }
 }
 
 TEST_F(GraphLoadTest, ALoadIntoAGraphThatExistsNeedsItsSize) {

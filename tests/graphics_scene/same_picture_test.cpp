@@ -1,7 +1,8 @@
 // One scene drawn through the public API by the whole engine, once on the device and once by the software
 // renderer, read back through the screen read-back: the two pictures agree pixel for pixel where the draw
 // is exact (opaque copies, colour keys, integer stretches, boxes) and within a stated tolerance where a
-// blend rounds (the device blends in floating point, the software renderer in integer tables).
+// blend rounds (the device blends in floating point, the software renderer in integer tables). DXT files
+// read back from their graphs and draw alike on both, whatever texture format the device keeps them in.
 #include <gtest/gtest.h>
 #include <vorna.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/lifecycle/run_state.h"
+#include "graphics/draw/graph_read_back.h"
 #include "graphics/pixel/pixel_image_ops.h"
 #include "graphics/screen/screen_state.h"
 #include "graphics/transform/transform.h"
@@ -41,6 +43,13 @@ const Region kRegions[] = {
     {"alpha 128", {8, 140, 40, 172}, 0},      {"add 200", {48, 140, 80, 172}, 0},
     {"subtract 255", {88, 140, 120, 172}, 0}, {"image alpha", {128, 140, 160, 172}, 0},
     {"draw bright", {168, 140, 200, 172}, 0}, {"image alpha at 128", {208, 140, 240, 172}, 0},
+};
+
+struct Picture {
+    int colorBits = 0;
+    int hardware = -1;
+    std::vector<std::uint32_t> pixels;       // 0x00RRGGBB
+    std::vector<std::uint32_t> graphPixels;  // 0xAARRGGBB of the graphs the scene read back, one by one
 };
 
 // Colour (x, y) of the opaque fixture: every pixel differs from its neighbours.
@@ -85,7 +94,7 @@ void WriteFixtures() {
     test::WriteFile("keyed.bmp", test::MakeBmp(kTile, kTile, 24, 0, {}, bits));
 }
 
-void DrawScene() {
+void DrawScene(Picture*) {
     const int opaque = LoadGraphFile("opaque.png", 0);
     const int alpha = LoadGraphFile("alpha.png", 0);
     const int keyed = LoadGraphFile("keyed.bmp", 0);
@@ -125,20 +134,14 @@ void DrawScene() {
     SetDrawBrightRgb(255, 255, 255);
 }
 
-struct Picture {
-    int colorBits = 0;
-    int hardware = -1;
-    std::vector<std::uint32_t> pixels;  // 0x00RRGGBB
-};
-
-Picture DrawAndRead(int hardware, int colorBits) {
+Picture DrawAndRead(int hardware, int colorBits, void (*scene)(Picture*)) {
     Picture picture;
     testing::ResetEngineState();
     g_runState.graphicsOff = 0;
     SetUseHardwareDrawing(hardware);
     ChangeScreenMode(kWidth, kHeight, colorBits, 0);
     if (InitializeEngine() != 0) return picture;
-    DrawScene();
+    scene(&picture);
     GetScreenMode(nullptr, nullptr, &picture.colorBits);
     picture.hardware = g_screenState.hardware;
     PIXELIMAGE image{};
@@ -153,9 +156,11 @@ Picture DrawAndRead(int hardware, int colorBits) {
     return picture;
 }
 
-int ChannelDistance(std::uint32_t a, std::uint32_t b) {
+// The largest difference in red, green or blue; withAlpha also in alpha.
+int ChannelDistance(std::uint32_t a, std::uint32_t b, bool withAlpha = false) {
     int worst = 0;
-    for (int shift : {0, 8, 16}) {
+    for (int shift : {0, 8, 16, 24}) {
+        if (shift == 24 && !withAlpha) break;
         const int d = std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF));
         worst = d > worst ? d : worst;
     }
@@ -197,8 +202,8 @@ class SamePictureTest : public ::testing::Test {
 class DeviceAndSoftwareTest : public SamePictureTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DeviceAndSoftwareTest, DrawTheSameScene) {
-    const Picture device = DrawAndRead(1, GetParam());
-    const Picture software = DrawAndRead(0, GetParam());
+    const Picture device = DrawAndRead(1, GetParam(), DrawScene);
+    const Picture software = DrawAndRead(0, GetParam(), DrawScene);
     if (device.hardware != 1) GTEST_SKIP() << "no device";
     ASSERT_EQ(software.hardware, 0);
     // A windowed device takes the desktop's depth, so a 16-bit request may run 32 bits there.
@@ -223,8 +228,8 @@ TEST_P(DeviceAndSoftwareTest, DrawTheSameScene) {
 INSTANTIATE_TEST_SUITE_P(ColourBits, DeviceAndSoftwareTest, ::testing::Values(16, 32));
 
 TEST_F(SamePictureTest, SoftwareAt16BitsFollows32Bits) {
-    const Picture wide = DrawAndRead(0, 32);
-    const Picture narrow = DrawAndRead(0, 16);
+    const Picture wide = DrawAndRead(0, 32, DrawScene);
+    const Picture narrow = DrawAndRead(0, 16, DrawScene);
     ASSERT_EQ(wide.colorBits, 32);
     ASSERT_EQ(narrow.colorBits, 16);
     ASSERT_EQ(wide.pixels.size(), narrow.pixels.size());
@@ -234,6 +239,122 @@ TEST_F(SamePictureTest, SoftwareAt16BitsFollows32Bits) {
     for (const Region& region : kRegions) {
         SCOPED_TRACE(region.name);
         EXPECT_EQ(CountMismatches(wide, narrow, region, region.exact != 0 ? 8 : kTolerance), 0);
+    }
+}
+
+// 8 x 8 DXT files of 2 x 2 blocks: each block has end colours of its own and uses all four colour
+// indices in every row; DXT3 and DXT5 alpha changes from pixel to pixel. The last DXT1 block puts the
+// smaller end colour first, which makes index 3 transparent black.
+constexpr int kDxtSide = 8;
+constexpr int kDxtBlocks = 4;
+constexpr std::uint16_t kEndColors[kDxtBlocks][2] = {
+    {0xFA08, 0x2C5F}, {0xA01F, 0x07E8}, {0xFFE0, 0x4210}, {0x3186, 0xC618}};
+
+test::Bytes ColorBlock(int block) {
+    test::Bytes out;
+    test::Put16(out, kEndColors[block][0]);
+    test::Put16(out, kEndColors[block][1]);
+    for (int row = 0; row < 4; ++row) {
+        int indices = 0;
+        for (int x = 0; x < 4; ++x) indices |= ((x + row + block) & 3) << (2 * x);
+        out.push_back(static_cast<std::uint8_t>(indices));
+    }
+    return out;
+}
+
+test::Bytes ExplicitAlphaBlock(int block) {
+    test::Bytes out;
+    for (int pair = 0; pair < 8; ++pair) {
+        const int first = (2 * pair + block * 5) & 0xF;
+        const int second = (2 * pair + 1 + block * 5) & 0xF;
+        out.push_back(static_cast<std::uint8_t>(first | second << 4));
+    }
+    return out;
+}
+
+// Even blocks interpolate eight alphas between their ends, odd blocks six with 0 and 255 added.
+test::Bytes InterpolatedAlphaBlock(int block) {
+    test::Bytes out = block % 2 == 0 ? test::Bytes{0xF0, 0x20} : test::Bytes{0x30, 0xE0};
+    std::uint64_t indices = 0;
+    for (int i = 0; i < 16; ++i) indices |= static_cast<std::uint64_t>((i + block) & 7) << (3 * i);
+    for (int i = 0; i < 6; ++i) out.push_back(static_cast<std::uint8_t>(indices >> (8 * i)));
+    return out;
+}
+
+test::Bytes MakeDxtFile(const char* fourCc) {
+    test::Bytes blocks;
+    for (int block = 0; block < kDxtBlocks; ++block) {
+        if (fourCc[3] == '3') test::Append(blocks, ExplicitAlphaBlock(block));
+        if (fourCc[3] == '5') test::Append(blocks, InterpolatedAlphaBlock(block));
+        test::Append(blocks, ColorBlock(block));
+    }
+    test::DdsLayout layout;
+    layout.width = layout.height = kDxtSide;
+    layout.fourCc = test::FourCc(fourCc);
+    return test::MakeDds(layout, blocks);
+}
+
+struct DxtFile {
+    const char* fourCc;
+    const char* name;
+    Region region;  // where it is drawn
+    // Without a DXT format the device keeps DXT1 in a 16-bit texture with one alpha bit (8 levels a step)
+    // and DXT3 and DXT5 in 32 bits, where only the blend rounds.
+    int tolerance;
+};
+
+const DxtFile kDxtFiles[] = {
+    {"DXT1", "dxt1.dds", {"DXT1", {8, 8, 8 + kDxtSide, 8 + kDxtSide}, 0}, 8},
+    {"DXT3", "dxt3.dds", {"DXT3", {24, 8, 24 + kDxtSide, 8 + kDxtSide}, 0}, 2},
+    {"DXT5", "dxt5.dds", {"DXT5", {40, 8, 40 + kDxtSide, 8 + kDxtSide}, 0}, 2},
+};
+
+void AppendGraphPixels(int graph, Picture* picture) {
+    PIXELIMAGE image{};
+    ASSERT_EQ(ReadGraphToPixelImage(graph, &image, nullptr), 0);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) picture->graphPixels.push_back(ReadPixelAsARGB8(&image, x, y));
+    }
+    FreePixelImage(&image);
+}
+
+void DrawDxtScene(Picture* picture) {
+    ASSERT_EQ(SelectDrawScreen(DRAWSCREEN_BACK), 0);
+    SetBlendingMode(BLENDING_OPAQUE, 0);
+    EXPECT_EQ(DrawRectangle(0, 0, kWidth, kHeight, MakeScreenColor(90, 100, 110), 1), 0);
+    SetBlendingMode(BLENDING_ALPHA, 255);
+    for (const DxtFile& file : kDxtFiles) {
+        const int graph = LoadGraphFile(file.name, 0);
+        ASSERT_GE(graph, 0) << file.name;
+        AppendGraphPixels(graph, picture);
+        EXPECT_EQ(DrawGraphAt(file.region.rect.left, file.region.rect.top, graph, 1), 0);
+    }
+    SetBlendingMode(BLENDING_OPAQUE, 0);
+}
+
+TEST_F(SamePictureTest, DxtGraphsReadBackAndDrawAlike) {
+    for (const DxtFile& file : kDxtFiles) test::WriteFile(file.name, MakeDxtFile(file.fourCc));
+    const Picture device = DrawAndRead(1, 32, DrawDxtScene);
+    const Picture software = DrawAndRead(0, 32, DrawDxtScene);
+    if (device.hardware != 1) GTEST_SKIP() << "no device";
+    ASSERT_EQ(software.hardware, 0);
+    constexpr std::size_t kGraphPixels = kDxtSide * kDxtSide;
+    ASSERT_EQ(device.graphPixels.size(), std::size(kDxtFiles) * kGraphPixels);
+    ASSERT_EQ(software.graphPixels.size(), device.graphPixels.size());
+    for (std::size_t i = 0; i < std::size(kDxtFiles); ++i) {
+        const DxtFile& file = kDxtFiles[i];
+        SCOPED_TRACE(file.fourCc);
+        int mismatches = 0;
+        for (std::size_t at = i * kGraphPixels; at < (i + 1) * kGraphPixels; ++at) {
+            const std::uint32_t a = device.graphPixels[at];
+            const std::uint32_t b = software.graphPixels[at];
+            if (ChannelDistance(a, b, true) > file.tolerance && mismatches++ < 3) {
+                ADD_FAILURE() << "graph pixel " << at - i * kGraphPixels << ": device " << std::hex << a
+                              << ", software " << b;
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(CountMismatches(device, software, file.region, file.tolerance), 0);
     }
 }
 

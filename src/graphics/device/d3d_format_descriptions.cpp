@@ -1,7 +1,8 @@
-// One PIXELFORMAT per Direct3D format the engine may fill, built once on first use.
+// One PIXELFORMAT per Direct3D format the engine may fill, built once on first use, and the DXT kinds.
 #include "graphics/device/d3d_format_descriptions.h"
 
 #include <cstdint>
+#include <iterator>
 #include <mutex>
 
 namespace vorna {
@@ -47,6 +48,10 @@ constexpr FORMATSHAPE kShapes[] = {
 
 constexpr int kShapeCount = sizeof(kShapes) / sizeof(kShapes[0]);
 
+// Indexed by PIXELKIND_DXT1 - 1 onwards.
+constexpr plat::D3DFORMAT kDxtFormats[] = {plat::D3DFMT_DXT1, plat::D3DFMT_DXT2, plat::D3DFMT_DXT3,
+                                           plat::D3DFMT_DXT4, plat::D3DFMT_DXT5};
+
 PIXELFORMAT g_descriptions[kShapeCount];
 std::once_flag g_descriptionsBuilt;
 
@@ -66,6 +71,13 @@ const PIXELFORMAT* GetPixelFormatForD3DFormat(plat::D3DFORMAT format) {
         if (kShapes[i].format == format) return &g_descriptions[i];
     }
     return nullptr;
+}
+
+int GetDxtKindForD3DFormat(plat::D3DFORMAT format) {
+    for (int i = 0; i < static_cast<int>(std::size(kDxtFormats)); ++i) {
+        if (kDxtFormats[i] == format) return PIXELKIND_DXT1 + i;
+    }
+    return PIXELKIND_PLAIN;
 }
 
 }  // namespace vorna

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/log/log.h"
 #include "graphics/image/image_layer.h"
 #include "graphics/image/image_readers.h"
 #include "graphics/image/image_stream.h"
@@ -86,7 +87,9 @@ int DecodeRunLength(const BMPDATA& bmp, int width, int height, bool topDown, PIX
     const bool rle8 = header.compression == plat::BI_RLE8;
     if (header.bitCount != (rle8 ? 8 : 4)) return -1;
     if (!AllocateIndexImage(image, width, height)) return -1;
-    DecodeDibRle(bmp.data, bmp.size, header.bitCount, width, height, topDown, RLESINK{image, PutIndex});
+    // Damaged data may cut run after run; one line tells of the file.
+    if (DecodeDibRle(bmp.data, bmp.size, header.bitCount, width, height, topDown, RLESINK{image, PutIndex}))
+        WriteLogText("ＢＭＰのランレングスデータが画像の範囲を超えていたので切り詰めました\n");
     SetPalette(image, bmp.info, rle8 ? kPaletteEntryCount : 16);
     return 0;
 }

@@ -1,8 +1,9 @@
 // JPEG images over libjpeg, read through the engine's stream operations with a 4096-byte source
-// buffer. A truncated file is decoded as far as its data goes (an end-of-image code is supplied);
-// libjpeg's fatal errors come back here by a long jump, and its messages go to the log, never to the
-// console. Grey images become grey-ramp palette images, colour images blue-green-red; other colour
-// spaces (CMYK) are refused.
+// buffer. Only data that opens with the start-of-image marker reaches libjpeg, so that the other formats
+// pass this reader without a log line. A truncated file is decoded as far as its data goes (an
+// end-of-image code is supplied); libjpeg's fatal errors come back here by a long jump, and its messages
+// go to the log, never to the console. Grey images become grey-ramp palette images, colour images
+// blue-green-red; other colour spaces (CMYK) are refused.
 #include <cstdio>  // jpeglib.h needs FILE declared first
 
 #include <jpeglib.h>
@@ -24,6 +25,7 @@ namespace {
 
 constexpr std::size_t kSourceBufferSize = 4096;
 constexpr JOCTET kFakeEndOfImage[2] = {0xFF, JPEG_EOI};
+constexpr std::uint8_t kStartOfImage[2] = {0xFF, 0xD8};
 // Progressive files can ask for any number of scans; more than this is taken as damage, not an image.
 constexpr int kMaxScans = 1000;
 
@@ -168,9 +170,19 @@ int DecodeJpegWithRecovery(JPEGREAD* read, STREAMSOURCE* source, PIXELIMAGE* ima
     return DecodeJpeg(read, source, image);
 }
 
+// The position is kept.
+bool OpensWithStartOfImage(STREAMSOURCE* source) {
+    const std::int64_t start = TellPosition(source);
+    std::uint8_t marker[sizeof(kStartOfImage)];
+    const bool found = ReadExactly(source, marker, sizeof(marker)) &&
+                       std::memcmp(marker, kStartOfImage, sizeof(marker)) == 0;
+    return SeekTo(source, start) && found;
+}
+
 }  // namespace
 
 int ReadJpegImage(STREAMSOURCE* source, PIXELIMAGE* image) {
+    if (!OpensWithStartOfImage(source)) return -1;
     JPEGREAD read;
     read.info.err = jpeg_std_error(&read.error.pub);
     read.error.pub.error_exit = HandleJpegFatalError;

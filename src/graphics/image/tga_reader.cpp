@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/log/log.h"
 #include "graphics/image/image_readers.h"
 #include "graphics/image/image_stream.h"
 #include "softrender/pixel/pixel_layout.h"
@@ -74,27 +75,30 @@ bool ReadColorMap(STREAMSOURCE* source, const TGAHEADER& h, int entryBytes, std:
 }
 
 // Run-length packets into count values of valueBytes; stops at the end of the data. Values not reached
-// stay zero.
-void DecodeRuns(const std::uint8_t* data, std::int64_t size, int valueBytes, std::uint8_t* out,
+// stay zero. True when the last packet ran past the image and was cut.
+bool DecodeRuns(const std::uint8_t* data, std::int64_t size, int valueBytes, std::uint8_t* out,
                 std::int64_t count) {
     std::int64_t pos = 0;
     std::int64_t produced = 0;
     while (produced < count && pos < size) {
         const int header = data[pos++];
-        const std::int64_t run = std::min<std::int64_t>((header & 0x7F) + 1, count - produced);
+        const std::int64_t packet = (header & 0x7F) + 1;
+        const std::int64_t run = std::min(packet, count - produced);
         if (header & kRunPacket) {
-            if (pos + valueBytes > size) return;
+            if (pos + valueBytes > size) return false;
             for (std::int64_t i = 0; i < run; ++i)
                 std::memcpy(out + (produced + i) * valueBytes, data + pos, valueBytes);
             pos += valueBytes;
         } else {
-            const std::int64_t bytes = ((header & 0x7F) + 1) * std::int64_t{valueBytes};
-            if (pos + bytes > size) return;
+            const std::int64_t bytes = packet * valueBytes;
+            if (pos + bytes > size) return false;
             std::memcpy(out + produced * valueBytes, data + pos, static_cast<std::size_t>(run * valueBytes));
             pos += bytes;
         }
         produced += run;
+        if (run < packet) return true;
     }
+    return false;
 }
 
 bool ReadRunLengthData(STREAMSOURCE* source, bool footer, int valueBytes, std::uint8_t* out,
@@ -105,7 +109,8 @@ bool ReadRunLengthData(STREAMSOURCE* source, bool footer, int valueBytes, std::u
     auto* data = static_cast<std::uint8_t*>(AllocImageMemory(static_cast<std::size_t>(size)));
     if (!data) return false;
     const bool ok = ReadExactly(source, data, static_cast<std::size_t>(size));
-    if (ok) DecodeRuns(data, size, valueBytes, out, count);
+    if (ok && DecodeRuns(data, size, valueBytes, out, count))
+        WriteLogText("ＴＧＡのランレングスデータが画像の範囲を超えていたので切り詰めました\n");
     FreeTrackedMemory(data);
     return ok;
 }

@@ -126,10 +126,7 @@ int RunDividedGraphLoadJob(ASYNCJOB* job) {
 
 int LoadDividedGraphsNow(GRAPHLOADPARAMS* record, int inJob) {
     LOADIMAGES images;
-    if (MakeLoadImages(&images, record) < 0) {
-        if (record->path != nullptr) WriteLogFormat("画像ファイル %s のロードに失敗しました", record->path);
-        return -1;
-    }
+    if (MakeLoadImages(&images, record) < 0) return LogFailedFileLoad(record);
     const int result = CreateDivGraphFromGraphImage(
         &record->build, record->existing, record->baseGraph, images.colorInUse, images.alphaInUse,
         record->divCount, record->divColumns, record->divRows, record->cellWidth, record->cellHeight,
@@ -140,7 +137,7 @@ int LoadDividedGraphsNow(GRAPHLOADPARAMS* record, int inJob) {
             KeepLoadRestoreData(record, &images, record->handles[i], record->handles[0], inJob);
     }
     DropLoadImages(&images, record);
-    return result;
+    return result == 0 ? 0 : LogFailedFileLoad(record);
 }
 
 }  // namespace vorna

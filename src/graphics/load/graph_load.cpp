@@ -34,17 +34,14 @@ int LoadedResult(const GRAPHLOADPARAMS* record) {
     return record->existing != 0 ? 0 : record->graph;
 }
 
-// No image came of the path: a file that opens is left to the movie system, a missing one is reported.
+// No image came of the path: a missing file is named as missing, one that opens as not loaded (once
+// movies exist, a file that is no image goes to OpenMovieAsGraph before it counts as failed).
 int ReportNoImage(const GRAPHLOADPARAMS* record) {
-    if (record->existing != 0 || record->path == nullptr) return -1;
+    if (record->path == nullptr) return -1;
     const STREAMVALUE stream = OpenStream(record->path, 0, 0, 0);
-    if (stream != 0) {
-        CloseStream(stream);
-        // A file that is no image opens as a movie graph (OpenMovieAsGraph) once movies exist.
-        return -1;
-    }
-    WriteLogFormat("画像ファイル %s がありません", record->path);
-    return -1;
+    if (stream == 0) return WriteLogFormat("画像ファイル %s がありません", record->path);
+    CloseStream(stream);
+    return LogFailedFileLoad(record);
 }
 
 }  // namespace
@@ -141,7 +138,7 @@ int LoadGraphNow(GRAPHLOADPARAMS* record, int inJob) {
                                             images.colorInUse, images.alphaInUse, record->storageFlag, inJob);
     if (result == 0) KeepLoadRestoreData(record, &images, record->graph, -1, inJob);
     DropLoadImages(&images, record);
-    return result;
+    return result == 0 ? 0 : LogFailedFileLoad(record);
 }
 
 int CreateGraphFromImages(const PIXELIMAGE* color, const PIXELIMAGE* alpha, int storageFlag) {

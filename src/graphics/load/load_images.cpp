@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/log/log.h"
 #include "graphics/graph/graph_restore.h"
 #include "graphics/pixel/pixel_image_ops.h"
 #include "softrender/pixel/pixel_format.h"
@@ -125,6 +126,11 @@ int DropLoadImages(LOADIMAGES* images, const GRAPHLOADPARAMS* record) {
     images->madeHere = 0;
     images->colorInUse = images->alphaInUse = nullptr;
     return 0;
+}
+
+int LogFailedFileLoad(const GRAPHLOADPARAMS* record) {
+    if (record->path == nullptr) return -1;
+    return WriteLogFormat("画像ファイル %s のロードに失敗しました", record->path);
 }
 
 int KeepLoadRestoreData(const GRAPHLOADPARAMS* record, const LOADIMAGES* images, int graph, int sourceGraph,

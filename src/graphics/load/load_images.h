@@ -26,5 +26,8 @@ int DropLoadImages(LOADIMAGES* images, const GRAPHLOADPARAMS* record);
 // mirrored); or, with a source graph, a share of that graph's restore data.
 int KeepLoadRestoreData(const GRAPHLOADPARAMS* record, const LOADIMAGES* images, int graph, int sourceGraph,
                         int inJob);
+// The line a load from a file that gave no graph writes to name the file; nothing for a load from memory,
+// bitmaps or images. -1.
+int LogFailedFileLoad(const GRAPHLOADPARAMS* record);
 
 }  // namespace vorna

@@ -21,8 +21,11 @@ class RleCursor {
     void Put(int index) {
         if (x_ < width_ && row_ < height_)
             sink_.put(sink_.context, x_, topDown_ ? row_ : height_ - 1 - row_, index);
+        cut_ = cut_ || x_ == width_;
         x_ = std::min(x_ + 1, width_);
     }
+
+    bool Cut() const { return cut_; }
 
     void NextLine() {
         x_ = 0;
@@ -41,6 +44,7 @@ class RleCursor {
     const RLESINK& sink_;
     int x_ = 0;
     int row_ = 0;
+    bool cut_ = false;
 };
 
 int NibbleOrByte(int bitCount, int byte, int pixel) {
@@ -50,7 +54,7 @@ int NibbleOrByte(int bitCount, int byte, int pixel) {
 
 }  // namespace
 
-void DecodeDibRle(const std::uint8_t* data, std::int64_t size, int bitCount, int width, int height,
+bool DecodeDibRle(const std::uint8_t* data, std::int64_t size, int bitCount, int width, int height,
                   bool topDown, const RLESINK& sink) {
     RleCursor cursor(width, height, topDown, sink);
     std::int64_t pos = 0;
@@ -65,20 +69,21 @@ void DecodeDibRle(const std::uint8_t* data, std::int64_t size, int bitCount, int
         if (value == kEndOfLine) {
             cursor.NextLine();
         } else if (value == kEndOfBitmap) {
-            return;
+            return cursor.Cut();
         } else if (value == kDelta) {
-            if (pos + 2 > size) return;
+            if (pos + 2 > size) return cursor.Cut();
             cursor.Move(data[pos], data[pos + 1]);
             pos += 2;
         } else {
             const std::int64_t bytes = bitCount == 8 ? value : (value + 1) / 2;
-            if (pos + bytes > size) return;
+            if (pos + bytes > size) return cursor.Cut();
             for (int i = 0; i < value; ++i) {
                 cursor.Put(NibbleOrByte(bitCount, data[pos + (bitCount == 8 ? i : i / 2)], i));
             }
             pos += (bytes + 1) & ~std::int64_t{1};
         }
     }
+    return cursor.Cut();
 }
 
 }  // namespace vorna

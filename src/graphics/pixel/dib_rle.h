@@ -13,7 +13,8 @@ struct RLESINK {
     void (*put)(void* context, int x, int y, int index);
 };
 
-void DecodeDibRle(const std::uint8_t* data, std::int64_t size, int bitCount, int width, int height,
+// True when a run or literal reached past the right edge and was cut there.
+bool DecodeDibRle(const std::uint8_t* data, std::int64_t size, int bitCount, int width, int height,
                   bool topDown, const RLESINK& sink);
 
 }  // namespace vorna

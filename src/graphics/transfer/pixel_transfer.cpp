@@ -40,11 +40,18 @@ int DecodeCopy(const PIXELIMAGE* image, PIXELIMAGE* copy) {
     return DecodeDxtPixelImage(copy);
 }
 
+// The DXT kind the storage's textures hold: that of the device format the survey gave its index. A DXT
+// request on a device without DXT formats was given a plain format, which takes decoded pixels.
+int KeptDxtKind(const GRAPHSOURCE* source) {
+    if (IsHardwareSource(source) == 0) return PIXELKIND_PLAIN;
+    return GetDxtKindForD3DFormat(g_deviceState.textureFormats[source->formatIndex]);
+}
+
 // DXT images are decoded unless the storage keeps the same DXT kind.
 int PrepareImages(const PIXELTRANSFER& transfer, const GRAPHSOURCE* source, TRANSFERIMAGES* images) {
     images->color = transfer.image;
     images->alpha = transfer.alphaImage;
-    const int keptKind = IsHardwareSource(source) != 0 ? source->request.dxtKind : 0;
+    const int keptKind = KeptDxtKind(source);
     const PIXELIMAGE** slots[] = {&images->color, &images->alpha};
     PIXELIMAGE* copies[] = {&images->decodedColor, &images->decodedAlpha};
     for (int i = 0; i < 2; ++i) {

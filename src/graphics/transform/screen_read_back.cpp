@@ -8,6 +8,7 @@
 #include "graphics/screen/screen_state.h"
 #include "graphics/system/graphics_system.h"
 #include "graphics/transform/transform.h"
+#include "softrender/memimg/memimg.h"
 
 namespace vorna {
 
@@ -131,6 +132,8 @@ int LockInMemory(const INTRECT& rect, PIXELIMAGE* image, const GRAPHRECORD* reco
     }
     const PIXELFORMAT& format = *view.base->pixelFormat;
     image->format = format;
+    // A palette graph keeps indices: the image carries the graph's palette along.
+    CopyMemImgPaletteToFormat(*view.base, &image->format);
     image->pitch = view.base->pitch;
     image->pixels = view.pixels + rect.left * format.bytesPerPixel + rect.top * view.base->pitch;
     return 0;

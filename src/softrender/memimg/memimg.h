@@ -82,6 +82,9 @@ bool IsWholeBodyView(const MEMIMG& view);
 // the view is not valid or the pixel copy fails.
 int CopyPixelImageToMemImg(const PIXELIMAGE* source, const PIXELIMAGE* alpha, MEMIMG* view, int srcX,
                            int srcY, int width, int height, int destX, int destY, int colorKey);
+// Puts the body's palette into format (the body's own pixel format, whose masks read the entries), so that
+// a pixel image viewing a palette body shows its colours. Nothing for a body without a palette.
+void CopyMemImgPaletteToFormat(const MEMIMGBASE& base, PIXELFORMAT* format);
 // Copies the rectangle (null: the whole source) to (x, y) of dest, converting formats. Nothing is clipped.
 int CopyMemImgRect(MEMIMG* dest, const MEMIMG* source, const INTRECT* rect, int x, int y);
 // Stores the raw value into every pixel of the rectangle (null: the whole view), clipped to the view.

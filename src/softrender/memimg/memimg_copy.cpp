@@ -84,6 +84,18 @@ int CopyPixelImageToMemImg(const PIXELIMAGE* source, const PIXELIMAGE* alpha, ME
     return 0;
 }
 
+void CopyMemImgPaletteToFormat(const MEMIMGBASE& base, PIXELFORMAT* format) {
+    if (!base.hasPalette || base.palette == nullptr) return;
+    for (int i = 0; i < kPaletteEntryCount; ++i) {
+        const std::uint32_t value = base.format == MEMIMG_XRGB8888
+                                        ? static_cast<const std::uint32_t*>(base.palette)[i]
+                                        : static_cast<const std::uint16_t*>(base.palette)[i];
+        format->palette[i] =
+            PALETTEENTRY{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                         static_cast<std::uint8_t>(value >> 16), 0};
+    }
+}
+
 int CopyMemImgRect(MEMIMG* dest, const MEMIMG* source, const INTRECT* rect, int x, int y) {
     if (!IsMemImgValid(dest) || !IsMemImgValid(source)) return -1;
     const MEMIMGBASE& srcBase = *source->base;
