@@ -14,6 +14,7 @@
 #include "core/log/log.h"
 #include "core/string/string_functions.h"
 #include "core/winapi/winapi_table.h"
+#include "support/scoped_environment.h"
 #include "vorna.h"
 
 namespace vorna {
@@ -167,6 +168,16 @@ TEST_F(LogTest, EveryPieceAlsoReachesTheDebuggerOutput) {
     EXPECT_EQ(Log(), "3:\ta\r\nbc\r\n");
 }
 
+TEST_F(LogTest, TheFileStaysShiftJisWhileTheTerminalGetsItsLocalesCharacterSet) {
+    const test::ScopedEnvironment locale("LC_ALL", "C.UTF-8");
+    OpenLogFile();
+    g_logFile.noTimeStamp = 1;
+    testing::internal::CaptureStderr();
+    WriteLogText("ログ\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "\xE3\x83\xAD\xE3\x82\xB0\r\n");
+    EXPECT_EQ(Log(), "\x83\x8D\x83\x4F\r\n");
+}
+
 TEST_F(LogTest, LogOffCreatesNoFileAndWritesNothingAnywhere) {
     g_logFile.logOff = 1;
     testing::internal::CaptureStderr();
@@ -231,14 +242,14 @@ TEST_F(LogTest, DatedNameCarriesTheStartsDateAndTime) {
     WriteLogText("x\n");
     const std::string name = g_logFile.fileName;
     int parts[6] = {};
-    ASSERT_EQ(std::sscanf(name.c_str(), "Log%d_%d_%d_%d_%d_%d.txt", &parts[0], &parts[1], &parts[2], &parts[3],
-                          &parts[4], &parts[5]),
+    ASSERT_EQ(std::sscanf(name.c_str(), "Log%d_%d_%d_%d_%d_%d.txt", &parts[0], &parts[1], &parts[2],
+                          &parts[3], &parts[4], &parts[5]),
               6)
         << name;
     // Printing the numbers back without leading zeros must give the same name.
     char rebuilt[64];
-    std::snprintf(rebuilt, sizeof(rebuilt), "Log%d_%d_%d_%d_%d_%d.txt", parts[0], parts[1], parts[2], parts[3],
-                  parts[4], parts[5]);
+    std::snprintf(rebuilt, sizeof(rebuilt), "Log%d_%d_%d_%d_%d_%d.txt", parts[0], parts[1], parts[2],
+                  parts[3], parts[4], parts[5]);
     EXPECT_EQ(name, rebuilt);
     EXPECT_EQ(ReadBytes(folder_ / name), "0:x\r\n");
 }
