@@ -37,7 +37,9 @@ constexpr std::size_t kTimeStampBufferSize = 16;
 constexpr int kLogWriterLine = 0xFFFF;
 constexpr mode_t kLogFileMode = 0644;
 constexpr std::size_t kReasonBufferSize = 128;
-constexpr std::size_t kNoticeBufferSize = kLogPathSize + kReasonBufferSize + 128;
+// The notice's own words, without the reason and the path.
+constexpr std::size_t kNoticeWordsSize = 128;
+constexpr std::size_t kNoticeBufferSize = kLogPathSize + kReasonBufferSize + kNoticeWordsSize;
 // The system's reason, then the file.
 constexpr char kUnopenableNotice[] =
     "右記のログファイルのオープンに失敗しました( %s )、ログは標準エラー出力にのみ出力します：%s\n";
