@@ -14,6 +14,7 @@
 #include "core/log/log.h"
 #include "core/string/string_functions.h"
 #include "core/winapi/winapi_table.h"
+#include "support/scoped_environment.h"
 #include "vorna.h"
 
 namespace vorna {
@@ -167,6 +168,16 @@ TEST_F(LogTest, EveryPieceAlsoReachesTheDebuggerOutput) {
     EXPECT_EQ(Log(), "3:\ta\r\nbc\r\n");
 }
 
+TEST_F(LogTest, TheFileStaysShiftJisWhileTheTerminalGetsItsLocalesCharacterSet) {
+    const test::ScopedEnvironment locale("LC_ALL", "C.UTF-8");
+    OpenLogFile();
+    g_logFile.noTimeStamp = 1;
+    testing::internal::CaptureStderr();
+    WriteLogText("ログ\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "\xE3\x83\xAD\xE3\x82\xB0\r\n");
+    EXPECT_EQ(Log(), "\x83\x8D\x83\x4F\r\n");
+}
+
 TEST_F(LogTest, LogOffCreatesNoFileAndWritesNothingAnywhere) {
     g_logFile.logOff = 1;
     testing::internal::CaptureStderr();
@@ -231,23 +242,102 @@ TEST_F(LogTest, DatedNameCarriesTheStartsDateAndTime) {
     WriteLogText("x\n");
     const std::string name = g_logFile.fileName;
     int parts[6] = {};
-    ASSERT_EQ(std::sscanf(name.c_str(), "Log%d_%d_%d_%d_%d_%d.txt", &parts[0], &parts[1], &parts[2], &parts[3],
-                          &parts[4], &parts[5]),
+    ASSERT_EQ(std::sscanf(name.c_str(), "Log%d_%d_%d_%d_%d_%d.txt", &parts[0], &parts[1], &parts[2],
+                          &parts[3], &parts[4], &parts[5]),
               6)
         << name;
     // Printing the numbers back without leading zeros must give the same name.
     char rebuilt[64];
-    std::snprintf(rebuilt, sizeof(rebuilt), "Log%d_%d_%d_%d_%d_%d.txt", parts[0], parts[1], parts[2], parts[3],
-                  parts[4], parts[5]);
+    std::snprintf(rebuilt, sizeof(rebuilt), "Log%d_%d_%d_%d_%d_%d.txt", parts[0], parts[1], parts[2],
+                  parts[3], parts[4], parts[5]);
     EXPECT_EQ(name, rebuilt);
     EXPECT_EQ(ReadBytes(folder_ / name), "0:x\r\n");
 }
 
-TEST_F(LogTest, AFolderThatDoesNotExistSwallowsTextsSilently) {
-    CopyString(g_logFile.folder, (folder_ / "missing").c_str());
+// Ways a log file cannot be opened. Each leaves g_logFile naming the file that cannot be opened.
+struct UnopenableCase {
+    const char* name;
+    void (*arrange)(const std::filesystem::path& folder);
+};
+
+void NameAMissingFolder(const std::filesystem::path& folder) {
+    CopyString(g_logFile.folder, (folder / "missing").c_str());
+}
+
+bool CanCreateFileIn(const std::filesystem::path& folder) {
+    const std::filesystem::path probe = folder / "probe";
+    const bool created = std::ofstream(probe).is_open();
+    std::filesystem::remove(probe);
+    return created;
+}
+
+// Where write permission does not stop the writer (root), a directory takes the file's name, so that the
+// open fails from the read-only folder all the same.
+void MakeTheFolderReadOnly(const std::filesystem::path& folder) {
+    std::filesystem::permissions(folder,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (CanCreateFileIn(folder)) std::filesystem::create_directory(folder / "Log.txt");
+}
+
+void NameAFileAsTheFolder(const std::filesystem::path& folder) {
+    std::ofstream(folder / "plain") << "not a folder";
+    CopyString(g_logFile.folder, (folder / "plain").c_str());
+}
+
+void PutAFolderInTheFilesPlace(const std::filesystem::path& folder) {
+    std::filesystem::create_directory(folder / "Log.txt");
+}
+
+class UnopenableLogTest : public LogTest, public testing::WithParamInterface<UnopenableCase> {
+  protected:
+    void TearDown() override {
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+        LogTest::TearDown();
+    }
+
+    std::string LogPath() const { return std::string(g_logFile.folder) + "/" + g_logFile.fileName; }
+};
+
+TEST_P(UnopenableLogTest, SaysSoOnceOnStandardErrorAndMirrorsTheLinesThere) {
+    GetParam().arrange(folder_);
     OpenLogFile();
-    EXPECT_EQ(WriteLogText("x\n"), -1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WriteLogText("first\n"), -1);
+    g_fakeNow += 5;
+    EXPECT_EQ(WriteLogText("second\n"), -1);
+    const std::string shown = testing::internal::GetCapturedStderr();
+
+    const std::size_t notice = shown.find(LogPath());
+    ASSERT_NE(notice, std::string::npos) << shown;
+    EXPECT_EQ(shown.find(LogPath(), notice + 1), std::string::npos) << shown;
+    const std::size_t first = shown.find("0:first\r\n");
+    EXPECT_NE(first, std::string::npos) << shown;
+    EXPECT_LT(notice, first);
+    EXPECT_NE(shown.find("5:second\r\n", first), std::string::npos) << shown;
+    EXPECT_FALSE(std::filesystem::is_regular_file(LogPath()));
+    // The writer never makes the folder it was given.
     EXPECT_FALSE(std::filesystem::exists(folder_ / "missing"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, UnopenableLogTest,
+                         testing::Values(UnopenableCase{"MissingFolder", NameAMissingFolder},
+                                         UnopenableCase{"ReadOnlyFolder", MakeTheFolderReadOnly},
+                                         UnopenableCase{"FolderIsAFile", NameAFileAsTheFolder},
+                                         UnopenableCase{"FileNameIsAFolder", PutAFolderInTheFilesPlace}),
+                         [](const testing::TestParamInfo<UnopenableCase>& info) { return info.param.name; });
+
+TEST_F(LogTest, AReopenedLogThatStillCannotBeOpenedSaysSoAgain) {
+    NameAMissingFolder(folder_);
+    OpenLogFile();
+    testing::internal::CaptureStderr();
+    WriteLogText("x\n");
+    OpenLogFile();
+    WriteLogText("y\n");
+    const std::string shown = testing::internal::GetCapturedStderr();
+    const std::string path = std::string(g_logFile.folder) + "/Log.txt";
+    const std::size_t notice = shown.find(path);
+    ASSERT_NE(notice, std::string::npos) << shown;
+    EXPECT_NE(shown.find(path, notice + 1), std::string::npos) << shown;
 }
 
 }  // namespace

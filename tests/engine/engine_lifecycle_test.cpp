@@ -13,6 +13,7 @@
 #include "core_lifecycle/engine_test_support.h"
 #include "engine/engine_sequences.h"
 #include "platform/os/thread.h"
+#include "platform/window/display.h"
 #include "platform/window/instance_lock.h"
 #include "platform/window/message_queue.h"
 
@@ -152,16 +153,35 @@ TEST_F(EngineLifecycleTest, BackgroundRunningLetsAnInactiveWindowReturn) {
     EXPECT_EQ(HandleMessages(), 0);
 }
 
+// The leak report of the run that just ended lists no block.
+void ExpectEmptyLeakDump() {
+    const std::vector<std::string> lines = ReadLogLines();
+    const int dump = FindLogLine(lines, "Alloc memory dump");
+    ASSERT_GE(dump, 0);
+    EXPECT_GE(FindLogLine(lines, "Alloc num:0", dump), 0);
+}
+
 TEST_F(EngineLifecycleTest, SecondInstanceOfTheClassIsRefused) {
     plat::InstanceLock otherInstance;
     ASSERT_TRUE(otherInstance.Acquire("V123987N"));
     EXPECT_EQ(InitializeEngine(), -1);
     EXPECT_EQ(g_runState.initialised, 0);
     EXPECT_GE(FindLogLine(ReadLogLines(), "二重起動されています、ソフトを終了します"), 0);
+    // The refused start undoes what it had begun before the check.
+    ExpectEmptyLeakDump();
+    EXPECT_FALSE(plat::IsScreenSaverInhibited());
 
     otherInstance.Release();
     testing::ResetEngineState();
     EXPECT_EQ(InitializeEngine(), 0);
+}
+
+TEST_F(EngineLifecycleTest, WindowlessRunEndsWithAnEmptyLeakDump) {
+    g_runState.windowless = 1;
+    ASSERT_EQ(InitializeEngine(), 0);
+    EXPECT_EQ(TerminateEngine(), 0);
+    ExpectEmptyLeakDump();
+    EXPECT_FALSE(plat::IsScreenSaverInhibited());
 }
 
 int g_nestedEndResult = -2;

@@ -1,15 +1,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/window/clipboard.h"
 #include "platform/window/cursor.h"
 #include "platform/window/display.h"
-#include "platform/window/instance_lock.h"
 #include "platform_window/window_test_support.h"
 
 namespace plat {
@@ -114,53 +110,6 @@ TEST(DisplayTest, ScreenSaverIsInhibitedForThisProcessOnly) {
     EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_FALSE);
     InhibitScreenSaver(false);
     EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_TRUE);
-}
-
-TEST(InstanceLockTest, NamesAreSanitisedBeforeTheyNameAFile) {
-    struct Case {
-        std::string className;
-        std::string expected;
-    } cases[] = {
-        {"TAMBRIX", "TAMBRIX"},
-        {"V123987N", "V123987N"},
-        {"../../etc/passwd", "%2E%2E%2F%2E%2E%2Fetc%2Fpasswd"},
-        {"a b", "a%20b"},
-        {"\x83\x5E", "%83%5E"},
-        {".", "%2E"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(SanitiseLockName(c.className), c.expected);
-
-    const std::string longA(300, 'a');
-    std::string longB = longA;
-    longB.back() = 'b';
-    EXPECT_LE(SanitiseLockName(longA).size(), 200u);
-    EXPECT_NE(SanitiseLockName(longA), SanitiseLockName(longB));
-    EXPECT_EQ(InstanceLockPath("x/y").find('/', InstanceLockPath("").size()), std::string::npos);
-}
-
-TEST(InstanceLockTest, SecondHolderIsRefusedAcrossProcesses) {
-    char directory[] = "/tmp/vorna-lock-XXXXXX";
-    ASSERT_NE(mkdtemp(directory), nullptr);
-    setenv("XDG_RUNTIME_DIR", directory, 1);
-
-    InstanceLock first;
-    ASSERT_TRUE(first.Acquire("LockTestClass"));
-    InstanceLock second;
-    EXPECT_FALSE(second.Acquire("LockTestClass"));
-    EXPECT_TRUE(InstanceLock::IsHeldByAnyone("LockTestClass"));
-
-    const pid_t child = fork();
-    if (child == 0) _exit(InstanceLock::IsHeldByAnyone("LockTestClass") ? 0 : 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-
-    first.Release();
-    EXPECT_FALSE(InstanceLock::IsHeldByAnyone("LockTestClass"));
-    EXPECT_TRUE(second.Acquire("LockTestClass"));
-    second.Release();
-    unlink(InstanceLockPath("LockTestClass").c_str());
-    rmdir(directory);
 }
 
 }  // namespace

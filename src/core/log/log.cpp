@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstddef>
+#include <cstring>
 
 #include "core/file/full_path.h"
 #include "core/file/path_chars.h"
@@ -34,6 +36,13 @@ constexpr std::size_t kTimeStampBufferSize = 16;
 // The allocator's line number for the log writer's own work blocks.
 constexpr int kLogWriterLine = 0xFFFF;
 constexpr mode_t kLogFileMode = 0644;
+constexpr std::size_t kReasonBufferSize = 128;
+// The notice's own words, without the reason and the path.
+constexpr std::size_t kNoticeWordsSize = 128;
+constexpr std::size_t kNoticeBufferSize = kLogPathSize + kReasonBufferSize + kNoticeWordsSize;
+// The system's reason, then the file.
+constexpr char kUnopenableNotice[] =
+    "右記のログファイルのオープンに失敗しました( %s )、ログは標準エラー出力にのみ出力します：%s\n";
 
 bool EndsWithSeparator(const char* text) {
     const int type = GetCharCodeType();
@@ -43,12 +52,38 @@ bool EndsWithSeparator(const char* text) {
     return last != nullptr && IsPathSeparator(*last);
 }
 
-// The folder, a separator unless it ends with one, and the file name, in the host's form.
+// The folder, a separator unless it ends with one, and the file name.
+void BuildEngineLogPath(char* enginePath) {
+    const char* separator = EndsWithSeparator(g_logFile.folder) ? "" : "/";
+    FormatString(enginePath, kLogPathSize, "%s%s%s", g_logFile.folder, separator, g_logFile.fileName);
+}
+
+// The log path in the host's form.
 bool BuildLogPath(char* path) {
     char enginePath[kLogPathSize];
-    const char* separator = EndsWithSeparator(g_logFile.folder) ? "" : "/";
-    FormatString(enginePath, sizeof(enginePath), "%s%s%s", g_logFile.folder, separator, g_logFile.fileName);
+    BuildEngineLogPath(enginePath);
     return ToHostPath(enginePath, path, kLogPathSize);
+}
+
+// Opens the log file for appending; -1 with errno set when it cannot be opened.
+int OpenForAppend(const char* enginePath) {
+    char path[kLogPathSize];
+    if (!ToHostPath(enginePath, path, sizeof(path))) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    return ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kLogFileMode);
+}
+
+// Said once per opened log, on the debugger output, which then carries the lines alone.
+void ReportUnopenableLog(const char* enginePath, int error) {
+    if (g_logFile.unopenableReported != 0) return;
+    g_logFile.unopenableReported = 1;
+    char reason[kReasonBufferSize];
+    char notice[kNoticeBufferSize];
+    FormatString(notice, sizeof(notice), kUnopenableNotice, strerror_r(error, reason, sizeof(reason)),
+                 enginePath);
+    plat::WriteDebugOutput(notice);
 }
 
 // Bare line feeds become CR LF; at the first line feed that already follows a CR the rest is copied as
@@ -68,6 +103,7 @@ void ConvertLineEnds(const char* text, char* out) {
 }
 
 void WritePiece(int file, const char* piece) {
+    if (file < 0) return;
     for (std::size_t left = static_cast<std::size_t>(GetStringLength(piece)); left > 0;) {
         const ssize_t written = ::write(file, piece, left);
         if (written <= 0) break;
@@ -76,17 +112,18 @@ void WritePiece(int file, const char* piece) {
     }
 }
 
-// The log and the debugger output always receive the same pieces.
+// The log and the debugger output always receive the same pieces; without a file, the debugger output
+// alone.
 void EmitPiece(int file, const char* piece) {
     WritePiece(file, piece);
     plat::WriteDebugOutput(piece);
 }
 
 void AppendToLogFile(const char* text, std::uint32_t now) {
-    char path[kLogPathSize];
-    if (!BuildLogPath(path)) return;
-    const int file = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kLogFileMode);
-    if (file < 0) return;
+    char enginePath[kLogPathSize];
+    BuildEngineLogPath(enginePath);
+    const int file = OpenForAppend(enginePath);
+    if (file < 0) ReportUnopenableLog(enginePath, errno);
     if (g_logFile.midLine == 0) {
         if (g_logFile.noTimeStamp == 0) {
             char stamp[kTimeStampBufferSize];
@@ -98,7 +135,7 @@ void AppendToLogFile(const char* text, std::uint32_t now) {
     EmitPiece(file, text);
     const int length = GetStringLength(text);
     if (length > 0) g_logFile.midLine = text[length - 1] == '\n' ? 0 : 1;
-    ::close(file);
+    if (file >= 0) ::close(file);
 }
 
 void CreateEmptyLogFile() {
@@ -124,6 +161,7 @@ int OpenLogFile() {
     CreateEmptyLogFile();
     g_logFile.indentLevel = 0;
     g_logFile.midLine = 0;
+    g_logFile.unopenableReported = 0;
     g_logFile.startTime = g_winApi.timeGetTime != nullptr ? g_winApi.timeGetTime() : 0;
     return 0;
 }

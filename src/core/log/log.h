@@ -2,7 +2,8 @@
 // the milliseconds since the log was opened as "%d:", one TAB per indent level, then the texts of one or
 // more calls up to a line feed, with CR LF line ends. The file is opened, appended to and closed for
 // every text, so the log is complete on disk whenever the process stops; every piece also goes to the
-// debugger output. The writer takes no lock.
+// debugger output, which, when the file cannot be opened, is told so once per opened log and then carries
+// the lines alone. The writer takes no lock.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,9 @@ struct LOGFILESTATE {
     char folder[260];          // empty: nothing is written
     std::int32_t datedName;    // 1: the file is named after the start's local date and time
     char fileName[256];
-    std::int32_t indentLevel;  // never below 0
-    std::int32_t midLine;      // 1 when the last text did not end with a line feed
+    std::int32_t indentLevel;         // never below 0
+    std::int32_t midLine;             // 1 when the last text did not end with a line feed
+    std::int32_t unopenableReported;  // 1 once the debugger output was told the file cannot be opened
 };
 
 extern LOGFILESTATE g_logFile;

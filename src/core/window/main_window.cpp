@@ -252,6 +252,41 @@ void SettleWindow(WINDOWSTATE& state) {
     state.creating = 0;
 }
 
+// The window's own ending: the IME and the cursor are given back and the window is closed.
+void CloseMainWindow(WINDOWSTATE& state) {
+    if (g_winApi.WINNLSEnableIME != nullptr) g_winApi.WINNLSEnableIME(state.mainWindow, 1);
+    state.cursorVisible = 1;
+    plat::SetCursorImage(true);
+    if (state.cursorShown == 0) {
+        while (plat::ShowCursor(true) < 0) {
+        }
+        plat::PostMessage(state.mainWindow, plat::WM_SETCURSOR, 0, 0);
+        state.cursorShown = 1;
+    }
+
+    if (state.closing == 0) {
+        state.closing = 1;
+        plat::PostMessage(state.mainWindow, plat::WM_CLOSE, 0, 0);
+    }
+    while (state.windowDestroyed == 0 && PumpWindowMessages() == 0) {
+    }
+    plat::UnregisterWindowClass(state.className);
+}
+
+// What CreateMainWindow starts before the window exists ends whether or not a window was made: a run
+// without one and a start refused by the double-start check end here too.
+void EndWindowServices(WINDOWSTATE& state) {
+    DeleteAllKeyInputs();
+    FreeDroppedFileNames();
+    state.quit = 1;
+    SetQuitState();
+
+    StopAsyncLoadThreads();
+    ShutDownReadFileHandles();
+    ShutDownAsyncLoad();
+    RestoreTimerPeriod();
+}
+
 }  // namespace
 
 int CreateMainWindow() {
@@ -287,35 +322,9 @@ int CreateMainWindow() {
 
 int DestroyMainWindow() {
     WINDOWSTATE& state = g_windowState;
-    if (state.mainWindow == nullptr) return 0;
     plat::InhibitScreenSaver(false);
-    if (g_winApi.WINNLSEnableIME != nullptr) g_winApi.WINNLSEnableIME(state.mainWindow, 1);
-    state.cursorVisible = 1;
-    plat::SetCursorImage(true);
-    if (state.cursorShown == 0) {
-        while (plat::ShowCursor(true) < 0) {
-        }
-        plat::PostMessage(state.mainWindow, plat::WM_SETCURSOR, 0, 0);
-        state.cursorShown = 1;
-    }
-
-    if (state.closing == 0) {
-        state.closing = 1;
-        plat::PostMessage(state.mainWindow, plat::WM_CLOSE, 0, 0);
-    }
-    while (state.windowDestroyed == 0 && PumpWindowMessages() == 0) {
-    }
-    plat::UnregisterWindowClass(state.className);
-
-    DeleteAllKeyInputs();
-    FreeDroppedFileNames();
-    state.quit = 1;
-    SetQuitState();
-
-    StopAsyncLoadThreads();
-    ShutDownReadFileHandles();
-    ShutDownAsyncLoad();
-    RestoreTimerPeriod();
+    if (state.mainWindow != nullptr) CloseMainWindow(state);
+    EndWindowServices(state);
     return 0;
 }
 

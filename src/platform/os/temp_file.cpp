@@ -9,16 +9,12 @@
 
 namespace plat {
 
-namespace {
-
 std::string TempFolder() {
     const char* folder = std::getenv("TMPDIR");
     std::string result = (folder != nullptr && folder[0] != '\0') ? folder : "/tmp";
     if (result.back() != '/') result += '/';
     return result;
 }
-
-}  // namespace
 
 int CreateTempFile(std::string& fullPath) {
     std::string folder = TempFolder();

@@ -156,4 +156,13 @@ std::string FromUtf8(int codePage, const std::string& utf8) {
     return Convert(*ByteEncoding(kCodePageUtf8), *target, utf8.data(), utf8.size()).value_or(std::string{});
 }
 
+std::optional<std::string> ToCharset(int codePage, const std::string& text, const char* charset) {
+    const std::optional<Encoding> source = ByteEncoding(codePage);
+    if (!source || charset == nullptr) return std::nullopt;
+    // Through UTF-16, so that a character the set lacks is skipped whole rather than byte by byte.
+    const std::optional<std::string> wide = Convert(*source, Utf16Encoding(), text.data(), text.size());
+    if (!wide) return std::nullopt;
+    return Convert(Utf16Encoding(), Encoding{charset, 1, "?"}, wide->data(), wide->size());
+}
+
 }  // namespace plat

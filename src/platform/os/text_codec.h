@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace plat {
@@ -28,5 +29,10 @@ std::size_t Utf16ToMultiByte(int codePage, const char16_t* text, char* out, std:
 // page gives an empty text.
 std::string ToUtf8(int codePage, const std::string& text);
 std::string FromUtf8(int codePage, const std::string& utf8);
+
+// A text of one of the code pages above in a character set named as iconv names it (a locale's codeset,
+// say), with the same replacement: one '?' for each character that set lacks. Null when the code page is
+// not supported or iconv does not know the set.
+std::optional<std::string> ToCharset(int codePage, const std::string& text, const char* charset);
 
 }  // namespace plat

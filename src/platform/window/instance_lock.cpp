@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/os/temp_file.h"
 
 namespace plat {
 
@@ -15,7 +18,11 @@ namespace {
 constexpr std::size_t kMaxSanitisedLength = 160;
 constexpr const char* kLockPrefix = "vorna-class-";
 constexpr const char* kLockSuffix = ".lock";
-constexpr const char* kFallbackDirectory = "/tmp";
+// Without a runtime directory, the user's own directory in the temporary folder, named with the uid.
+constexpr const char* kUserDirectoryPrefix = "vorna-";
+constexpr mode_t kUserDirectoryMode = 0700;
+constexpr mode_t kLockFileMode = 0600;
+constexpr mode_t kGroupAndOthersAccess = 077;
 
 bool IsSafeByte(unsigned char byte) {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
@@ -31,13 +38,62 @@ std::uint64_t HashName(std::string_view name) {
     return hash;
 }
 
-std::string LockDirectory() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime != nullptr && runtime[0] == '/' ? runtime : kFallbackDirectory;
+bool IsOwnedByUser(const struct stat& info) {
+    return info.st_uid == geteuid();
 }
 
+// A directory of this user that nobody else may enter, so that nobody else can place a file in it.
+bool IsPrivateDirectory(const struct stat& info) {
+    return S_ISDIR(info.st_mode) && IsOwnedByUser(info) && (info.st_mode & kGroupAndOthersAccess) == 0;
+}
+
+std::string UserDirectory() {
+    return TempFolder() + kUserDirectoryPrefix + std::to_string(geteuid());
+}
+
+// $XDG_RUNTIME_DIR when it is the user's private directory (not a link to one), else the user's directory
+// in the temporary folder.
+std::string LockDirectory() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat info {};
+    if (runtime != nullptr && runtime[0] == '/' && ::lstat(runtime, &info) == 0 && IsPrivateDirectory(info)) {
+        return runtime;
+    }
+    return UserDirectory();
+}
+
+// The lock directory, made if missing; -1 when it is a link, or when someone else owns or may enter it.
+int OpenLockDirectory(const std::string& directory) {
+    ::mkdir(directory.c_str(), kUserDirectoryMode);
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !IsPrivateDirectory(info)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string LockFileName(std::string_view className) {
+    return kLockPrefix + SanitiseLockName(className) + kLockSuffix;
+}
+
+// The class's lock file, opened (and made if missing) through the checked directory, never through a
+// link; -1 when it is not a plain file of this user.
 int OpenLockFile(std::string_view className) {
-    return ::open(InstanceLockPath(className).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int directory = OpenLockDirectory(LockDirectory());
+    if (directory < 0) return -1;
+    const int fd = ::openat(directory, LockFileName(className).c_str(),
+                            O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, kLockFileMode);
+    ::close(directory);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !IsOwnedByUser(info)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -63,7 +119,7 @@ std::string SanitiseLockName(std::string_view className) {
 }
 
 std::string InstanceLockPath(std::string_view className) {
-    return LockDirectory() + "/" + kLockPrefix + SanitiseLockName(className) + kLockSuffix;
+    return LockDirectory() + "/" + LockFileName(className);
 }
 
 InstanceLock::~InstanceLock() {
