@@ -26,9 +26,10 @@ bool AcquireVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window surface is what the software renderer's present draws into (platform/gdi). SDL would
-    // show it through a renderer of its own on OpenGL, a second context on the window (made again when
-    // its attributes differ from the device's) for a plain copy: the software path must not touch OpenGL.
-    // SDL decides once, at the first surface, so the hint goes in before any window.
+    // show it through a renderer of its own on OpenGL: a second context on the window for a plain copy,
+    // and the window destroyed and made anew when the device had asked for other context attributes. The
+    // software path must not touch OpenGL. SDL decides once, at the first surface, so the hint goes in
+    // before any window.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     // Without OpenGL windows are made without it; the failure only means that.
