@@ -26,6 +26,8 @@ constexpr const char* kDeviceLine = "Driver:vorna-d3d";
 constexpr const char* kNoDeviceLine = "Direct3DDevice9 の作成に失敗しました";
 // Mesa then refuses the OpenGL 3.3 core context the device asks for, and the engine draws in software.
 constexpr const char* kNoOpenGl33 = "MESA_GL_VERSION_OVERRIDE=3.0";
+// Enough of the program's own output to see why it failed, without the whole log it mirrors.
+constexpr std::size_t kOutputTailBytes = 2000;
 
 // What a close request leaves in the log, in this order: the window closed and destroyed, the end
 // sequence's steps, and a leak dump without a single block.
@@ -44,9 +46,6 @@ struct Case {
     Drawing drawing;
     Ending ending;
 };
-
-// Enough of the program's own output to see why it failed, without the whole log it mirrors.
-constexpr std::size_t kOutputTailBytes = 2000;
 
 void PrintTo(const Case& c, std::ostream* out) {
     *out << c.name;
