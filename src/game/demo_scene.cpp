@@ -10,39 +10,23 @@ namespace {
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
-constexpr int kBallCount = 8;
 constexpr int kBallSize = 32;
 constexpr int kStarCount = 6;
-constexpr int kBarFrames = 3;
 constexpr int kBarCell = 32;
 constexpr int kBarTicksPerFrame = 8;
 constexpr int kEscapeKey = 0x01;
 constexpr float kTwoPi = 6.2831853f;
-
-struct DemoImages {
-    int sky = -1;
-    int ball = -1;
-    int star = -1;
-    int bars[kBarFrames] = {-1, -1, -1};
-};
-
-struct Ball {
-    float x;
-    float y;
-    float dx;
-    float dy;
-};
 
 int LoadDemoImages(DemoImages* images) {
     images->sky = LoadGraphFile("resource/demo/sky.png", 0);
     images->ball = LoadGraphFile("resource/demo/ball.png", 0);
     images->star = LoadGraphFile("resource/demo/star.bmp", 0);
     if (images->sky < 0 || images->ball < 0 || images->star < 0) return -1;
-    return LoadGraphFileDivided("resource/demo/frames.png", kBarFrames, kBarFrames, 1, kBarCell, kBarCell,
-                                images->bars, 0);
+    return LoadGraphFileDivided("resource/demo/frames.png", kDemoBarFrames, kDemoBarFrames, 1, kBarCell,
+                                kBarCell, images->bars, 0);
 }
 
-void MoveBall(Ball* ball) {
+void MoveBall(DemoBall* ball) {
     ball->x += ball->dx;
     ball->y += ball->dy;
     if (ball->x < 0 || ball->x > kScreenWidth - kBallSize) ball->dx = -ball->dx;
@@ -50,8 +34,8 @@ void MoveBall(Ball* ball) {
 }
 
 // Balls fade in and out with alpha blending, each at its own phase.
-void DrawBalls(const DemoImages& images, Ball* balls, int tick) {
-    for (int index = 0; index < kBallCount; ++index) {
+void DrawBalls(const DemoImages& images, DemoBall* balls, int tick) {
+    for (int index = 0; index < kDemoBallCount; ++index) {
         MoveBall(&balls[index]);
         const float phase = static_cast<float>(tick + index * 16) / 64.0f;
         const int alpha = 128 + static_cast<int>(127.0f * std::sin(phase));
@@ -74,7 +58,7 @@ void DrawStars(const DemoImages& images, int tick) {
 
 // A turning bar, drawn once normally and once subtracted from the sky, with a tinted copy enlarged.
 void DrawBars(const DemoImages& images, int tick) {
-    const int frame = images.bars[(tick / kBarTicksPerFrame) % kBarFrames];
+    const int frame = images.bars[(tick / kBarTicksPerFrame) % kDemoBarFrames];
     SetBlendingMode(BLENDING_ALPHA, 255);
     DrawGraphAt(40, 40, frame, 1);
     SetBlendingMode(BLENDING_SUBTRACT, 255);
@@ -94,7 +78,7 @@ void DrawPanel(int tick) {
     DrawRectangle(430, 410, 430 + width, 430, MakeScreenColor(255, 200, 0), 1);
 }
 
-void DrawFrame(const DemoImages& images, Ball* balls, int tick) {
+void DrawFrame(const DemoImages& images, DemoBall* balls, int tick) {
     EraseDrawScreen(nullptr);
     SetBlendingMode(BLENDING_OPAQUE, 0);
     DrawGraphStretched(0, 0, kScreenWidth, kScreenHeight, images.sky, 0);
@@ -107,18 +91,26 @@ void DrawFrame(const DemoImages& images, Ball* balls, int tick) {
 
 }  // namespace
 
-int RunDemoScene() {
-    DemoImages images;
-    if (LoadDemoImages(&images) != 0) return -1;
-    Ball balls[kBallCount];
-    for (int index = 0; index < kBallCount; ++index) {
-        balls[index] =
-            Ball{static_cast<float>(40 + index * 70), static_cast<float>(60 + index * 45),
-                 1.5f + 0.25f * static_cast<float>(index), 1.0f + 0.3f * static_cast<float>(index % 3)};
+bool DemoScene::Load() {
+    if (LoadDemoImages(&images_) != 0) return false;
+    for (int index = 0; index < kDemoBallCount; ++index) {
+        balls_[index] =
+            DemoBall{static_cast<float>(40 + index * 70), static_cast<float>(60 + index * 45),
+                     1.5f + 0.25f * static_cast<float>(index), 1.0f + 0.3f * static_cast<float>(index % 3)};
     }
+    return true;
+}
+
+void DemoScene::DrawNextFrame() {
+    DrawFrame(images_, balls_, tick_++);
+}
+
+int RunDemoScene() {
+    DemoScene scene;
+    if (!scene.Load()) return -1;
     SelectDrawScreen(DRAWSCREEN_BACK);
-    for (int tick = 0; HandleMessages() == 0 && TestKeyDown(kEscapeKey) == 0; ++tick) {
-        DrawFrame(images, balls, tick);
+    while (HandleMessages() == 0 && TestKeyDown(kEscapeKey) == 0) {
+        scene.DrawNextFrame();
         FlipScreen();
     }
     return 0;

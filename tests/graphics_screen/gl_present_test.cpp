@@ -1,5 +1,6 @@
 // The vertical-sync switch on the OpenGL device: read when the device is made (the swap interval), and a
-// device made to present once per blank waits for the blank clock when the buffer swap did not.
+// device made to present once per blank waits for the blank clock when its buffer swap cannot have waited:
+// when it came sooner than most of a period after the last present.
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/present/present.h"
 #include "screen_test_support.h"
@@ -21,7 +22,8 @@ TEST_F(GlPresentTest, VSyncSwitchChoosesIntervalAndPacing) {
         int swapInterval;
         const char* events;
     };
-    // The manual blank clock stands still during the swap, so the swap never waited for a blank itself.
+    // The manual blank clock stands still during the swap, so a flip right after another one cannot have
+    // waited for a blank itself.
     const Case cases[] = {{1, 1, "W"}, {0, 0, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vsync);
@@ -30,6 +32,29 @@ TEST_F(GlPresentTest, VSyncSwitchChoosesIntervalAndPacing) {
         ASSERT_EQ(StartUpGraphicsSystem(), 0);
         ASSERT_NE(g_screenState.hardware, 0);
         EXPECT_EQ(SDL_GL_GetSwapInterval(), c.swapInterval);
+        ASSERT_EQ(FlipScreen(), 0);
+        clock_.events.clear();
+        ASSERT_EQ(FlipScreen(), 0);
+        EXPECT_EQ(clock_.events, c.events);
+    }
+}
+
+TEST_F(GlPresentTest, PresentsAPeriodApartDoNotWaitAgain) {
+    struct Case {
+        const char* name;
+        std::uint64_t sinceLastFlipUs;
+        const char* events;
+    };
+    // Each case flips once to have a last present to measure from, then once more after the given time.
+    const Case cases[] = {
+        {"drawn and swapped in 2 ms", 2000, "W"},
+        {"the swap held back to the next blank", 16667, ""},
+        {"a frame that missed a blank", 2 * 16667, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(FlipScreen(), 0);
+        clock_.nowUs += c.sinceLastFlipUs;
         clock_.events.clear();
         ASSERT_EQ(FlipScreen(), 0);
         EXPECT_EQ(clock_.events, c.events);

@@ -221,6 +221,13 @@ TEST_F(SoftPresentTest, ScreenImageReachesTheWindow) {
     EXPECT_TRUE(SameRect(g_screenState.lastPresentDestination, plat::Rect{0, 0, 640, 480}));
 }
 
+// SDL would otherwise show its window surface through a renderer of its own on OpenGL: the software
+// path must not depend on OpenGL at all.
+TEST_F(SoftPresentTest, TheWindowSurfaceIsShownWithoutARenderer) {
+    ASSERT_EQ(PresentScreen(nullptr), 0);
+    EXPECT_EQ(SDL_GetRenderer(plat::GetSdlWindow(window_.handle())), nullptr);
+}
+
 TEST_F(SoftPresentTest, EmulationEnlargesTopLeftQuarter) {
     g_drawState.smallScreenEmulation = 1;
     ClearWindow();

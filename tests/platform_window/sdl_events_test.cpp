@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,6 +88,37 @@ TEST(SdlEventsTest, CloseIsPostedAsTheSystemCommand) {
     ASSERT_TRUE(PeekMessage(&message, PeekScope::AnyWindow, nullptr, PeekAction::Remove));
     EXPECT_EQ(message.message, WM_SYSCOMMAND);
     EXPECT_EQ(message.wParam, SC_CLOSE);
+}
+
+// Each signal in turn, raised while a window of its own is open and taken by the next look at the queue:
+// how many close commands the windows received, or -1 when a window outlived its request.
+int CloseCommandsForEachSignal() {
+    int commands = 0;
+    for (const int signal : {SIGTERM, SIGINT, SIGTERM}) {
+        RecordingWindow window;
+        raise(signal);
+        RecordingWindow::Drain();
+        for (const Received& r : Log())
+            commands += r.message == WM_SYSCOMMAND && r.wParam == SC_CLOSE ? 1 : 0;
+        if (IsWindow(window.handle())) return -1;
+    }
+    return commands;
+}
+
+// The signals run in a child process: a signal that is not caught ends it instead of the test program.
+TEST(SdlEventsTest, TerminationSignalsAreCloseRequestsToTheWindows) {
+    EXPECT_EXIT(std::_Exit(CloseCommandsForEachSignal()), ::testing::ExitedWithCode(3), "");
+}
+
+TEST(SdlEventsTest, ASecondSignalBeforeTheQueueIsReadEndsTheProcess) {
+    EXPECT_EXIT(
+        {
+            RecordingWindow window;
+            raise(SIGTERM);
+            raise(SIGTERM);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
 }
 
 struct KeyCase {

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
-#include <atomic>
+#include <time.h>
 
-#include "platform/os/clock.h"
+#include <atomic>
+#include <cerrno>
+
 #include "platform/os/thread.h"
 
 namespace plat {
@@ -12,7 +14,9 @@ namespace plat {
 namespace {
 
 constexpr std::uint64_t kMicrosecondsPerSecond = 1000000;
-constexpr std::uint64_t kMicrosecondsPerMillisecond = 1000;
+constexpr std::uint64_t kNanosecondsPerMicrosecond = 1000;
+// The refresh clock reads and sleeps on the same system clock.
+constexpr clockid_t kBlankClock = CLOCK_MONOTONIC;
 constexpr int kFirstDisplay = 0;
 
 // The anchor is the first tick; both are 0 until the clock is first used. The present of the device may
@@ -30,17 +34,12 @@ int CurrentRefreshRate() {
     return mode.refresh_rate;
 }
 
-// Sleeps until the clock reads at least the target; the last stretch below a millisecond is yielded.
+// Sleeps until the clock reads the target: one sleep to an absolute time on the clock itself, neither
+// woken early by a rounded relative sleep nor spinning through the last stretch.
 void SleepUntil(std::uint64_t targetUs) {
-    for (;;) {
-        const std::uint64_t now = VerticalBlankClockUs();
-        if (now >= targetUs) return;
-        const std::uint64_t left = targetUs - now;
-        if (left > kMicrosecondsPerMillisecond) {
-            SleepMilliseconds(static_cast<std::uint32_t>(left / kMicrosecondsPerMillisecond));
-        } else {
-            YieldThread();
-        }
+    const timespec target{static_cast<time_t>(targetUs / kMicrosecondsPerSecond),
+                          static_cast<long>(targetUs % kMicrosecondsPerSecond * kNanosecondsPerMicrosecond)};
+    while (clock_nanosleep(kBlankClock, TIMER_ABSTIME, &target, nullptr) == EINTR) {
     }
 }
 
@@ -79,10 +78,10 @@ void SleepBetweenBlanks(std::uint32_t milliseconds) {
 
 std::uint64_t VerticalBlankClockUs() {
     if (g_hooks.clockUs != nullptr) return g_hooks.clockUs();
-    const std::uint64_t counter = PerformanceCounter();
-    const std::uint64_t frequency = PerformanceFrequency();
-    return counter / frequency * kMicrosecondsPerSecond +
-           counter % frequency * kMicrosecondsPerSecond / frequency;
+    timespec now{};
+    clock_gettime(kBlankClock, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * kMicrosecondsPerSecond +
+           static_cast<std::uint64_t>(now.tv_nsec) / kNanosecondsPerMicrosecond;
 }
 
 std::uint64_t VerticalBlankPeriodUs() {

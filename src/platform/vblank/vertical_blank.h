@@ -21,8 +21,9 @@ struct VerticalBlankHooks {
     void (*sleep)(std::uint32_t milliseconds);
 };
 
-// Null members (or null hooks) keep the display clock, its wait and the system sleep. The refresh clock
-// starts again from its next use.
+// Null members (or null hooks) keep the display clock, its wait and the system sleep. The display's wait
+// sleeps on the system's clock, so a test that replaces the clock replaces the wait too. The refresh
+// clock starts again from its next use.
 void SetVerticalBlankHooks(const VerticalBlankHooks* hooks);
 
 // Whether there is a display whose blank can be waited for: SDL's video runs (or a test put in its wait).
@@ -31,8 +32,8 @@ bool IsVerticalBlankAvailable();
 int WaitForVerticalBlank(std::uint32_t flags);
 void SleepBetweenBlanks(std::uint32_t milliseconds);
 
-// The refresh clock itself: microseconds of its clock, the period in force (from the current
-// display mode, 60 Hz when unknown), and the time of the first tick after the given time.
+// The refresh clock itself: microseconds of its clock (the system's monotonic clock), the period in force
+// (from the current display mode, 60 Hz when unknown), and the time of the first tick after the given time.
 std::uint64_t VerticalBlankClockUs();
 std::uint64_t VerticalBlankPeriodUs();
 std::uint64_t NextVerticalBlankUs(std::uint64_t afterUs);

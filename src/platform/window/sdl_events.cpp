@@ -7,6 +7,7 @@
 
 #include "platform/os/clock.h"
 #include "platform/os/text_codec.h"
+#include "platform/window/close_signals.h"
 #include "platform/window/event_listener.h"
 #include "platform/window/key_codes.h"
 #include "platform/window/key_modifiers.h"
@@ -195,6 +196,22 @@ void TranslateDropEvent(const SDL_DropEvent& event) {
     SDL_free(event.file);
 }
 
+// A termination signal asks every window of the main thread to close, as their close buttons would;
+// false when there is no window to ask.
+bool PostCloseRequests() {
+    std::vector<const WindowRecord*> targets;
+    {
+        detail::WindowSystem& system = detail::System();
+        std::lock_guard lock(system.mutex);
+        for (WindowHandle handle : system.creationOrder) {
+            const WindowRecord* record = system.windows.at(handle).get();
+            if (record->ownerThread == system.videoThread && !record->destroying) targets.push_back(record);
+        }
+    }
+    for (const WindowRecord* record : targets) Post(*record, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return !targets.empty();
+}
+
 void TranslateEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_WINDOWEVENT:
@@ -286,6 +303,7 @@ void PumpSdlEvents() {
         NotifyListeners(event);
         TranslateEvent(event);
     }
+    if (TakeCloseSignal() && PostCloseRequests()) CatchCloseSignals();
 }
 
 }  // namespace detail

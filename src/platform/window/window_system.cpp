@@ -4,6 +4,7 @@
 
 #include "platform/os/system_info.h"
 #include "platform/os/thread.h"
+#include "platform/window/close_signals.h"
 
 namespace plat::detail {
 
@@ -19,10 +20,17 @@ bool AcquireVideo() {
         std::lock_guard lock(system.mutex);
         if (system.videoThread != 0) return system.videoThread == self;
     }
-    // The screen saver is this layer's to switch (InhibitScreenSaver), and Ctrl+C must still end the
-    // process instead of becoming an event nobody asked for.
+    // The screen saver is this layer's to switch (InhibitScreenSaver), and the termination signals are
+    // this layer's to turn into close requests (close_signals.h), not SDL's to turn into an event nobody
+    // reads.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window surface is what the software renderer's present draws into (platform/gdi). SDL would
+    // show it through a renderer of its own on OpenGL: a second context on the window for a plain copy,
+    // and the window destroyed and made anew when the device had asked for other context attributes. The
+    // software path must not touch OpenGL. SDL decides once, at the first surface, so the hint goes in
+    // before any window.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     // Without OpenGL windows are made without it; the failure only means that.
     SDL_GL_LoadLibrary(nullptr);
@@ -30,6 +38,7 @@ bool AcquireVideo() {
         std::lock_guard lock(system.mutex);
         system.videoThread = self;
     }
+    CatchCloseSignals();
     ApplyScreenSaverSetting();
     return true;
 }

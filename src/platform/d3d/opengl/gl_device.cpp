@@ -14,8 +14,6 @@ namespace {
 
 constexpr GLsizeiptr kVertexStreamBytes = 4 << 20;
 constexpr GLsizeiptr kIndexStreamBytes = 1 << 20;
-// A buffer swap that came back sooner did not wait for the display.
-constexpr std::uint64_t kSwapDidNotWaitUs = 500;
 
 // A channel of a clear colour as the float that lands on the value the layer's own encoding gives (the
 // top bits of the 8-bit value in channels narrower than 8 bits) whichever way the driver rounds.
@@ -72,7 +70,7 @@ GlDevice* GlDevice::Create(Direct3D9* direct3d, const D3DPRESENT_PARAMETERS& par
 
 GlDevice::GlDevice(Direct3D9* direct3d, const D3DPRESENT_PARAMETERS& parameters, const D3DCAPS9& caps,
                    std::shared_ptr<GlContext> context)
-    : DeviceBase(direct3d, parameters, caps), context_(std::move(context)) {}
+    : DeviceBase(direct3d, parameters, caps), context_(std::move(context)), programs_(context_) {}
 
 GlDevice::~GlDevice() {
     ReleaseBoundObjects();
@@ -263,14 +261,14 @@ HRESULT GlDevice::PresentBackBuffer(const Rect* source, const Rect* destination,
     glBlitFramebuffer(0, 0, buffer.Width(), buffer.Height(), placed.left, windowHeight - placed.top,
                       placed.right, windowHeight - placed.bottom, GL_COLOR_BUFFER_BIT,
                       sameSize ? GL_NEAREST : GL_LINEAR);
-    const std::uint64_t swapStart = VerticalBlankClockUs();
     SDL_GL_SwapWindow(context_->Window());
-    // Offscreen drivers and compositors may swap without waiting; the frame rate must still follow the
-    // display when the device was made to present once per blank.
+    // Offscreen drivers, compositors and X servers without a blank may swap without waiting; the frame
+    // rate must still follow the display when the device was made to present once per blank.
     const bool oncePerBlank = Parameters().PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
-    if (oncePerBlank && VerticalBlankClockUs() - swapStart < kSwapDidNotWaitUs) {
+    if (oncePerBlank && pacing_.MustWaitAfterSwap(VerticalBlankClockUs(), VerticalBlankPeriodUs())) {
         WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN);
     }
+    pacing_.NotePresentEnd(VerticalBlankClockUs());
     return D3D_OK;
 }
 

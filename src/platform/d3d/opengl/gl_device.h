@@ -13,6 +13,7 @@
 #include "platform/d3d/opengl/gl_image.h"
 #include "platform/d3d/opengl/gl_stage_program.h"
 #include "platform/d3d/opengl/vertex_layout.h"
+#include "platform/vblank/swap_pacing.h"
 
 namespace plat {
 
@@ -112,6 +113,7 @@ class GlDevice final : public DeviceBase {
     ProgramCache programs_;
     std::unordered_map<std::uint64_t, GLuint> samplers_;
     SentStates sent_;
+    SwapPacing pacing_;
     const GlDeviceSerial serial_ = NextGlDeviceSerial();
 };
 

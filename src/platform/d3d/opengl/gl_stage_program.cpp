@@ -326,6 +326,7 @@ std::string BuildFragmentSource(const ProgramKey& key) {
 }
 
 ProgramCache::~ProgramCache() {
+    if (programs_.empty() || !context_->MakeCurrent()) return;
     for (auto& [key, program] : programs_) glDeleteProgram(program.program);
 }
 

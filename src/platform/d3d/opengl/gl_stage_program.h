@@ -10,8 +10,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include <epoxy/gl.h>
+
+#include "platform/d3d/opengl/gl_context.h"
 
 namespace plat {
 
@@ -55,9 +58,11 @@ struct GlProgram {
 std::string BuildVertexSource(const ProgramKey& key);
 std::string BuildFragmentSource(const ProgramKey& key);
 
+// The programs belong to the context: once its window is gone they went with it, and freeing them would
+// call OpenGL with no context current.
 class ProgramCache {
   public:
-    ProgramCache() = default;
+    explicit ProgramCache(std::shared_ptr<GlContext> context) : context_(std::move(context)) {}
     ~ProgramCache();
     ProgramCache(const ProgramCache&) = delete;
     ProgramCache& operator=(const ProgramCache&) = delete;
@@ -66,6 +71,7 @@ class ProgramCache {
     int Size() const { return static_cast<int>(programs_.size()); }
 
   private:
+    std::shared_ptr<GlContext> context_;
     std::unordered_map<ProgramKey, GlProgram, ProgramKeyHash> programs_;
 };
 

@@ -1,0 +1,40 @@
+// A virtual X server of the test's own (Xvfb on the first free display number), and what a user or a
+// window manager does to the program's window through it: find the window by its title and ask it to
+// close, as the title bar's close button does (a WM_DELETE_WINDOW client message).
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+typedef struct _XDisplay Display;
+
+namespace vorna::test {
+
+class PrivateXServer {
+  public:
+    PrivateXServer() = default;
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+    ~PrivateXServer();
+
+    // Starts the server and connects to it; false with the reason in error.
+    bool Start(std::string* error);
+    // The value DISPLAY takes for a client of this server, as ":N".
+    const std::string& DisplayName() const { return displayName_; }
+
+    // Whether a viewable top-level window with this title exists now.
+    bool HasViewableWindow(const char* title);
+    // Sends WM_DELETE_WINDOW to the window with this title; false when there is none.
+    bool RequestClose(const char* title);
+
+  private:
+    unsigned long FindWindow(const char* title);
+    void Stop();
+
+    pid_t server_ = -1;
+    Display* display_ = nullptr;
+    std::string displayName_;
+};
+
+}  // namespace vorna::test

@@ -1,0 +1,54 @@
+// One run of the built program (the game binary) as a user starts it: in a folder of its own holding a
+// link to the repository's resource/ (it reads its data relative to the working directory), with its
+// output kept in that folder and its log (Log.txt) read from there.
+#pragma once
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace vorna::test {
+
+inline constexpr int kPollMilliseconds = 50;
+
+// Looks at the condition every poll interval until it holds (true) or the timeout has passed (false).
+template <class Condition>
+bool WaitUntil(Condition condition, int timeoutMilliseconds) {
+    for (int waited = 0; !condition(); waited += kPollMilliseconds) {
+        if (waited >= timeoutMilliseconds) return false;
+        usleep(kPollMilliseconds * 1000);
+    }
+    return true;
+}
+
+class ProgramRun {
+  public:
+    ProgramRun() = default;
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+    // A program still running is killed.
+    ~ProgramRun();
+
+    // Starts the program with these variables ("NAME=value") over the test's environment; false with the
+    // reason in error.
+    bool Start(const std::vector<std::string>& environment, std::string* error);
+    // Whether the program has not ended yet.
+    bool Running();
+    // Waits up to the timeout for the end; false when the program still runs.
+    bool WaitForEnd(int timeoutMilliseconds);
+    void Signal(int number);
+
+    // Valid once the program ended: the wait status.
+    int Status() const { return status_; }
+    std::string ReadLog() const;
+    std::string ReadOutput() const;
+
+  private:
+    std::string folder_;
+    pid_t process_ = -1;
+    int status_ = 0;
+};
+
+}  // namespace vorna::test
