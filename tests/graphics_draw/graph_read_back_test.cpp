@@ -14,9 +14,7 @@ std::uint32_t Named(int x, int y) {
 
 class GraphReadBackTest : public test::DrawTest, public ::testing::WithParamInterface<test::DrawBackend> {
   protected:
-    void SetUp() override {
-        if (!Start(GetParam())) GTEST_SKIP() << "no " << test::BackendName(GetParam());
-    }
+    void SetUp() override { ASSERT_TRUE(Start(GetParam())); }
 
     static std::uint32_t Rgb(const PIXELIMAGE& image, int x, int y) {
         std::uint32_t value = 0;
