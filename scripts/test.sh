@@ -4,16 +4,17 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 cd "$root"
-# The software GL renderer draws on the calling thread: no driver threads outlive the tests into the
-# sanitizer's exit-time leak check, and small machines are not oversubscribed.
+# The software GL renderer draws on the calling thread, so that ctest's parallel programs do not
+# oversubscribe small machines.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
 jobs=$(nproc)
 for preset in release asan; do
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j "$jobs"
-    # The leak checker's own thread-stopping step can crash at exit under load; a program that fails
-    # that way runs once more (its output shows both runs). Release runs every program once.
-    repeat=()
-    [ "$preset" = asan ] && repeat=(--repeat until-pass:2)
-    ctest --preset "$preset" -j "$jobs" "${repeat[@]}"
+    ctest --preset "$preset" -j "$jobs"
 done
+# The programs whose cases run worker, sound, reader or lock threads, once each under ThreadSanitizer.
+threaded=(core_async core_file core_handle core_lifecycle engine graphics_load platform_audio platform_os sound)
+cmake --preset tsan
+cmake --build --preset tsan -j "$jobs" --target "${threaded[@]/#/test_}"
+ctest --preset tsan -j "$jobs" -R "^($(IFS='|'; echo "${threaded[*]}"))\$"

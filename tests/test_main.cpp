@@ -1,6 +1,7 @@
 // Every test program runs in a fresh directory of its own, which is also its runtime directory, so that
 // files the engine writes (the log above all) and its single-instance locks never collide between test
-// processes that ctest runs at once.
+// processes that ctest runs at once. Before it exits, a program ends SDL's video, so that no driver thread
+// is left running into the leak check.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <system_error>
 
 #include <unistd.h>
+
+#include "support/video_end.h"
 
 namespace {
 
@@ -39,6 +42,7 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
+    vorna::test::EndVideo();
     std::error_code ignored;
     std::filesystem::remove_all(pattern, ignored);
     return result;

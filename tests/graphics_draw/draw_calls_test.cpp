@@ -14,7 +14,7 @@ namespace {
 class DrawCallsTest : public test::DrawTest {
   protected:
     void SetUp() override {
-        if (!Start(test::DrawBackend::FakeDevice)) GTEST_SKIP() << "the graphics system did not start";
+        ASSERT_TRUE(Start(test::DrawBackend::FakeDevice));
         graph_ = MakeSolidGraph(16, 16, 0x336699);
         ASSERT_NE(graph_, -1);
         FlushVertexBatch(0);

@@ -25,9 +25,7 @@ struct PixelCase {
 class DrawPixelsTest : public test::DrawTest, public ::testing::WithParamInterface<PixelCase> {
   protected:
     void SetUp() override {
-        if (!Start(GetParam().backend, GetParam().colorBits)) {
-            GTEST_SKIP() << "no " << test::BackendName(GetParam().backend) << " to draw on";
-        }
+        ASSERT_TRUE(Start(GetParam().backend, GetParam().colorBits));
         FillScreen(kBackground);
         named_ = MakeGraph(16, 16, Named);
         ASSERT_NE(named_, -1);

@@ -20,9 +20,7 @@ int KeptRestoreHandler() {
 
 class DrawSettingsTest : public test::DrawTest {
   protected:
-    void SetUp() override {
-        if (!Start(test::DrawBackend::FakeDevice)) GTEST_SKIP() << "the graphics system did not start";
-    }
+    void SetUp() override { ASSERT_TRUE(Start(test::DrawBackend::FakeDevice)); }
 };
 
 TEST_F(DrawSettingsTest, ResetPutsEveryValueOfTheTableAndKeepsTheLastingOnes) {

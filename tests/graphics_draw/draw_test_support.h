@@ -3,6 +3,7 @@
 // builds, and the draw screen is read back through the engine's own screen read-back.
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -34,6 +35,7 @@
 #include "softrender/memimg/soft_draw_state.h"
 #include "softrender/pixel/pixel_format.h"
 #include "softrender/pixel/pixel_image.h"
+#include "support/gl_device_check.h"
 #include "support/immediate_vblank.h"
 #include "support/log_capture.h"
 #include "support/stand_in_window.h"
@@ -58,8 +60,8 @@ inline constexpr std::uint32_t kRgb = 0x00FFFFFF;
 
 class DrawTest : public ::testing::Test {
   protected:
-    // Starts the graphics system on the back end; false (the test is skipped) when GL is not usable.
-    bool Start(DrawBackend backend, int colorBits = 32, bool reverseSubtract = true) {
+    // Starts the graphics system on the back end; a failure says which step did not come up.
+    ::testing::AssertionResult Start(DrawBackend backend, int colorBits = 32, bool reverseSubtract = true) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         plat::SetVerticalBlankHooks(&kImmediateBlankHooks);
         OpenTestLog();
@@ -71,7 +73,9 @@ class DrawTest : public ::testing::Test {
         g_screenState.softwareOnly = backend == DrawBackend::Software ? 1 : 0;
         if (backend == DrawBackend::GlDevice) {
             plat::SelectDirect3DBackend(plat::Direct3DBackend::OpenGL);
-            if (!window_.Open(kClassName)) return false;
+            if (!window_.Open(kClassName)) {
+                return ::testing::AssertionFailure() << "the hidden window was not made: " << SDL_GetError();
+            }
         } else {
             plat::FakeDeviceConfig config;
             config.profile.desktopMode = plat::D3DDISPLAYMODE{1920, 1080, 60, plat::D3DFMT_X8R8G8B8};
@@ -79,14 +83,22 @@ class DrawTest : public ::testing::Test {
             plat::SelectDirect3DBackend(plat::Direct3DBackend::Recording);
             plat::ConfigureFakeDirect3D(config);
         }
-        if (StartUpGraphicsSystem() != 0) return false;
+        if (StartUpGraphicsSystem() != 0)
+            return ::testing::AssertionFailure() << "the graphics system did not start";
         started_ = true;
         g_runState.initialised = 1;
+        if (backend == DrawBackend::GlDevice) {
+            const ::testing::AssertionResult onDevice = RunsOnGlDevice();
+            if (!onDevice) return onDevice;
+        }
         const bool wantHardware = backend != DrawBackend::Software;
-        if ((g_screenState.hardware != 0) != wantHardware) return false;
+        if ((g_screenState.hardware != 0) != wantHardware) {
+            return ::testing::AssertionFailure()
+                   << "the graphics system did not start on the " << BackendName(backend);
+        }
         if (backend == DrawBackend::GlDevice && !reverseSubtract) g_deviceState.blendOpSupported = 0;
         CaptureGraphCreateSettings(&settings_);
-        return true;
+        return ::testing::AssertionSuccess();
     }
 
     void TearDown() override {

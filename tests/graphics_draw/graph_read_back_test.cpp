@@ -22,9 +22,7 @@ std::uint32_t Named(int x, int y) {
 
 class GraphReadBackTest : public test::DrawTest, public ::testing::WithParamInterface<test::DrawBackend> {
   protected:
-    void SetUp() override {
-        if (!Start(GetParam())) GTEST_SKIP() << "no " << test::BackendName(GetParam());
-    }
+    void SetUp() override { ASSERT_TRUE(Start(GetParam())); }
 
     static std::uint32_t Rgb(const PIXELIMAGE& image, int x, int y) {
         std::uint32_t value = 0;
@@ -148,10 +146,7 @@ using PaletteCase = std::tuple<test::DrawBackend, int, int>;  // back end, scree
 
 class PaletteGraphReadBackTest : public test::DrawTest, public ::testing::WithParamInterface<PaletteCase> {
   protected:
-    void SetUp() override {
-        if (!Start(std::get<0>(GetParam()), std::get<1>(GetParam())))
-            GTEST_SKIP() << "no " << test::BackendName(std::get<0>(GetParam()));
-    }
+    void SetUp() override { ASSERT_TRUE(Start(std::get<0>(GetParam()), std::get<1>(GetParam()))); }
 };
 
 TEST_P(PaletteGraphReadBackTest, ReadsTheColoursOfThePalette) {

@@ -10,9 +10,7 @@ namespace {
 
 class MatrixSendTest : public test::DrawTest {
   protected:
-    void SetUp() override {
-        if (!Start(test::DrawBackend::FakeDevice)) GTEST_SKIP() << "the graphics system did not start";
-    }
+    void SetUp() override { ASSERT_TRUE(Start(test::DrawBackend::FakeDevice)); }
 
     // The four floats a shader-constant call wrote into one register, or nothing.
     static std::vector<float> Register(plat::DeviceOp op, std::uint32_t index) {

@@ -17,7 +17,7 @@ int Channel(std::uint32_t pixel) {
 class SubtractEmulationPixelTest : public test::DrawTest {
   protected:
     void SetUp() override {
-        if (!Start(test::DrawBackend::GlDevice, 32, false)) GTEST_SKIP() << "no GL device to draw on";
+        ASSERT_TRUE(Start(test::DrawBackend::GlDevice, 32, false));
         white_ = MakeSolidGraph(8, 8, 0xFFFFFF);
         ASSERT_NE(white_, -1);
     }
@@ -61,10 +61,7 @@ TEST_F(SubtractEmulationPixelTest, InversionsTouchOnlyTheClippedRectangle) {
 
 class SubtractEmulationStateTest : public test::DrawTest {
   protected:
-    void SetUp() override {
-        if (!Start(test::DrawBackend::FakeDevice, 32, false))
-            GTEST_SKIP() << "the graphics system did not start";
-    }
+    void SetUp() override { ASSERT_TRUE(Start(test::DrawBackend::FakeDevice, 32, false)); }
 };
 
 TEST_F(SubtractEmulationStateTest, TheCallersSettingsAreInForceAfterTheBracket) {

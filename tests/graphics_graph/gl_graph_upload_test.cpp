@@ -8,6 +8,7 @@
 #include "graphics/transfer/pixel_transfer.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
+#include "support/gl_device_check.h"
 #include "support/immediate_vblank.h"
 #include "support/stand_in_window.h"
 
@@ -31,7 +32,10 @@ class GlGraphUploadTest : public ::testing::Test {
         ASSERT_TRUE(window_.Open(kClassName));
         test::SetScreenSize(640, 480, 32);
         ASSERT_EQ(StartUpGraphicsSystem(), 0);
-        if (g_screenState.hardware == 0 || g_screenState.colorBits != 32) GTEST_SKIP() << "no 32-bit device";
+        ASSERT_TRUE(test::RunsOnGlDevice());
+        // A windowed device takes the desktop's depth.
+        if (g_screenState.colorBits != 32)
+            GTEST_SKIP() << "the desktop runs " << g_screenState.colorBits << " bits";
     }
 
     void TearDown() override {

@@ -10,6 +10,7 @@
 #include "platform/d3d/opengl/gl_device_loss.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
+#include "support/gl_device_check.h"
 #include "support/immediate_vblank.h"
 #include "support/stand_in_window.h"
 
@@ -29,7 +30,7 @@ class GlDeviceRestoreTest : public ::testing::Test {
         g_runState.inputOff = 1;
         SetFileSystemOps(nullptr);
         ASSERT_EQ(StartUpGraphicsSystem(), 0);
-        if (g_screenState.hardware == 0) GTEST_SKIP() << "no OpenGL device";
+        ASSERT_TRUE(test::RunsOnGlDevice());
         test::SetDrawArea(0, 0, 640, 480);
         g_runState.initialised = 1;
     }

@@ -1,12 +1,14 @@
 // One scene drawn through the public API by the whole engine, once on the device and once by the software
 // renderer, read back through the screen read-back: the two pictures agree pixel for pixel where the draw
 // is exact (opaque copies, colour keys, integer stretches, boxes) and within a stated tolerance where a
-// blend rounds (the device blends in floating point, the software renderer in integer tables). DXT files
-// read back from their graphs and draw alike on both, whatever texture format the device keeps them in.
+// blend rounds (the device blends in floating point, the software renderer in integer tables). A windowed
+// device takes the desktop's depth, so the 16-bit pictures are drawn full screen. DXT files read back from
+// their graphs and draw alike on both, whatever texture format the device keeps them in.
 #include <gtest/gtest.h>
 #include <vorna.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "graphics/screen/screen_state.h"
 #include "graphics/transform/transform.h"
 #include "graphics_image/image_fixtures.h"
+#include "platform/window/display.h"
 #include "support/immediate_vblank.h"
 
 // After the fixtures: its vorna::testing would hide ::testing inside them.
@@ -28,21 +31,35 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kTile = 32;
 
+// How a region's pixels come about, which sets how far the two pictures may lie apart there.
+enum class Rounding {
+    Exact,     // copies, colour keys, integer stretches, boxes
+    Blend,     // the device blends in floating point, the software renderer in integer tables
+    Subtract,  // the software renderer subtracts 16-bit pixels on packed channels
+};
+
 struct Region {
     const char* name;
     INTRECT rect;
-    int exact;  // 0: blended, compared within the tolerance
+    Rounding rounding;
 };
 
 // Where the scene puts each kind of draw; regions do not overlap.
 const Region kRegions[] = {
-    {"opaque copy", {8, 8, 40, 40}, 1},       {"colour key", {48, 8, 80, 40}, 1},
-    {"stretched x2", {88, 8, 152, 72}, 1},    {"mirrored stretch", {160, 8, 224, 72}, 1},
-    {"graph part", {232, 8, 248, 24}, 1},     {"filled box", {8, 80, 72, 120}, 1},
-    {"box frame", {80, 80, 140, 120}, 1},     {"clipped draw", {300, 8, 316, 40}, 1},
-    {"alpha 128", {8, 140, 40, 172}, 0},      {"add 200", {48, 140, 80, 172}, 0},
-    {"subtract 255", {88, 140, 120, 172}, 0}, {"image alpha", {128, 140, 160, 172}, 0},
-    {"draw bright", {168, 140, 200, 172}, 0}, {"image alpha at 128", {208, 140, 240, 172}, 0},
+    {"opaque copy", {8, 8, 40, 40}, Rounding::Exact},
+    {"colour key", {48, 8, 80, 40}, Rounding::Exact},
+    {"stretched x2", {88, 8, 152, 72}, Rounding::Exact},
+    {"mirrored stretch", {160, 8, 224, 72}, Rounding::Exact},
+    {"graph part", {232, 8, 248, 24}, Rounding::Exact},
+    {"filled box", {8, 80, 72, 120}, Rounding::Exact},
+    {"box frame", {80, 80, 140, 120}, Rounding::Exact},
+    {"clipped draw", {300, 8, 316, 40}, Rounding::Exact},
+    {"alpha 128", {8, 140, 40, 172}, Rounding::Blend},
+    {"add 200", {48, 140, 80, 172}, Rounding::Blend},
+    {"subtract 255", {88, 140, 120, 172}, Rounding::Subtract},
+    {"image alpha", {128, 140, 160, 172}, Rounding::Blend},
+    {"draw bright", {168, 140, 200, 172}, Rounding::Blend},
+    {"image alpha at 128", {208, 140, 240, 172}, Rounding::Blend},
 };
 
 struct Picture {
@@ -134,12 +151,33 @@ void DrawScene(Picture*) {
     SetDrawBrightRgb(255, 255, 255);
 }
 
-Picture DrawAndRead(int hardware, int colorBits, void (*scene)(Picture*)) {
+struct ScreenSetup {
+    int width = kWidth;
+    int height = kHeight;
+    int colorBits = 32;
+    int windowed = 1;
+};
+
+// Full screen needs a display mode of the screen's size: the first one the display offers that holds
+// the scene (the offscreen video driver offers only its desktop's).
+bool FindFullScreenSetup(int colorBits, ScreenSetup* setup) {
+    plat::DisplayMode mode{};
+    for (int index = 0; plat::ReadDisplayMode(index, &mode); ++index) {
+        if (mode.width >= kWidth && mode.height >= kHeight) {
+            *setup = ScreenSetup{mode.width, mode.height, colorBits, 0};
+            return true;
+        }
+    }
+    return false;
+}
+
+Picture DrawAndRead(int hardware, const ScreenSetup& setup, void (*scene)(Picture*)) {
     Picture picture;
     testing::ResetEngineState();
     g_runState.graphicsOff = 0;
+    ChangeWindowMode(setup.windowed);
     SetUseHardwareDrawing(hardware);
-    ChangeScreenMode(kWidth, kHeight, colorBits, 0);
+    ChangeScreenMode(setup.width, setup.height, setup.colorBits, 0);
     if (InitializeEngine() != 0) return picture;
     scene(&picture);
     GetScreenMode(nullptr, nullptr, &picture.colorBits);
@@ -185,6 +223,24 @@ int CountMismatches(const Picture& a, const Picture& b, const Region& region, in
     return mismatches;
 }
 
+// How far apart the device's and the software renderer's pixels may lie. At 32 bits exact draws agree to
+// the bit and a blend may round to the neighbouring level (2 apart). At 16 bits the device keeps
+// colour-keyed graphs in 5 bits a channel (the format with a 1-bit alpha for the key) and the software
+// renderer in the screen's 5-6-5, so exact draws may lie one 6-bit step of green (4 levels) apart and a
+// blend one 5-bit step (8); the software renderer's packed subtract works on the channels' upper bits,
+// its red's lowest bit set unless green borrowed, which puts a channel up to two 5-bit steps (16) off.
+int Tolerance(int colorBits, Rounding rounding) {
+    switch (rounding) {
+        case Rounding::Exact:
+            return colorBits == 16 ? 4 : 0;
+        case Rounding::Blend:
+            return colorBits == 16 ? 8 : 2;
+        case Rounding::Subtract:
+            return colorBits == 16 ? 16 : 2;
+    }
+    return 0;
+}
+
 class SamePictureTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -199,37 +255,55 @@ class SamePictureTest : public ::testing::Test {
     test::ImmediateVerticalBlank blank_;
 };
 
-class DeviceAndSoftwareTest : public SamePictureTest, public ::testing::WithParamInterface<int> {};
+struct DeviceCase {
+    const char* name;
+    int colorBits;
+    int windowed;
+};
+
+void PrintTo(const DeviceCase& deviceCase, std::ostream* out) {
+    *out << deviceCase.name;
+}
+
+class DeviceAndSoftwareTest : public SamePictureTest, public ::testing::WithParamInterface<DeviceCase> {};
 
 TEST_P(DeviceAndSoftwareTest, DrawTheSameScene) {
-    const Picture device = DrawAndRead(1, GetParam(), DrawScene);
-    const Picture software = DrawAndRead(0, GetParam(), DrawScene);
-    if (device.hardware != 1) GTEST_SKIP() << "no device";
+    ScreenSetup setup{kWidth, kHeight, GetParam().colorBits, GetParam().windowed};
+    if (setup.windowed == 0) {
+        ASSERT_TRUE(FindFullScreenSetup(setup.colorBits, &setup)) << "no display mode holds the scene";
+    }
+    const Picture device = DrawAndRead(1, setup, DrawScene);
+    // The software renderer switches the display's mode for full screen, and a display may lack 16-bit
+    // modes: it draws the same screen in a window.
+    ScreenSetup softwareSetup = setup;
+    softwareSetup.windowed = 1;
+    const Picture software = DrawAndRead(0, softwareSetup, DrawScene);
+    ASSERT_EQ(device.hardware, 1) << "the engine did not start on the device";
     ASSERT_EQ(software.hardware, 0);
-    // A windowed device takes the desktop's depth, so a 16-bit request may run 32 bits there.
-    if (device.colorBits != software.colorBits)
-        GTEST_SKIP() << "the desktop runs " << device.colorBits << " bits";
+    ASSERT_EQ(device.colorBits, setup.colorBits);
+    ASSERT_EQ(software.colorBits, setup.colorBits);
     ASSERT_EQ(device.pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
     ASSERT_EQ(software.pixels.size(), device.pixels.size());
-    // A blend may round to the neighbouring step of the screen format: 8 levels at 16 bits, 2 at 32.
-    const int tolerance = device.colorBits == 16 ? 8 : 2;
     for (const Region& region : kRegions) {
         SCOPED_TRACE(region.name);
-        EXPECT_EQ(CountMismatches(device, software, region, region.exact != 0 ? 0 : tolerance), 0);
+        EXPECT_EQ(CountMismatches(device, software, region, Tolerance(setup.colorBits, region.rounding)), 0);
     }
-    // The pictures hold the scene: the opaque copy shows the fixture's own colour (5, 7) at (13, 15).
+    // The pictures hold the scene: the opaque copy shows the fixture's own colour (5, 7) at (13, 15), to the
+    // bit at 32 bits; a 16-bit channel keeps the top 5 or 6 of its 8 bits.
     const std::uint32_t fixture = 5 * 8 << 16 | 7 * 8 << 8 | (255 - 5 * 4 - 7 * 3);
-    EXPECT_EQ(device.pixels[15 * kWidth + 13], fixture);
+    EXPECT_LE(ChannelDistance(device.pixels[15 * kWidth + 13], fixture), setup.colorBits == 16 ? 7 : 0);
     // The rest of the screen is the background box on both.
     const std::size_t corner = static_cast<std::size_t>((kHeight - 1) * kWidth + kWidth - 1);
     EXPECT_EQ(device.pixels[corner], software.pixels[corner]);
 }
 
-INSTANTIATE_TEST_SUITE_P(ColourBits, DeviceAndSoftwareTest, ::testing::Values(16, 32));
+INSTANTIATE_TEST_SUITE_P(Screens, DeviceAndSoftwareTest,
+                         ::testing::Values(DeviceCase{"FullScreen16", 16, 0}, DeviceCase{"Window32", 32, 1}),
+                         [](const ::testing::TestParamInfo<DeviceCase>& info) { return info.param.name; });
 
 TEST_F(SamePictureTest, SoftwareAt16BitsFollows32Bits) {
-    const Picture wide = DrawAndRead(0, 32, DrawScene);
-    const Picture narrow = DrawAndRead(0, 16, DrawScene);
+    const Picture wide = DrawAndRead(0, ScreenSetup{kWidth, kHeight, 32, 1}, DrawScene);
+    const Picture narrow = DrawAndRead(0, ScreenSetup{kWidth, kHeight, 16, 1}, DrawScene);
     ASSERT_EQ(wide.colorBits, 32);
     ASSERT_EQ(narrow.colorBits, 16);
     ASSERT_EQ(wide.pixels.size(), narrow.pixels.size());
@@ -238,7 +312,8 @@ TEST_F(SamePictureTest, SoftwareAt16BitsFollows32Bits) {
     constexpr int kTolerance = 24;
     for (const Region& region : kRegions) {
         SCOPED_TRACE(region.name);
-        EXPECT_EQ(CountMismatches(wide, narrow, region, region.exact != 0 ? 8 : kTolerance), 0);
+        EXPECT_EQ(CountMismatches(wide, narrow, region, region.rounding == Rounding::Exact ? 8 : kTolerance),
+                  0);
     }
 }
 
@@ -304,9 +379,9 @@ struct DxtFile {
 };
 
 const DxtFile kDxtFiles[] = {
-    {"DXT1", "dxt1.dds", {"DXT1", {8, 8, 8 + kDxtSide, 8 + kDxtSide}, 0}, 8},
-    {"DXT3", "dxt3.dds", {"DXT3", {24, 8, 24 + kDxtSide, 8 + kDxtSide}, 0}, 2},
-    {"DXT5", "dxt5.dds", {"DXT5", {40, 8, 40 + kDxtSide, 8 + kDxtSide}, 0}, 2},
+    {"DXT1", "dxt1.dds", {"DXT1", {8, 8, 8 + kDxtSide, 8 + kDxtSide}, Rounding::Blend}, 8},
+    {"DXT3", "dxt3.dds", {"DXT3", {24, 8, 24 + kDxtSide, 8 + kDxtSide}, Rounding::Blend}, 2},
+    {"DXT5", "dxt5.dds", {"DXT5", {40, 8, 40 + kDxtSide, 8 + kDxtSide}, Rounding::Blend}, 2},
 };
 
 void AppendGraphPixels(int graph, Picture* picture) {
@@ -334,9 +409,9 @@ void DrawDxtScene(Picture* picture) {
 
 TEST_F(SamePictureTest, DxtGraphsReadBackAndDrawAlike) {
     for (const DxtFile& file : kDxtFiles) test::WriteFile(file.name, MakeDxtFile(file.fourCc));
-    const Picture device = DrawAndRead(1, 32, DrawDxtScene);
-    const Picture software = DrawAndRead(0, 32, DrawDxtScene);
-    if (device.hardware != 1) GTEST_SKIP() << "no device";
+    const Picture device = DrawAndRead(1, ScreenSetup{}, DrawDxtScene);
+    const Picture software = DrawAndRead(0, ScreenSetup{}, DrawDxtScene);
+    ASSERT_EQ(device.hardware, 1) << "the engine did not start on the device";
     ASSERT_EQ(software.hardware, 0);
     constexpr std::size_t kGraphPixels = kDxtSide * kDxtSide;
     ASSERT_EQ(device.graphPixels.size(), std::size(kDxtFiles) * kGraphPixels);

@@ -4,6 +4,7 @@
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/present/present.h"
 #include "screen_test_support.h"
+#include "support/gl_device_check.h"
 
 namespace vorna {
 namespace {
@@ -11,8 +12,8 @@ namespace {
 class GlPresentTest : public test::ScreenFixture {
   protected:
     void SetUp() override {
-        StartGraphics(0, plat::Direct3DBackend::OpenGL);
-        if (g_screenState.hardware == 0) GTEST_SKIP() << "no OpenGL device";
+        ASSERT_NO_FATAL_FAILURE(StartGraphics(0, plat::Direct3DBackend::OpenGL));
+        ASSERT_TRUE(test::RunsOnGlDevice());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/transform/transform.h"
 #include "screen_test_support.h"
+#include "support/gl_device_check.h"
 #include "vorna.h"
 
 namespace vorna {
@@ -99,8 +100,11 @@ class DeviceScreenCopyTest : public ScreenCopyFixture {
 class GlScreenCopyTest : public ScreenCopyFixture {
   protected:
     void SetUp() override {
-        StartGraphics(0, plat::Direct3DBackend::OpenGL);
-        if (g_screenState.hardware == 0 || g_screenState.colorBits != 32) GTEST_SKIP() << "no 32-bit device";
+        ASSERT_NO_FATAL_FAILURE(StartGraphics(0, plat::Direct3DBackend::OpenGL));
+        ASSERT_TRUE(test::RunsOnGlDevice());
+        // A windowed device takes the desktop's depth.
+        if (g_screenState.colorBits != 32)
+            GTEST_SKIP() << "the desktop runs " << g_screenState.colorBits << " bits";
         ASSERT_EQ(SelectDrawScreen(DRAWSCREEN_BACK), 0);
     }
 };

@@ -77,7 +77,7 @@ class GlDeviceFixture : public ::testing::Test {
                                        D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &device_);
     }
 
-    void MakeDeviceOrSkip(D3DFORMAT format) { ASSERT_EQ(MakeDevice(format), D3D_OK); }
+    void MakeDeviceOrFail(D3DFORMAT format) { ASSERT_EQ(MakeDevice(format), D3D_OK); }
 
     // The render target's pixels, read through a system-memory surface, as 32-bit words (16-bit formats
     // widened), row 0 first.

@@ -111,7 +111,7 @@ class GlBlendTest : public GlDeviceFixture, public ::testing::WithParamInterface
 
 TEST_P(GlBlendTest, EachBlendModeOverAKnownBackgroundGivesTheExpectedColour) {
     const D3DFORMAT screen = GetParam();
-    MakeDeviceOrSkip(screen);
+    MakeDeviceOrFail(screen);
     const D3DCOLOR sources[] = {0x80C86432, 0xFFFFFFFF, 0x40102030};
     for (const BlendCase& c : kBlendCases) {
         for (D3DCOLOR source : sources) {
@@ -144,7 +144,7 @@ class GlStageTest : public GlDeviceFixture {
   protected:
     void SetUp() override {
         GlDeviceFixture::SetUp();
-        MakeDeviceOrSkip(D3DFMT_X8R8G8B8);
+        MakeDeviceOrFail(D3DFMT_X8R8G8B8);
     }
 
     // One 4 x 4 texture of a single texel value in the format, drawn over the background with the stage

@@ -26,7 +26,7 @@ TEST_F(GlClearTest, DeviceIsMadeHeadlessWithTheScreenFormatAsBackBuffer) {
 }
 
 TEST_F(GlClearTest, ClearKeepsTheTopBitsOfEach565Channel) {
-    MakeDeviceOrSkip(D3DFMT_R5G6B5);
+    MakeDeviceOrFail(D3DFMT_R5G6B5);
     // 0xA8 would round to 20 of 31 but keeps its top bits, 21; 0x07 keeps 1 of 63 (it would round to 2).
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00A80740, 1.0f, 0), D3D_OK);
     const std::vector<std::uint32_t> pixels = ReadTarget();
@@ -35,7 +35,7 @@ TEST_F(GlClearTest, ClearKeepsTheTopBitsOfEach565Channel) {
 }
 
 TEST_F(GlClearTest, ClearStaysInsideTheViewportAndItsRectangles) {
-    MakeDeviceOrSkip(D3DFMT_X8R8G8B8);
+    MakeDeviceOrFail(D3DFMT_X8R8G8B8);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x000000, 1.0f, 0), D3D_OK);
     const D3DVIEWPORT9 viewport{10, 5, 20, 15, 0.0f, 1.0f};
     ASSERT_EQ(device_->SetViewport(&viewport), D3D_OK);
@@ -54,7 +54,7 @@ TEST_F(GlClearTest, ClearStaysInsideTheViewportAndItsRectangles) {
 }
 
 TEST_F(GlClearTest, RefusedViewportsLeaveTheOldOneInForce) {
-    MakeDeviceOrSkip(D3DFMT_X8R8G8B8);
+    MakeDeviceOrFail(D3DFMT_X8R8G8B8);
     const D3DVIEWPORT9 good{1, 2, 10, 10, 0.0f, 1.0f};
     ASSERT_EQ(device_->SetViewport(&good), D3D_OK);
     const D3DVIEWPORT9 refused[] = {{0, 0, 0, 10, 0.0f, 1.0f},
@@ -70,7 +70,7 @@ TEST_F(GlClearTest, RefusedViewportsLeaveTheOldOneInForce) {
 }
 
 TEST_F(GlClearTest, SettingRenderTargetZeroResetsTheViewport) {
-    MakeDeviceOrSkip(D3DFMT_X8R8G8B8);
+    MakeDeviceOrFail(D3DFMT_X8R8G8B8);
     const D3DVIEWPORT9 small{4, 4, 8, 8, 0.0f, 1.0f};
     ASSERT_EQ(device_->SetViewport(&small), D3D_OK);
     Direct3DTexture9* target = nullptr;
@@ -97,7 +97,7 @@ TEST_F(GlClearTest, SettingRenderTargetZeroResetsTheViewport) {
 }
 
 TEST_F(GlClearTest, LockedBackBufferReadsAndWritesItsPixels) {
-    MakeDeviceOrSkip(D3DFMT_R5G6B5);
+    MakeDeviceOrFail(D3DFMT_R5G6B5);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x0000FF, 1.0f, 0), D3D_OK);
     Direct3DSurface9* backBuffer = nullptr;
     ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);

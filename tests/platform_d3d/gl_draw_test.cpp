@@ -20,7 +20,7 @@ std::uint32_t Texel(int x, int y) {
 class GlDrawTest : public GlDeviceFixture {
   protected:
     void Begin(D3DFORMAT format) {
-        MakeDeviceOrSkip(format);
+        MakeDeviceOrFail(format);
         ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0), D3D_OK);
         ASSERT_EQ(device_->BeginScene(), D3D_OK);
     }
@@ -122,7 +122,7 @@ void DrawBoxOutline(Direct3DDevice9* device, const Box& box, D3DCOLOR color) {
 }
 
 TEST_F(GlDrawTest, BoxOutlineCoversEachBorderPixelExactlyOnce) {
-    MakeDeviceOrSkip(D3DFMT_X8R8G8B8);
+    MakeDeviceOrFail(D3DFMT_X8R8G8B8);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     UsePlainStates(false);
@@ -155,7 +155,7 @@ TEST_F(GlDrawTest, CullModesFollowTheWindingOnScreen) {
         bool counterClockwiseDrawn;
     };
     const Case cases[] = {{D3DCULL_NONE, true, true}, {D3DCULL_CCW, true, false}, {D3DCULL_CW, false, true}};
-    MakeDeviceOrSkip(D3DFMT_X8R8G8B8);
+    MakeDeviceOrFail(D3DFMT_X8R8G8B8);
     for (const Case& c : cases) {
         ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
         ASSERT_EQ(device_->BeginScene(), D3D_OK);
@@ -221,7 +221,7 @@ TEST_F(GlDrawTest, TransformedVerticesMapThroughTheViewportLikeDirect3D) {
 }
 
 TEST_F(GlDrawTest, DrawsOutsideASceneAreRefused) {
-    MakeDeviceOrSkip(D3DFMT_X8R8G8B8);
+    MakeDeviceOrFail(D3DFMT_X8R8G8B8);
     UsePlainStates(false);
     const Vertex2D triangle[3] = {{0, 0, 0, 1, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 1, 0}};
     EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(Vertex2D)),

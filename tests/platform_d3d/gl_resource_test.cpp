@@ -11,7 +11,7 @@ class GlResourceTest : public GlDeviceFixture {
   protected:
     void SetUp() override {
         GlDeviceFixture::SetUp();
-        MakeDeviceOrSkip(D3DFMT_X8R8G8B8);
+        MakeDeviceOrFail(D3DFMT_X8R8G8B8);
     }
 
     Direct3DTexture9* MakeTarget(int size) {
