@@ -1,5 +1,6 @@
 #include "graphics/device/graph_device_release.h"
 
+#include "graphics/buffer/device_buffer_objects.h"
 #include "graphics/device/device_calls.h"
 #include "graphics/device/memory_texture_cache.h"
 #include "graphics/graph/graph_record.h"
@@ -13,6 +14,7 @@ int ReleaseGraphDeviceObjects() {
         ReleaseComObject(slot.texture);
         slot.texture = nullptr;
     }
+    ReleaseDeviceBuffers();
     const HANDLETABLE& table = g_screenState.graphTable;
     if (table.setUp == 0 || table.liveCount == 0) return 0;
     for (int index = table.lowestIndex; index <= table.highestIndex; ++index) {

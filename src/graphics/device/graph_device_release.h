@@ -4,7 +4,8 @@
 
 namespace vorna {
 
-// Releases every staging texture (the slots keep their shape) and every graph's textures. Returns 0.
+// Releases every staging texture (the slots keep their shape), every graph's textures and every vertex
+// and index buffer's device buffer. Returns 0.
 int ReleaseGraphDeviceObjects();
 
 }  // namespace vorna

@@ -11,6 +11,7 @@
 #include "core/log/log.h"
 #include "core/window/window_state.h"
 #include "graphics/batch/vertex_batch.h"
+#include "graphics/buffer/device_buffer_objects.h"
 #include "graphics/camera/camera.h"
 #include "graphics/device/device_calls.h"
 #include "graphics/device/device_state.h"
@@ -201,7 +202,8 @@ int RecreateGraphDeviceObjects() {
             if (graph != nullptr && graph->source != nullptr) CreateGraphSourceTextures(graph->source, 0);
         }
     }
-    // Vertex and index buffers and shaders are made again here once their handles exist.
+    RecreateDeviceBuffers();
+    // Shaders are made again here once their handles exist.
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "core/window/window_state.h"
 #include "graphics/batch/vertex_batch.h"
 #include "graphics/blend/white_texture.h"
+#include "graphics/buffer/device_buffer.h"
 #include "graphics/device/device_state.h"
 #include "graphics/device/memory_texture_cache.h"
 #include "graphics/draw/draw_calls.h"
@@ -147,6 +148,11 @@ int StartUpGraphicsSystem() {
         TearDownGraphicsDevice();
         return -1;
     }
+    if (StartUpDeviceBufferTables() != 0) {
+        ShutDownHandleTable(&screen.graphTable);
+        TearDownGraphicsDevice();
+        return -1;
+    }
     screen.initialised = 1;
     if (screen.hardware != 0) {
         InitDefaultDeviceState();
@@ -171,6 +177,7 @@ int ShutDownGraphicsSystem() {
     g_vertexBatch.count = 0;
     ReleaseBuiltInWhiteTexture();
     FreeAllHandles(&screen.graphTable, nullptr);
+    ShutDownDeviceBufferTables();
     FreeAllMemoryTextures();
     ShutDownLights();
     TearDownGraphicsDevice();
