@@ -13,6 +13,7 @@
 #include "graphics/image/image_layer.h"
 #include "graphics/softimage/soft_image.h"
 #include "graphics/system/graphics_system.h"
+#include "net/network.h"
 #include "platform/os/thread.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
@@ -60,8 +61,10 @@ int RunEndSequence() {
     WINDOWSTATE& state = g_windowState;
     state.endingState = ENDINGSTATE_ENDING;
     DeleteAllSoftImages();
-    // The on-screen log (EndScreenLog), the network (ShutDownNetwork), the music playing
-    // (StopCurrentMusic) and the model handles (ShutDownModelHandles) end here once they exist.
+    // The on-screen log (EndScreenLog) ends here once it exists.
+    ShutDownNetwork();
+    // The music playing (StopCurrentMusic) and the model handles (ShutDownModelHandles) end here once they
+    // exist.
     ShutDownGraphicsSystem();
     ShutDownImageSystem();
     ShutDownSoftImageHandles();

@@ -5,6 +5,7 @@
 #include "core/input/input_devices.h"
 #include "core/input/input_field.h"
 #include "core/window/window_state.h"
+#include "net/network.h"
 #include "sound/stream_sound.h"
 
 namespace vorna {
@@ -32,12 +33,12 @@ void RunFrameServices() {
     // The music poll (PollMusicPlayState) runs here once music exists.
     UpdateKeyboardState(0);
     UpdatePadVibrationTimers();
-    // The network's message pump (PumpNetworkMessages) runs here once the network exists.
+    PumpNetworkMessages(0);
     ProcessKeyInputOutsideThePump();
 }
 
 void ServeWhileWaiting() {
-    // The network's message pump (PumpNetworkMessages) runs here once the network exists.
+    PumpNetworkMessages(0);
     ServeSoundWithoutItsThread();
 }
 

@@ -3,18 +3,22 @@
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/system/graphics_system.h"
+#include "net/network.h"
 #include "vorna.h"
 
 namespace vorna {
 
-bool HandOffWindowMessage(plat::WindowHandle, std::uint32_t message, plat::WPARAM wParam, plat::LPARAM lParam,
-                          plat::LRESULT*) {
+bool HandOffWindowMessage(plat::WindowHandle window, std::uint32_t message, plat::WPARAM wParam,
+                          plat::LPARAM lParam, plat::LRESULT* result) {
     switch (message) {
         case plat::WM_DISPLAYCHANGE:
             HandleDisplayChange(static_cast<int>(wParam), plat::LowWord(static_cast<plat::WPARAM>(lParam)),
                                 plat::HighWord(static_cast<plat::WPARAM>(lParam)));
             return false;
-        // MM_MCINOTIFY goes to the MIDI player and the socket events to the network once those exist.
+        case kSocketEventMessage:
+            *result = HandleSocketEvent(window, message, wParam, lParam);
+            return true;
+        // MM_MCINOTIFY goes to the MIDI player once it exists.
         default:
             return false;
     }
