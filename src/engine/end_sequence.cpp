@@ -11,6 +11,7 @@
 #include "engine/engine_sequences.h"
 #include "graphics/drawscreen/inactive_image.h"
 #include "graphics/image/image_layer.h"
+#include "graphics/model/model_tables.h"
 #include "graphics/softimage/soft_image.h"
 #include "graphics/system/graphics_system.h"
 #include "platform/os/thread.h"
@@ -60,8 +61,9 @@ int RunEndSequence() {
     WINDOWSTATE& state = g_windowState;
     state.endingState = ENDINGSTATE_ENDING;
     DeleteAllSoftImages();
-    // The on-screen log (EndScreenLog), the network (ShutDownNetwork), the music playing
-    // (StopCurrentMusic) and the model handles (ShutDownModelHandles) end here once they exist.
+    // The on-screen log (EndScreenLog), the network (ShutDownNetwork) and the music playing
+    // (StopCurrentMusic) end here once they exist.
+    ShutDownModelHandles();
     ShutDownGraphicsSystem();
     ShutDownImageSystem();
     ShutDownSoftImageHandles();
