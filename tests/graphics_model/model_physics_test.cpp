@@ -73,9 +73,9 @@ class ModelPhysicsTest : public test::GraphicsSystemFixture {
 };
 
 TEST_F(ModelPhysicsTest, DeletingAnInstanceDeletesEveryObjectOfItsWorld) {
-    const int base = CreateBareModelBase(0, kBodies, 1);
-    const int other = CreateModelInstance(base);
-    const int model = CreateModelInstance(base);
+    const int base = CreateModelBase(MODELBASESHAPE{nullptr, 0, 0, kBodies, 1});
+    const int other = CreateModelInstance(base, nullptr);
+    const int model = CreateModelInstance(base, nullptr);
     ASSERT_GE(model, 0);
     auto* entry = reinterpret_cast<MODELENTRY*>(CheckHandle(&g_modelTables.models, model));
     BuildWorld(entry);

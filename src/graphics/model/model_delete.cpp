@@ -40,7 +40,9 @@ int FreeModelEntry(HANDLEHEAD* entry) {
     if (base == nullptr) return 0;
     ReleaseInstanceBuffers(model);
     delete[] model->meshVertexBuffers;
+    delete[] model->meshChanged;
     model->meshVertexBuffers = nullptr;
+    model->meshChanged = nullptr;
     model->meshBufferCount = 0;
     if (base->rigidBodyCount > 0) ReleaseModelPhysics(model);
     delete[] model->rigidBodies;
@@ -61,6 +63,9 @@ int FreeModelBaseEntry(HANDLEHEAD* entry) {
     if (base->instanceCount > 0) return 1;
     ReleaseBaseBuffers(base);
     ReleaseTextures(base->textures, base->textureCount, false);
+    delete[] base->meshes;
+    base->meshes = nullptr;
+    base->meshCount = 0;
     return 0;
 }
 

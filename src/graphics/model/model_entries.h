@@ -17,8 +17,21 @@ inline constexpr int kModelMeshGroupCount = 54;
 // One link of a mesh group's chain: a vertex and a 16-bit index buffer shared by the meshes it holds.
 struct MODELBUFFERRECORD {
     MODELBUFFERRECORD* next;
+    std::int32_t vertexCount;
+    std::int32_t indexCount;
+    std::int32_t vertexSize;
+    std::uint32_t vertexFormat;  // 0 where a vertex declaration describes the vertex
     plat::Direct3DBuffer9* vertexBuffer;
     plat::Direct3DBuffer9* indexBuffer;
+};
+
+struct MODELMESH {
+    std::int32_t group;  // see model_mesh_groups.h
+    std::int32_t vertexCount;
+    std::int32_t indexCount;
+    MODELBUFFERRECORD* record;  // the record holding it, null while the base has no buffers
+    std::int32_t firstVertex;   // within the record
+    std::int32_t firstIndex;
 };
 
 // A texture as the model keeps it: the graph on the device and the file images it was made from, so
@@ -34,6 +47,8 @@ struct MODELBASEENTRY {
     HANDLEHEAD head;
     std::int32_t instanceCount;  // the base goes only with its last instance
     std::int32_t buffersMade;
+    std::int32_t meshCount;
+    MODELMESH* meshes;
     MODELBUFFERRECORD* groupChains[kModelMeshGroupCount];
     std::int32_t textureCount;
     MODELTEXTURE* textures;
@@ -48,8 +63,10 @@ struct MODELENTRY {
     MODELBASEENTRY* base;
     MODELENTRY* previousOfBase;
     MODELENTRY* nextOfBase;
-    std::int32_t meshBufferCount;
+    std::int32_t meshBufferCount;               // the base's mesh count
+    std::uint8_t* meshChanged;                  // the instance changes the mesh's vertices
     plat::Direct3DBuffer9** meshVertexBuffers;  // only for meshes whose vertices the instance changes
+    std::int32_t refillVertices;                // the instance's buffers were made anew and hold nothing
     std::int32_t textureCount;
     MODELTEXTURE* textures;
     RIGIDBODYRECORD* rigidBodies;  // base->rigidBodyCount records
