@@ -16,7 +16,7 @@ Item* MakeZeroed(int count) {
 
 MODELTEXTURE* MakeTextures(int count) {
     auto* textures = MakeZeroed<MODELTEXTURE>(count);
-    for (int i = 0; i < count; ++i) textures[i] = MODELTEXTURE{-1, 1};
+    for (int i = 0; i < count; ++i) textures[i] = MODELTEXTURE{-1, 1, {}, {}, {}};
     return textures;
 }
 

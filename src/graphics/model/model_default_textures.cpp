@@ -5,7 +5,7 @@
 
 #include "core/file/stream.h"
 #include "graphics/image/image_readers.h"
-#include "graphics/load/graph_load.h"
+#include "graphics/model/model_texture_image.h"
 
 namespace vorna {
 
@@ -71,12 +71,6 @@ int BuildGrayRampImage(PIXELIMAGE* image) {
     return 0;
 }
 
-int LoadIntoGraph(int graph, const PIXELIMAGE& image) {
-    GRAPHLOADPARAMS record{};
-    FillGraphLoadParams(&record);
-    return LoadGraphFromPixelImages(&record, 1, graph, &image, nullptr, 1, 0, 0, 0) < 0 ? -1 : 0;
-}
-
 }  // namespace
 
 std::int32_t g_modelDefaultTextures[MODELDEFAULTTEXTURE_COUNT] = {-1, -1, -1};
@@ -102,7 +96,7 @@ int ReloadModelDefaultTextures() {
         if (graph < 0) continue;
         PIXELIMAGE image{};
         if (DecodeModelDefaultTexture(static_cast<MODELDEFAULTTEXTURE>(texture), &image) != 0 ||
-            LoadIntoGraph(graph, image) != 0) {
+            LoadModelTextureIntoGraph(graph, &image, nullptr) != 0) {
             result = -1;
         }
         FreePixelImage(&image);

@@ -10,6 +10,10 @@ void ReleaseTextures(MODELTEXTURE*& textures, std::int32_t& count, bool ownedOnl
     for (int i = 0; i < count; ++i) {
         MODELTEXTURE& texture = textures[i];
         if (ownedOnly && texture.owned == 0) continue;
+        for (MODELTEXTURESOURCE* source : {&texture.colorSource, &texture.alphaSource}) {
+            delete[] static_cast<const std::uint8_t*>(source->data);
+            *source = MODELTEXTURESOURCE{};
+        }
         if (texture.graph >= 0) RemoveGraphHandle(texture.graph);
         texture.graph = -1;
     }

@@ -7,6 +7,7 @@
 
 #include "core/handle/handle_table.h"
 #include "graphics/model/model_physics.h"
+#include "graphics/model/model_texture_image.h"
 #include "platform/d3d/d3d_interfaces.h"
 
 namespace vorna {
@@ -38,7 +39,10 @@ struct MODELMESH {
 // that a lost device can be given it again.
 struct MODELTEXTURE {
     std::int32_t graph;
-    std::int32_t owned;  // the instance made the graph and deletes it
+    std::int32_t owned;              // the instance made the graph and deletes it
+    MODELTEXTURESOURCE colorSource;  // blocks of new[]-allocated bytes owned by the texture
+    MODELTEXTURESOURCE alphaSource;
+    MODELTEXTUREOPTIONS options;
 };
 
 struct MODELENTRY;
