@@ -28,15 +28,6 @@ void FreeGroupChain(MODELBUFFERRECORD*& head) {
     }
 }
 
-template <typename Entry, typename Visit>
-void ForEachEntry(HANDLETABLE& table, Visit visit) {
-    if (table.setUp == 0 || table.liveCount == 0) return;
-    for (int index = table.lowestIndex; index <= table.highestIndex; ++index) {
-        auto* entry = reinterpret_cast<Entry*>(table.slots[index]);
-        if (entry != nullptr) visit(entry);
-    }
-}
-
 MODELBASEENTRY* BaseOf(int handle) {
     return reinterpret_cast<MODELBASEENTRY*>(CheckHandle(&g_modelTables.bases, handle));
 }
@@ -185,14 +176,16 @@ int SetUpModelInstanceBuffers(int model, int fromWorker) {
 }
 
 int ReleaseAllModelBuffers() {
-    ForEachEntry<MODELBASEENTRY>(g_modelTables.bases, [](MODELBASEENTRY* base) { ReleaseBaseBuffers(base); });
-    ForEachEntry<MODELENTRY>(g_modelTables.models, [](MODELENTRY* model) { ReleaseInstanceBuffers(model); });
+    ForEachModelTableEntry<MODELBASEENTRY>(g_modelTables.bases,
+                                           [](MODELBASEENTRY* base) { ReleaseBaseBuffers(base); });
+    ForEachModelTableEntry<MODELENTRY>(g_modelTables.models,
+                                       [](MODELENTRY* model) { ReleaseInstanceBuffers(model); });
     return 0;
 }
 
 int SetUpAllModelBuffers(int fromWorker) {
     if (g_modelTables.bases.setUp == 0) return -1;
-    ForEachEntry<MODELBASEENTRY>(g_modelTables.bases, [fromWorker](MODELBASEENTRY* base) {
+    ForEachModelTableEntry<MODELBASEENTRY>(g_modelTables.bases, [fromWorker](MODELBASEENTRY* base) {
         SetUpModelBaseBuffers(base->head.handle, fromWorker);
     });
     return 0;

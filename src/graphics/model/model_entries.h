@@ -85,6 +85,16 @@ struct MODELTABLES {
 
 extern MODELTABLES g_modelTables;
 
+// Visits every live entry of one of the model tables.
+template <typename Entry, typename Visit>
+void ForEachModelTableEntry(HANDLETABLE& table, Visit visit) {
+    if (table.setUp == 0 || table.liveCount == 0) return;
+    for (int index = table.lowestIndex; index <= table.highestIndex; ++index) {
+        auto* entry = reinterpret_cast<Entry*>(table.slots[index]);
+        if (entry != nullptr) visit(entry);
+    }
+}
+
 // The delete callbacks. FreeModelBaseEntry keeps the base (1) while instances still use it.
 int FreeModelEntry(HANDLEHEAD* entry);
 int FreeModelBaseEntry(HANDLEHEAD* entry);

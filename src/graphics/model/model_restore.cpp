@@ -23,22 +23,17 @@ void RestoreTextures(MODELTEXTURE* textures, int count) {
     }
 }
 
-template <typename Entry>
-void RestoreTexturesOfTable(HANDLETABLE& table) {
-    if (table.liveCount == 0) return;
-    for (int index = table.lowestIndex; index <= table.highestIndex; ++index) {
-        auto* entry = reinterpret_cast<Entry*>(table.slots[index]);
-        if (entry != nullptr) RestoreTextures(entry->textures, entry->textureCount);
-    }
-}
-
 }  // namespace
 
 int RestoreModelTextures() {
     if (g_modelTables.bases.setUp == 0) return -1;
     ReloadModelDefaultTextures();
-    RestoreTexturesOfTable<MODELBASEENTRY>(g_modelTables.bases);
-    RestoreTexturesOfTable<MODELENTRY>(g_modelTables.models);
+    ForEachModelTableEntry<MODELBASEENTRY>(g_modelTables.bases, [](MODELBASEENTRY* base) {
+        RestoreTextures(base->textures, base->textureCount);
+    });
+    ForEachModelTableEntry<MODELENTRY>(g_modelTables.models, [](MODELENTRY* model) {
+        RestoreTextures(model->textures, model->textureCount);
+    });
     return 0;
 }
 
