@@ -12,6 +12,7 @@
 #include "graphics/model/model_sine_table.h"
 #include "graphics/model/model_tables.h"
 #include "graphics_graph/graph_test_support.h"
+#include "vorna.h"
 
 namespace vorna {
 namespace {
@@ -119,6 +120,22 @@ TEST_F(ModelHandlesTest, TheLastInstanceTakesItsBaseWithIt) {
     EXPECT_EQ(Base(base), nullptr);
     EXPECT_EQ(g_modelTables.bases.liveCount, 0);
     EXPECT_EQ(CreateModelInstance(base, nullptr), -1) << "the base's handle is stale";
+}
+
+TEST_F(ModelHandlesTest, ABaseGoingTakesItsTextureGraphsAndKeptImages) {
+    const int base = CreateModelBase(MODELBASESHAPE{nullptr, 0, 1, 0, 0});
+    ASSERT_GE(CreateModelInstance(base, nullptr), 0);
+    MODELTEXTURE& texture = Base(base)->textures[0];
+    texture.graph = MakeGraph(8, 8);
+    ASSERT_GE(texture.graph, 0);
+    const int graph = texture.graph;
+    texture.colorSource = MODELTEXTURESOURCE{new std::uint8_t[16]{}, 16};
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(GetGraphSize(graph, &width, &height), 0);
+    EXPECT_EQ(DeleteAllModels(), 0);
+    EXPECT_EQ(Base(base), nullptr);
+    EXPECT_EQ(GetGraphSize(graph, &width, &height), -1) << "the texture's graph went with the base";
 }
 
 TEST_F(ModelHandlesTest, EndingTheTablesDeletesInstancesBeforeTheirBases) {
