@@ -11,6 +11,7 @@
 #include "engine/engine_sequences.h"
 #include "graphics/drawscreen/inactive_image.h"
 #include "graphics/image/image_layer.h"
+#include "graphics/model/model_tables.h"
 #include "graphics/softimage/soft_image.h"
 #include "graphics/system/graphics_system.h"
 #include "net/network.h"
@@ -63,8 +64,8 @@ int RunEndSequence() {
     DeleteAllSoftImages();
     // The on-screen log (EndScreenLog) ends here once it exists.
     ShutDownNetwork();
-    // The music playing (StopCurrentMusic) and the model handles (ShutDownModelHandles) end here once they
-    // exist.
+    // The music playing (StopCurrentMusic) ends here once it exists.
+    ShutDownModelHandles();
     ShutDownGraphicsSystem();
     ShutDownImageSystem();
     ShutDownSoftImageHandles();

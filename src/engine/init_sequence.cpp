@@ -15,6 +15,7 @@
 #include "engine/engine_sequences.h"
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/image/image_layer.h"
+#include "graphics/model/model_tables.h"
 #include "graphics/restore/device_restore.h"
 #include "graphics/restore/graph_restore_sources.h"
 #include "graphics/softimage/soft_image.h"
@@ -109,7 +110,7 @@ int RunInitSequence() {
     // Selecting the front screen arms the timer that presents it.
     SelectDrawScreen(DRAWSCREEN_BACK);
     SelectDrawScreen(DRAWSCREEN_FRONT);
-    // Unless graphics are off, the model handles (StartUpModelHandles) start here once models exist.
+    if (g_runState.graphicsOff == 0) StartUpModelHandles();
     g_runState.initialising = 0;
     if (g_windowState.oneShotClientSizeDeferredClear != 0) {
         g_windowState.oneShotClientSizeSet = 0;

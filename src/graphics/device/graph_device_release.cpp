@@ -4,6 +4,7 @@
 #include "graphics/device/device_calls.h"
 #include "graphics/device/memory_texture_cache.h"
 #include "graphics/graph/graph_record.h"
+#include "graphics/model/model_buffers.h"
 #include "graphics/screen/screen_state.h"
 
 namespace vorna {
@@ -15,6 +16,7 @@ int ReleaseGraphDeviceObjects() {
         slot.texture = nullptr;
     }
     ReleaseDeviceBuffers();
+    ReleaseAllModelBuffers();
     const HANDLETABLE& table = g_screenState.graphTable;
     if (table.setUp == 0 || table.liveCount == 0) return 0;
     for (int index = table.lowestIndex; index <= table.highestIndex; ++index) {

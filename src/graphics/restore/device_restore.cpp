@@ -23,6 +23,8 @@
 #include "graphics/graph/graph_record.h"
 #include "graphics/light/light.h"
 #include "graphics/mask/mask.h"
+#include "graphics/model/model_buffers.h"
+#include "graphics/model/model_restore.h"
 #include "graphics/renderstate/render_state_cache.h"
 #include "graphics/restore/graph_restore_sources.h"
 #include "graphics/restore/software_fallback.h"
@@ -97,7 +99,7 @@ void RestoreOnDevice(int modeChange) {
     const DEVICERESTOREHOOKS& hooks = g_deviceRestoreHooks;
     if (hooks.afterRestore != nullptr) hooks.afterRestore(hooks.afterRestoreData);
     ResendCachedStates();
-    // Model buffers are set up again here (SetUpAllModelBuffers) once models exist.
+    SetUpAllModelBuffers(0);
     // The new device's light slots are empty: every enabled light goes out again, changed or not.
     RequestLightResend();
     if (modeChange != 1) {
@@ -143,7 +145,8 @@ int RunGraphRestore() {
     const GRAPHRESTOREHANDLER handler =
         g_drawState.restoreHandler != nullptr ? g_drawState.restoreHandler : RestoreGraphsFromSources;
     handler();
-    // Model textures (RestoreModelTextures) and fonts (RecreateAllFonts) are restored here once they exist.
+    RestoreModelTextures();
+    // Fonts (RecreateAllFonts) are restored here once they exist.
     SetBackgroundLoading(background);
     return 0;
 }

@@ -354,5 +354,9 @@ inline constexpr std::uint32_t D3DFVF_TEXCOUNT_MASK = 0xF00;
 inline constexpr int D3DFVF_TEXCOUNT_SHIFT = 8;
 inline constexpr std::uint32_t D3DFVF_TEX1 = 0x100;
 inline constexpr std::uint32_t D3DFVF_TEX2 = 0x200;
+// Four floats for texture coordinate set `set` (0..7).
+constexpr std::uint32_t D3DFVF_TEXCOORDSIZE4(int set) {
+    return 2u << (set * 2 + 16);
+}
 
 }  // namespace plat
