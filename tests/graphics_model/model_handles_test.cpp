@@ -2,15 +2,20 @@
 // lives as long as its instances, and the device walks leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
+
+#include "core/memory/tracked_memory.h"
 
 #include "graphics/model/model_buffers.h"
 #include "graphics/model/model_create.h"
 #include "graphics/model/model_entries.h"
+#include "graphics/model/model_instance_data.h"
 #include "graphics/model/model_mesh_groups.h"
 #include "graphics/model/model_restore.h"
 #include "graphics/model/model_sine_table.h"
 #include "graphics/model/model_tables.h"
+#include "graphics/system/graphics_system.h"
 #include "graphics_graph/graph_test_support.h"
 #include "vorna.h"
 
@@ -146,6 +151,100 @@ TEST_F(ModelHandlesTest, EndingTheTablesDeletesInstancesBeforeTheirBases) {
     EXPECT_EQ(ShutDownModelHandles(), 0);
     EXPECT_EQ(g_modelTables.bases.setUp, 0);
     ASSERT_EQ(StartUpModelHandles(), 0);
+}
+
+constexpr MODELINSTANCEDATASHAPE kSlotsAndFrames{3, 2, 4};
+
+// One call on an instance of kSlotsAndFrames: what it returns and how many tracked blocks it frees.
+struct PIECEFREECASE {
+    const char* name;
+    std::function<int(int model)> free;
+    int result;
+    int blocksFreed;
+};
+
+TEST_F(ModelHandlesTest, EachPieceOfAnInstanceIsFreedAloneAndBadNumbersAreRefused) {
+    const int lists = kSlotsAndFrames.listLength;
+    const PIECEFREECASE cases[] = {
+        {"a slot", [](int m) { return FreeModelInstanceSlot(m, 2); }, 0, 1},
+        {"the first slot", [](int m) { return FreeModelInstanceSlot(m, 0); }, 0, 1},
+        {"a slot before the first", [](int m) { return FreeModelInstanceSlot(m, -1); }, -1, 0},
+        {"a slot past the last", [](int m) { return FreeModelInstanceSlot(m, 3); }, -1, 0},
+        {"a frame's list", [](int m) { return FreeModelFrameList(m, 1); }, 0, lists},
+        {"the instance's own list", [](int m) { return FreeModelFrameList(m, kModelWholeInstance); }, 0,
+         lists},
+        {"a list of a frame past the last", [](int m) { return FreeModelFrameList(m, 2); }, -1, 0},
+        {"a list of a frame before the instance's", [](int m) { return FreeModelFrameList(m, -2); }, -1, 0},
+        {"a frame's second buffer", [](int m) { return FreeModelFrameBuffer(m, 0, 1); }, 0, 1},
+        {"the instance's first buffer", [](int m) { return FreeModelFrameBuffer(m, kModelWholeInstance, 0); },
+         0, 1},
+        {"a third buffer", [](int m) { return FreeModelFrameBuffer(m, 0, 2); }, -1, 0},
+        {"a buffer before the first", [](int m) { return FreeModelFrameBuffer(m, 1, -1); }, -1, 0},
+        {"a buffer of a frame past the last", [](int m) { return FreeModelFrameBuffer(m, 2, 0); }, -1, 0},
+    };
+    const int base = CreateModelBase(MODELBASESHAPE{nullptr, 0, 0, 0, 0});
+    ASSERT_GE(CreateModelInstance(base, nullptr), 0) << "keeps the base while the cases come and go";
+    for (const PIECEFREECASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int model = CreateModelInstance(base, nullptr, kSlotsAndFrames);
+        ASSERT_GE(model, 0);
+        const int live = g_trackedMemory.liveCount;
+        EXPECT_EQ(c.free(model), c.result);
+        EXPECT_EQ(g_trackedMemory.liveCount, live - c.blocksFreed);
+        EXPECT_EQ(c.free(model), c.result) << "a piece already free is no fault";
+        EXPECT_EQ(g_trackedMemory.liveCount, live - c.blocksFreed) << "nothing is freed twice";
+        EXPECT_EQ(FreeHandle(&g_modelTables.models, model), 0);
+        EXPECT_EQ(c.free(model), -1) << "the handle is stale";
+    }
+}
+
+TEST_F(ModelHandlesTest, AFreedSlotIsEmptiedAndNoLongerCounted) {
+    const int base = CreateModelBase(MODELBASESHAPE{nullptr, 0, 0, 0, 0});
+    const int model = CreateModelInstance(base, nullptr, kSlotsAndFrames);
+    ASSERT_GE(model, 0);
+    ASSERT_EQ(Model(model)->slotsUsed, 3);
+    EXPECT_EQ(FreeModelInstanceSlot(model, 1), 0);
+    EXPECT_EQ(Model(model)->slots[1], nullptr);
+    EXPECT_NE(Model(model)->slots[0], nullptr);
+    EXPECT_EQ(Model(model)->slotsUsed, 2);
+    EXPECT_EQ(FreeModelInstanceSlot(model, 1), 0);
+    EXPECT_EQ(Model(model)->slotsUsed, 2) << "a free slot is not counted off again";
+    EXPECT_EQ(FreeModelFrameList(model, 0), 0);
+    EXPECT_EQ(Model(model)->frames[0].list, nullptr);
+    EXPECT_NE(Model(model)->frames[1].list, nullptr);
+    EXPECT_EQ(FreeModelFrameBuffer(model, 1, 0), 0);
+    EXPECT_EQ(Model(model)->frames[1].buffers[0], nullptr);
+    EXPECT_NE(Model(model)->frames[1].buffers[1], nullptr);
+}
+
+TEST_F(ModelHandlesTest, DeletingAnInstanceWithSlotsAndFramesLeavesNoBlockBehind) {
+    const int live = g_trackedMemory.liveCount;
+    const int group = ModelMeshGroup(0, 0, 1);
+    const MODELMESH meshes[] = {MODELMESH{group, 40, 60, nullptr, 0, 0}};
+    const int base = CreateModelBase(MODELBASESHAPE{meshes, 1, 0, 0, 0});
+    const std::uint8_t changes[] = {1};
+    const int model = CreateModelInstance(base, changes, kSlotsAndFrames);
+    ASSERT_GE(model, 0);
+    EXPECT_GT(g_trackedMemory.liveCount, live);
+    EXPECT_EQ(FreeModelInstanceSlot(model, 0), 0) << "a slot freed before is skipped";
+    EXPECT_EQ(FreeHandle(&g_modelTables.models, model), 0);
+    EXPECT_EQ(Base(base), nullptr);
+    EXPECT_EQ(g_trackedMemory.liveCount, live);
+}
+
+TEST_F(ModelHandlesTest, EndingTheGraphicsSystemDeletesModelsAndBasesBeforeTheDevice) {
+    const int group = ModelMeshGroup(0, 0, 1);
+    const MODELMESH meshes[] = {MODELMESH{group, 40, 60, nullptr, 0, 0}};
+    const int base = CreateModelBase(MODELBASESHAPE{meshes, 1, 1, 0, 0});
+    const std::uint8_t changes[] = {1};
+    ASSERT_GE(CreateModelInstance(base, changes, kSlotsAndFrames), 0);
+    Base(base)->textures[0].graph = MakeGraph(8, 8);
+    ASSERT_GE(CreateModelBase(MODELBASESHAPE{meshes, 1, 0, 0, 0}), 0);
+    EXPECT_EQ(ShutDownGraphicsSystem(), 0);
+    EXPECT_EQ(g_modelTables.models.liveCount, 0);
+    EXPECT_EQ(g_modelTables.bases.liveCount, 0);
+    EXPECT_EQ(plat::CountLiveDirect3DObjects(), 0) << "every model buffer was released with its device";
+    EXPECT_NE(g_modelTables.bases.setUp, 0) << "the tables are the end sequence's to end";
 }
 
 int ChainLength(const MODELBUFFERRECORD* head) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/memory/tracked_memory.h"
 #include "graphics/model/model_buffers.h"
 #include "graphics/model/model_mesh_groups.h"
 
@@ -40,6 +41,47 @@ bool IsValidShape(const MODELBASESHAPE& shape) {
     });
 }
 
+// The engine's data in those blocks comes from the loader; the tests only see them come and go.
+constexpr std::size_t kInstanceDataBlockBytes = 16;
+
+void* MakeTrackedBlock(std::size_t bytes) {
+    return AllocTrackedMemoryZeroed(bytes, __FILE__, __LINE__);
+}
+
+bool IsValidDataShape(const MODELINSTANCEDATASHAPE& data) {
+    return data.slotCount >= 0 && data.frameCount >= 0 && data.listLength >= 0;
+}
+
+void FillFrame(MODELFRAMEDATA& frame, int listLength) {
+    for (void*& buffer : frame.buffers) buffer = MakeTrackedBlock(kInstanceDataBlockBytes);
+    for (int i = 0; i < listLength; ++i) {
+        auto* node = static_cast<MODELLISTNODE*>(MakeTrackedBlock(sizeof(MODELLISTNODE)));
+        if (node == nullptr) return;
+        node->next = frame.list;
+        frame.list = node;
+    }
+}
+
+void GiveInstanceData(MODELENTRY* model, const MODELINSTANCEDATASHAPE& data) {
+    for (void*& block : model->workBlocks) block = MakeTrackedBlock(kInstanceDataBlockBytes);
+    if (data.slotCount > 0) {
+        model->slots =
+            static_cast<void**>(MakeTrackedBlock(sizeof(void*) * static_cast<std::size_t>(data.slotCount)));
+        if (model->slots != nullptr) model->slotCount = data.slotCount;
+    }
+    for (int slot = 0; slot < model->slotCount; ++slot) {
+        model->slots[slot] = MakeTrackedBlock(kInstanceDataBlockBytes);
+        if (model->slots[slot] != nullptr) ++model->slotsUsed;
+    }
+    FillFrame(model->whole, data.listLength);
+    if (data.frameCount > 0) {
+        model->frames = static_cast<MODELFRAMEDATA*>(
+            MakeTrackedBlock(sizeof(MODELFRAMEDATA) * static_cast<std::size_t>(data.frameCount)));
+        if (model->frames != nullptr) model->frameCount = data.frameCount;
+    }
+    for (int frame = 0; frame < model->frameCount; ++frame) FillFrame(model->frames[frame], data.listLength);
+}
+
 void LinkToBase(MODELENTRY* model, MODELBASEENTRY* base) {
     model->base = base;
     model->previousOfBase = base->lastInstance;
@@ -68,9 +110,9 @@ int CreateModelBase(const MODELBASESHAPE& shape) {
     return handle;
 }
 
-int CreateModelInstance(int base, const std::uint8_t* meshChanged) {
+int CreateModelInstance(int base, const std::uint8_t* meshChanged, const MODELINSTANCEDATASHAPE& data) {
     auto* baseEntry = reinterpret_cast<MODELBASEENTRY*>(CheckHandle(&g_modelTables.bases, base));
-    if (baseEntry == nullptr) return -1;
+    if (baseEntry == nullptr || !IsValidDataShape(data)) return -1;
     const int handle = AllocateHandle(&g_modelTables.models, -1);
     if (handle < 0) return -1;
     auto* model = reinterpret_cast<MODELENTRY*>(CheckHandle(&g_modelTables.models, handle));
@@ -80,6 +122,7 @@ int CreateModelInstance(int base, const std::uint8_t* meshChanged) {
     model->meshVertexBuffers = MakeZeroed<plat::Direct3DBuffer9*>(baseEntry->meshCount);
     model->rigidBodies = MakeZeroed<RIGIDBODYRECORD>(baseEntry->rigidBodyCount);
     model->joints = MakeZeroed<PHYSICSJOINTRECORD>(baseEntry->jointCount);
+    GiveInstanceData(model, data);
     LinkToBase(model, baseEntry);
     if (baseEntry->buffersMade != 0) SetUpModelInstanceBuffers(handle, 0);
     return handle;

@@ -1,6 +1,8 @@
+#include "core/memory/tracked_memory.h"
 #include "graphics/graph/graph_record.h"
 #include "graphics/model/model_buffers.h"
 #include "graphics/model/model_entries.h"
+#include "graphics/model/model_instance_data.h"
 
 namespace vorna {
 
@@ -20,6 +22,38 @@ void ReleaseTextures(MODELTEXTURE*& textures, std::int32_t& count, bool ownedOnl
     delete[] textures;
     textures = nullptr;
     count = 0;
+}
+
+void FreeSlotsAndInstanceBuffers(MODELENTRY* model) {
+    for (int slot = 0; slot < model->slotCount; ++slot) FreeModelSlotOf(model, slot);
+    ReleaseInstanceBuffers(model);
+    delete[] model->meshVertexBuffers;
+    delete[] model->meshChanged;
+    model->meshVertexBuffers = nullptr;
+    model->meshChanged = nullptr;
+    model->meshBufferCount = 0;
+    FreeTrackedMemory(model->slots);
+    model->slots = nullptr;
+    model->slotCount = 0;
+}
+
+void FreeWorkBlocks(MODELENTRY* model) {
+    for (void*& block : model->workBlocks) {
+        FreeTrackedMemory(block);
+        block = nullptr;
+    }
+}
+
+// The buffers before the lists: the whole instance's first, then each frame's.
+void FreeFrameData(MODELENTRY* model) {
+    for (int frame = kModelWholeInstance; frame < model->frameCount; ++frame)
+        for (int buffer = 0; buffer < kModelFrameBufferCount; ++buffer)
+            FreeModelFrameBufferOf(model, frame, buffer);
+    for (int frame = kModelWholeInstance; frame < model->frameCount; ++frame)
+        FreeModelFrameListOf(model, frame);
+    FreeTrackedMemory(model->frames);
+    model->frames = nullptr;
+    model->frameCount = 0;
 }
 
 void UnlinkFromBase(MODELENTRY* model) {
@@ -42,12 +76,9 @@ int FreeModelEntry(HANDLEHEAD* entry) {
     auto* model = reinterpret_cast<MODELENTRY*>(entry);
     MODELBASEENTRY* base = model->base;
     if (base == nullptr) return 0;
-    ReleaseInstanceBuffers(model);
-    delete[] model->meshVertexBuffers;
-    delete[] model->meshChanged;
-    model->meshVertexBuffers = nullptr;
-    model->meshChanged = nullptr;
-    model->meshBufferCount = 0;
+    FreeSlotsAndInstanceBuffers(model);
+    FreeWorkBlocks(model);
+    FreeFrameData(model);
     if (base->rigidBodyCount > 0) ReleaseModelPhysics(model);
     delete[] model->rigidBodies;
     delete[] model->joints;

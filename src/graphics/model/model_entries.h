@@ -47,6 +47,21 @@ struct MODELTEXTURE {
 
 struct MODELENTRY;
 
+// A link of a frame's list; the block it heads is tracked memory owned by the list.
+struct MODELLISTNODE {
+    MODELLISTNODE* next;
+};
+
+inline constexpr int kModelFrameBufferCount = 2;
+
+// What an instance keeps for one frame, or for itself as a whole; every block is tracked memory.
+struct MODELFRAMEDATA {
+    MODELLISTNODE* list;
+    void* buffers[kModelFrameBufferCount];
+};
+
+inline constexpr int kModelWorkBlockCount = 2;
+
 struct MODELBASEENTRY {
     HANDLEHEAD head;
     std::int32_t instanceCount;  // the base goes only with its last instance
@@ -71,6 +86,13 @@ struct MODELENTRY {
     std::uint8_t* meshChanged;                  // the instance changes the mesh's vertices
     plat::Direct3DBuffer9** meshVertexBuffers;  // only for meshes whose vertices the instance changes
     std::int32_t refillVertices;                // the instance's buffers were made anew and hold nothing
+    std::int32_t slotCount;
+    std::int32_t slotsUsed;
+    void** slots;  // a tracked table of slotCount tracked data blocks, null where a slot is free
+    std::int32_t frameCount;
+    MODELFRAMEDATA* frames;  // a tracked table of frameCount
+    MODELFRAMEDATA whole;
+    void* workBlocks[kModelWorkBlockCount];
     std::int32_t textureCount;
     MODELTEXTURE* textures;
     RIGIDBODYRECORD* rigidBodies;  // base->rigidBodyCount records

@@ -19,6 +19,7 @@
 #include "graphics/light/light.h"
 #include "graphics/mask/mask.h"
 #include "graphics/math/projection.h"
+#include "graphics/model/model_tables.h"
 #include "graphics/present/present.h"
 #include "graphics/renderstate/render_state_cache.h"
 #include "graphics/restore/activation_hooks.h"
@@ -172,6 +173,9 @@ int ShutDownGraphicsSystem() {
     SCREENSTATE& screen = g_screenState;
     if (screen.initialised == 0) return 0;
     RemoveGraphicsActivationHooks();
+    // Models hold device buffers and graphs, so they go first; their tables stay for the end sequence.
+    DeleteAllModels();
+    DeleteAllModelBases();
     ShutDownMaskHandles();
     // What the batch holds refers to textures that are about to go.
     g_vertexBatch.count = 0;
