@@ -83,6 +83,18 @@ int ReadFileLine(char* buffer, int size, int handle);
 // The next byte; 0xFF at the end of the file, 0 for an invalid handle.
 int ReadFileByte(int handle);
 
+// ---- Fonts and text ----
+// The default font's size (-1: 16); the font is built again only when a setting changed. Returns 0.
+int SetDefaultFontSize(int size);
+// The default font's face (null: the system's default face) and character code (-1: the engine's).
+int SetDefaultFontFace(const char* face, int charCodeType);
+// Draws text with the default font, its top-left at (x, y); edgeColor is used by edged fonts. 0 / -1.
+int DrawTextAt(int x, int y, const char* text, unsigned int color, unsigned int edgeColor);
+// Formats like printf (below 2048 bytes) and draws the text as DrawTextAt with no edge. 0 / -1.
+int DrawFormattedTextAt(int x, int y, unsigned int color, const char* format, ...);
+// Formats like printf (below 1024 bytes) and appends the text to the on-screen log that every later flip
+// draws over the frame; a line feed starts a new line. Returns 0.
+int PrintScreenLog(const char* format, ...);
 // ---- Sound: sound handles ----
 // Loads a WAV, Ogg Vorbis or MP3 file into a new sound handle with bufferCount (1..10; more count as 10)
 // buffers, so that as many copies can sound at once; the handle or -1. unionHandle (-1 for none) names a
