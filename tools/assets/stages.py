@@ -1,0 +1,167 @@
+"""The three stages: their maps and enemy lists.
+
+The game picks an enemy's movement pattern by the stage and the enemy's line in the file, so each list
+below is in that order and the comment on each line names the pattern it gets. Stage 1 holds three
+jewels: with all three and a quick run the score lands in the top grade's band; stages 2 and 3 are
+graded on time only and hold more.
+"""
+from stage_layout import (BRICK, GROUND_ROW, HIDDEN_EDGE, HIDDEN_LEDGE, HIDDEN_STEP, HIDDEN_WALL,
+                          MAP_ROWS, STONE, StageLayout)
+
+# Enemy types by the look of their sheets (see enemy_sprites.py).
+BRUTE, SLIME, BEETLE, BAT, MUSHROOM, GHOST, FROG, BIRD, HEDGEHOG, SNAIL, WISP = range(11)
+
+
+def edges(stage):
+    """Invisible walls at both map ends: nothing walks off the left, nothing overshoots the right."""
+    stage.fill(0, 0, 0, GROUND_ROW - 1, HIDDEN_WALL)
+    stage.fill(stage.columns - 1, stage.columns - 1, 0, GROUND_ROW - 1, HIDDEN_EDGE)
+
+
+def brick_stairs(stage, first_column, height, floor_row=GROUND_ROW):
+    """Bricks rising one cell per column to the given height, then falling again."""
+    for step in range(height):
+        top = floor_row - 1 - step
+        stage.fill(first_column + step, first_column + step, top, floor_row - 1, BRICK)
+        mirror = first_column + 2 * height - 1 - step
+        stage.fill(mirror, mirror, top, floor_row - 1, BRICK)
+
+
+def secret_ledge(stage, column, ledge_row, jewel_count):
+    """Two unseen stepping cells up to an unseen ledge with jewels on it: found by bumping into it."""
+    stage.fill(column, column + 1, ledge_row + 4, ledge_row + 4, HIDDEN_STEP)
+    stage.fill(column + 3, column + 4 + jewel_count, ledge_row, ledge_row, HIDDEN_LEDGE)
+    for offset in range(jewel_count):
+        stage.jewel(column + 4 + offset, ledge_row - 1)
+
+
+def stage1():
+    stage = StageLayout(170)
+    stage.ground(0, 29)
+    stage.row_of(12, 15, 15, STONE)
+    stage.jewel(13, 13)
+    stage.row_of(20, 24, 14, BRICK)
+    stage.ground(33, 60)
+    stage.ground(42, 50, GROUND_ROW - 2)
+    stage.ground(65, 100)
+    brick_stairs(stage, 75, 3)
+    stage.row_of(104, 105, 16, STONE)
+    stage.row_of(108, 110, 14, STONE)
+    stage.jewel(109, 12)
+    stage.ground(113, 169)
+    secret_ledge(stage, 128, 11, 1)
+    stage.row_of(140, 143, 15, BRICK)
+    brick_stairs(stage, 146, 4)
+    stage.goal_gate(160)
+    edges(stage)
+    stage.standing_enemy(FROG, 38)  # hop
+    stage.standing_enemy(SLIME, 55)  # crawl
+    stage.flying_enemy(BIRD, 70, 12)  # sway
+    stage.flying_enemy(BAT, 92, 9)  # hover
+    stage.standing_enemy(BEETLE, 97)  # crawl
+    stage.flying_enemy(BIRD, 118, 12)  # sway
+    stage.standing_enemy(SNAIL, 125)  # crawl
+    stage.standing_enemy(FROG, 137)  # hop
+    stage.standing_enemy(BRUTE, 155)  # hop
+    stage.standing_enemy(FROG, 89)  # hop
+    stage.standing_enemy(SLIME, 141, 15)  # hop, on the brick shelf
+    return stage
+
+
+def stage2():
+    stage = StageLayout(190)
+    stage.ground(0, 24)
+    stage.row_of(10, 13, 15, BRICK)
+    stage.jewel(11, 13)
+    stage.jewel(12, 13)
+    stage.ground(28, 45)
+    stage.ground(36, 40, GROUND_ROW - 3)
+    stage.row_of(49, 51, 16, STONE)
+    stage.ground(55, 70)
+    stage.row_of(58, 66, 13, BRICK)
+    stage.jewel(62, 11)
+    stage.ground(74, 77, GROUND_ROW - 1)
+    stage.ground(81, 84, GROUND_ROW - 2)
+    stage.ground(88, 110)
+    brick_stairs(stage, 95, 4)
+    stage.row_of(114, 115, 17, STONE)
+    stage.row_of(119, 120, 15, STONE)
+    stage.jewel(119, 13)
+    stage.row_of(124, 125, 17, STONE)
+    stage.ground(129, 189)
+    secret_ledge(stage, 140, 10, 2)
+    stage.row_of(152, 160, 15, BRICK)
+    stage.jewel(154, 14)
+    stage.jewel(158, 14)
+    stage.ground(165, 170, GROUND_ROW - 2)
+    stage.goal_gate(180)
+    edges(stage)
+    stage.standing_enemy(BEETLE, 42)  # crawl
+    stage.standing_enemy(FROG, 68)  # hop
+    stage.standing_enemy(FROG, 107)  # hop
+    stage.standing_enemy(SLIME, 138)  # hop
+    stage.standing_enemy(MUSHROOM, 20)  # crawl
+    stage.standing_enemy(HEDGEHOG, 64)  # crawl
+    stage.standing_enemy(SNAIL, 93)  # crawl
+    stage.standing_enemy(BEETLE, 104)  # crawl
+    stage.standing_enemy(MUSHROOM, 134)  # crawl
+    stage.standing_enemy(HEDGEHOG, 148)  # crawl
+    stage.standing_enemy(SNAIL, 158, 15)  # crawl, on the brick shelf
+    stage.standing_enemy(BEETLE, 168, GROUND_ROW - 2)  # crawl
+    stage.standing_enemy(MUSHROOM, 175)  # crawl
+    stage.standing_enemy(HEDGEHOG, 60, 13)  # crawl, on the brick roof
+    stage.standing_enemy(BRUTE, 186)  # hop
+    stage.standing_enemy(SLIME, 108)  # crawl
+    return stage
+
+
+def stage3():
+    stage = StageLayout(200)
+    stage.ground(0, 22)
+    stage.row_of(8, 12, 14, STONE)
+    stage.jewel(10, 12)
+    stage.ground(26, 34, GROUND_ROW - 1)
+    stage.ground(38, 40, GROUND_ROW - 3)
+    stage.ground(44, 72)
+    stage.row_of(48, 52, 14, BRICK)
+    stage.row_of(56, 60, 11, BRICK)
+    stage.jewel(58, 9)
+    brick_stairs(stage, 64, 3)
+    stage.row_of(76, 77, 17, STONE)
+    stage.row_of(81, 82, 15, STONE)
+    stage.row_of(86, 87, 13, STONE)
+    stage.jewel(86, 11)
+    stage.row_of(91, 92, 15, STONE)
+    stage.row_of(96, 97, 17, STONE)
+    stage.ground(101, 130)
+    stage.fill(110, 112, GROUND_ROW - 4, GROUND_ROW - 1, BRICK)
+    stage.fill(118, 120, GROUND_ROW - 5, GROUND_ROW - 1, BRICK)
+    stage.jewel(119, GROUND_ROW - 7)
+    stage.ground(134, 137, GROUND_ROW - 2)
+    stage.ground(141, 199)
+    secret_ledge(stage, 146, 10, 3)
+    stage.row_of(160, 166, 14, BRICK)
+    stage.jewel(162, 13)
+    stage.jewel(164, 13)
+    brick_stairs(stage, 172, 3)
+    stage.goal_gate(190)
+    edges(stage)
+    stage.standing_enemy(MUSHROOM, 30, GROUND_ROW - 1)  # crawl
+    stage.flying_enemy(BAT, 50, 9)  # hover
+    stage.flying_enemy(GHOST, 70, 8)  # hover
+    stage.flying_enemy(WISP, 88, 6)  # hover
+    stage.standing_enemy(FROG, 128)  # hop
+    stage.flying_enemy(GHOST, 115, 7)  # hover
+    stage.flying_enemy(BAT, 150, 6)  # hover
+    stage.flying_enemy(WISP, 170, 8)  # hover
+    stage.standing_enemy(BRUTE, 185)  # crawl
+    stage.standing_enemy(FROG, 181)  # hop
+    return stage
+
+
+STAGES = (stage1, stage2, stage3)
+
+
+def preview(stage):
+    """The map as text, one character per cell: for a look at the layout while editing it."""
+    return "\n".join("".join(".#=B+5678*"[code] for code in row) for row in stage.cells[:MAP_ROWS])
