@@ -83,12 +83,12 @@ class Pictures(unittest.TestCase):
                                         f"cell at ({left}, {top}) is empty")
 
     def test_backgrounds_are_wider_than_the_screen_and_no_wider_than_the_maps(self):
-        narrowest_map = min(read_map(resource("mapdata", f"map{n}.txt"))[0] for n in STAGES) * CELL
-        for name in ("bg_stage1.png", "bg_stage2.png"):
+        for name, stages in (("bg_stage1.png", (1, 3)), ("bg_stage2.png", (2,))):
             with self.subTest(picture=name):
                 width = read_png(resource("image", name)).width
                 self.assertGreater(width, SCREEN_W)
-                self.assertLessEqual(width, narrowest_map)
+                for number in stages:
+                    self.assertLessEqual(width, read_map(resource("mapdata", f"map{number}.txt"))[0] * CELL)
 
     def test_brick_is_a_24_bit_bmp_keyed_on_black(self):
         bits, picture = read_bmp(resource("image", "block1.bmp"))
@@ -100,16 +100,12 @@ class Pictures(unittest.TestCase):
 
 
 class Maps(unittest.TestCase):
-    def stages(self):
-        for number in STAGES:
-            yield number, read_map(resource("mapdata", f"map{number}.txt"))
-
     def test_shape_line_ends_and_cell_codes(self):
-        for number, (width, height, rows, goal, data) in self.stages():
+        for number in STAGES:
             with self.subTest(stage=number):
+                width, height, rows, goal = read_map(resource("mapdata", f"map{number}.txt"))
                 self.assertEqual(height, MAP_ROWS)
                 self.assertGreater(width, SCREEN_W // CELL, "the map must be wider than the screen to scroll")
-                self.assertEqual(data.count(b"\n"), data.count(b"\r\n"), "a line ends without CR LF")
                 self.assertEqual([len(row) for row in rows], [width] * height)
                 used = {code for row in rows for code in row}
                 self.assertEqual(used, CELL_CODES)
@@ -117,9 +113,9 @@ class Maps(unittest.TestCase):
                 self.assertTrue(0 <= left < right <= width * CELL and 0 <= top < bottom <= height * CELL)
 
     def test_the_start_is_free_and_the_goal_reachable(self):
-        for number, (width, height, rows, goal, _) in self.stages():
+        for number in STAGES:
             with self.subTest(stage=number):
-                stage = StageMap(width, height, rows, goal)
+                stage = StageMap(*read_map(resource("mapdata", f"map{number}.txt")))
                 box = [(int(x // CELL), int(y // CELL)) for x in (START_X, START_X + 19)
                        for y in (START_Y, START_Y + 39)]
                 self.assertTrue(all(stage.passable(c, r) for c, r in box), "the player starts inside a wall")
@@ -130,10 +126,8 @@ class Enemies(unittest.TestCase):
     def test_lists_fit_the_pattern_tables_and_their_stages(self):
         for number in STAGES:
             with self.subTest(stage=number):
-                count, records, data = read_enemies(resource("enemydata", f"enemy{number}.txt"))
-                width, height, rows, goal, _ = read_map(resource("mapdata", f"map{number}.txt"))
-                stage = StageMap(width, height, rows, goal)
-                self.assertEqual(data.count(b"\n"), data.count(b"\r\n"), "a line ends without CR LF")
+                count, records = read_enemies(resource("enemydata", f"enemy{number}.txt"))
+                stage = StageMap(*read_map(resource("mapdata", f"map{number}.txt")))
                 self.assertTrue(0 < count <= PATTERN_TABLE_ROWS[number])
                 self.assertEqual(len(records), count)
                 self.assertTrue(all(len(record) == 5 for record in records))
@@ -141,7 +135,8 @@ class Enemies(unittest.TestCase):
                 for slot, kind, x, y, _ in records:
                     self.assertIn(kind, ENEMY_TYPES)
                     w, h = enemy_box(kind)
-                    self.assertTrue(0 <= x and x + w <= width * CELL and 0 <= y and y + h <= height * CELL)
+                    self.assertTrue(0 <= x and x + w <= stage.width * CELL, f"enemy in slot {slot} off the map")
+                    self.assertTrue(0 <= y and y + h <= stage.height * CELL, f"enemy in slot {slot} off the map")
                     inside = [(c, r) for c in range(x // CELL, (x + w - 1) // CELL + 1)
                               for r in range(y // CELL, (y + h - 1) // CELL + 1) if stage.solid(c, r)]
                     self.assertEqual(inside, [], f"enemy in slot {slot} starts inside a wall")

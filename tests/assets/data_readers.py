@@ -125,27 +125,29 @@ def mp3_seconds(path):
     return len(frames) * MP3_SAMPLES_PER_FRAME / frames[0][2], data[frames[0][0]:frames[0][0] + frames[0][1]]
 
 
-def text_lines(data):
-    """Splits at CR LF only; a bare LF or CR stays inside its line, where a check can find it."""
+def text_lines(data, path):
+    """The lines of a text the game reads: it ends each at CR LF and nowhere else."""
+    if data.count(b"\n") != data.count(b"\r\n") or data.count(b"\r") != data.count(b"\r\n"):
+        raise ValueError(f"{path}: a line ends without CR LF")
     return data.split(b"\r\n")
 
 
 def read_map(path):
-    """(width, height, rows of cell codes, goal rectangle, raw bytes) as the game takes them."""
+    """(width, height, rows of cell codes, goal rectangle) as the game takes them."""
     with open(path, "rb") as source:
         data = source.read()
-    lines = text_lines(data)
+    lines = text_lines(data, path)
     width, height = (int(field) for field in lines[0].split())
     goal = tuple(int(field) for field in lines[1].split())
     rows = [[byte - ord("0") for byte in line] for line in lines[2:2 + height]]
-    return width, height, rows, goal, data
+    return width, height, rows, goal
 
 
 def read_enemies(path):
-    """(count, list of (slot, type, x, y, extra), raw bytes)."""
+    """(count, list of (slot, type, x, y, extra))."""
     with open(path, "rb") as source:
         data = source.read()
-    lines = text_lines(data)
+    lines = text_lines(data, path)
     count = int(lines[0])
     records = [tuple(int(field) for field in line.split()) for line in lines[1:1 + count]]
-    return count, records, data
+    return count, records
