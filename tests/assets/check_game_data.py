@@ -60,8 +60,8 @@ def enemy_box(kind):
 class FilesPresent(unittest.TestCase):
     def test_every_file_the_game_loads_is_there_by_its_exact_name(self):
         expected = ([("image", name) for name in PICTURES] + [("image", "block1.bmp")] +
-                    [("music", name) for name in SOUNDS] +
-                    [("mapdata", f"map{n}.txt") for n in STAGES] + [("enemydata", f"enemy{n}.txt") for n in STAGES])
+                    [("music", name) for name in SOUNDS] + [("mapdata", f"map{n}.txt") for n in STAGES] +
+                    [("enemydata", f"enemy{n}.txt") for n in STAGES])
         for folder, name in expected:
             with self.subTest(file=f"{folder}/{name}"):
                 self.assertTrue(listed(folder, name))
@@ -135,8 +135,9 @@ class Enemies(unittest.TestCase):
                 for slot, kind, x, y, _ in records:
                     self.assertIn(kind, ENEMY_TYPES)
                     w, h = enemy_box(kind)
-                    self.assertTrue(0 <= x and x + w <= stage.width * CELL, f"enemy in slot {slot} off the map")
-                    self.assertTrue(0 <= y and y + h <= stage.height * CELL, f"enemy in slot {slot} off the map")
+                    on_map = (0 <= x and x + w <= stage.width * CELL and
+                              0 <= y and y + h <= stage.height * CELL)
+                    self.assertTrue(on_map, f"enemy in slot {slot} starts off the map")
                     inside = [(c, r) for c in range(x // CELL, (x + w - 1) // CELL + 1)
                               for r in range(y // CELL, (y + h - 1) // CELL + 1) if stage.solid(c, r)]
                     self.assertEqual(inside, [], f"enemy in slot {slot} starts inside a wall")

@@ -22,7 +22,8 @@ class Picture:
         """True when some pixel of the region is drawn: any pixel without alpha, or alpha above 0."""
         if self.channels < 4:
             return True
-        return any(self.rows[y][x * 4 + 3] for y in range(top, top + height) for x in range(left, left + width))
+        return any(self.rows[y][x * 4 + 3]
+                   for y in range(top, top + height) for x in range(left, left + width))
 
 
 def png_chunks(data):
@@ -50,7 +51,8 @@ def unfilter(raw, width, height, channels):
         for i in range(stride):
             left = line[i - channels] if i >= channels else 0
             up_left = previous[i - channels] if i >= channels else 0
-            predictor = (0, left, previous[i], (left + previous[i]) // 2, paeth(left, previous[i], up_left))[kind]
+            up = previous[i]
+            predictor = (0, left, up, (left + up) // 2, paeth(left, up, up_left))[kind]
             line[i] = (line[i] + predictor) & 0xFF
         rows.append(line)
         previous = line
@@ -68,7 +70,8 @@ def read_png(path):
             compressed += body
     width, height, depth, colour_type, _, _, interlace = header
     if depth != 8 or colour_type not in PNG_CHANNELS or interlace:
-        raise ValueError(f"{path}: depth {depth}, colour type {colour_type}, interlace {interlace} not read here")
+        raise ValueError(f"{path}: depth {depth}, colour type {colour_type}, interlace {interlace}: "
+                         "not a form read here")
     channels = PNG_CHANNELS[colour_type]
     return Picture(width, height, channels, unfilter(zlib.decompress(compressed), width, height, channels))
 
@@ -88,7 +91,8 @@ def read_bmp(path):
     for y in range(abs(height)):
         stored = y if height < 0 else abs(height) - 1 - y
         line = data[offset + stored * stride:offset + stored * stride + width * 3]
-        rows.append(bytes(value for i in range(0, len(line), 3) for value in (line[i + 2], line[i + 1], line[i])))
+        rgb = (value for i in range(0, len(line), 3) for value in (line[i + 2], line[i + 1], line[i]))
+        rows.append(bytes(rgb))
     return bits, Picture(width, abs(height), 3, rows)
 
 

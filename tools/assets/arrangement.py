@@ -86,7 +86,8 @@ def accent(beat):
 
 def strikes(pattern, share):
     """The strikes of a one-bar pattern that fall inside a chord's share of the bar, cut to fit it."""
-    return [(beat, min(length, share - beat)) + tuple(rest) for beat, length, *rest in pattern if beat < share]
+    return [(beat, min(length, share - beat)) + tuple(rest)
+            for beat, length, *rest in pattern if beat < share]
 
 
 class Arrangement:
@@ -129,8 +130,9 @@ class Arrangement:
         for offset in self.each_pass():
             for start, share, root, shape in chord_spans(self.score["bars"]):
                 for beat, length in strikes(CHORD_STYLES[style], share):
+                    loudness = int(velocity * accent(beat))
                     for pitch in voiced(root, shape, floor):
-                        track.note(channel, pitch, offset + start + beat, length, int(velocity * accent(beat)))
+                        track.note(channel, pitch, offset + start + beat, length, loudness)
 
     def broken(self, channel, program, volume, style, velocity, floor=60):
         track = self.part(channel, program, volume)

@@ -96,8 +96,8 @@ def write_tune(number, score, arrange, out_dir, work_dir):
     samples = read_samples(rendered)
     if len(samples) < (2 * frames + JOIN_FRAMES) * CHANNELS:
         sys.exit(f"stage {number}: the render is shorter than its passes")
-    print(f"  bgm_stage{number}: {frames / RATE:.2f} s loop, passes differ by {seam_error(samples, frames):.4f}"
-          " of the peak before the join")
+    drift = seam_error(samples, frames)
+    print(f"  bgm_stage{number}: {frames / RATE:.2f} s loop, passes differ by {drift:.4f} of the peak")
     loop = normalised(joined_loop(samples, frames))
     cut = os.path.join(work_dir, f"loop{number}.wav")
     write_wav(cut, loop)
