@@ -22,7 +22,6 @@ CHORD_STYLES = {
     # (beat, length) of each strike of the whole chord
     "skip": ((0, 0.45), (1, 0.45), (2, 0.45), (2.5, 0.45), (3.5, 0.45)),
     "hold": ((0, 4.0),),
-    "pulse": tuple((step * 0.5, 0.4) for step in range(8)),
 }
 BROKEN_STYLES = {
     # (beat, length, index into the chord's notes from the bottom, octaves up)

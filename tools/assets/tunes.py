@@ -71,13 +71,13 @@ def night_woods(passes):
 
 
 def last_castle(passes):
-    """Stage 3: a driving finale in D minor, saw lead over strings and pulsing brass."""
+    """Stage 3: a driving finale in D minor, saw lead over strings and brass stabs."""
     tune = Arrangement(LAST_CASTLE, passes)
     tune.melody(0, 81, 80, 96)
     tune.chords(1, 48, 80, "hold", 70)
-    tune.chords(2, 61, 60, "pulse", 66, floor=58)
+    tune.chords(2, 61, 50, "skip", 60, floor=58)
     tune.bass(3, 38, 100, "drive", 96)
-    tune.drums(95, {"k": "x...x...x...x.x.", "s": "....x.......x..x", "h": "x.xxx.xxx.xxx.xx"}, 88)
+    tune.drums(90, {"k": "x...x...x...x.x.", "s": "....x.......x..x", "h": "x.x.x.x.x.x.x.x."}, 84)
     return tune
 
 
