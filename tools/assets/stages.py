@@ -1,7 +1,10 @@
 """The three stages: their maps and enemy lists.
 
 The game picks an enemy's movement pattern by the stage and the enemy's line in the file, so each list
-below is in that order and the comment on each line names the pattern it gets. Stage 1 holds three
+below is in that order and the comment on each line names the pattern it gets. Walkers only turn at
+walls, so single bricks at the edges of their floors keep them patrolling instead of dropping into the
+next pit. Fliers bob about 110 pixels up and down from where they start; a bob that touches a cell
+leaves them drifting off for good, so they start where that whole range is free. Stage 1 holds three
 jewels: with all three and a quick run the score lands in the top grade's band; stages 2 and 3 are
 graded on time only and hold more.
 """
@@ -25,6 +28,12 @@ def brick_stairs(stage, first_column, height, floor_row=GROUND_ROW):
         stage.fill(first_column + step, first_column + step, top, floor_row - 1, BRICK)
         mirror = first_column + 2 * height - 1 - step
         stage.fill(mirror, mirror, top, floor_row - 1, BRICK)
+
+
+def bumpers(stage, columns, floor_row=GROUND_ROW):
+    """Single bricks standing on the floor: the walls a walker turns back at."""
+    for column in columns:
+        stage.fill(column, column, floor_row - 1, floor_row - 1, BRICK)
 
 
 def secret_ledge(stage, column, ledge_row, jewel_count):
@@ -53,6 +62,7 @@ def stage1():
     stage.row_of(140, 143, 15, BRICK)
     brick_stairs(stage, 146, 4)
     stage.goal_gate(160)
+    bumpers(stage, (60, 100, 113))
     edges(stage)
     stage.standing_enemy(FROG, 38)  # hop
     stage.standing_enemy(SLIME, 55)  # crawl
@@ -95,6 +105,7 @@ def stage2():
     stage.jewel(158, 14)
     stage.ground(165, 170, GROUND_ROW - 2)
     stage.goal_gate(180)
+    bumpers(stage, (24, 45, 55, 70, 88, 110, 129))
     edges(stage)
     stage.standing_enemy(BEETLE, 42)  # crawl
     stage.standing_enemy(FROG, 68)  # hop
@@ -145,14 +156,15 @@ def stage3():
     stage.jewel(164, 13)
     brick_stairs(stage, 172, 3)
     stage.goal_gate(190)
+    bumpers(stage, (26, 34), GROUND_ROW - 1)
     edges(stage)
     stage.standing_enemy(MUSHROOM, 30, GROUND_ROW - 1)  # crawl
-    stage.flying_enemy(BAT, 50, 9)  # hover
+    stage.flying_enemy(BAT, 42, 9)  # hover, over the pit
     stage.flying_enemy(GHOST, 70, 8)  # hover
     stage.flying_enemy(WISP, 88, 6)  # hover
     stage.standing_enemy(FROG, 128)  # hop
     stage.flying_enemy(GHOST, 115, 7)  # hover
-    stage.flying_enemy(BAT, 150, 6)  # hover
+    stage.flying_enemy(BAT, 157, 8)  # hover
     stage.flying_enemy(WISP, 170, 8)  # hover
     stage.standing_enemy(BRUTE, 185)  # crawl
     stage.standing_enemy(FROG, 181)  # hop
