@@ -2,7 +2,8 @@
 
     python3 tests/assets/check_game_data.py <resource folder>
 
-Names and sizes are those the game loads; the maps must hold every cell code, leave the start free and
+Names and sizes are those the game loads; sprites and tiles hold no black that the engine's colour key
+would punch out; the maps must hold every cell code, leave the start free and
 let the player reach the goal under the game's own physics; the enemy lists must fit each stage's
 movement-pattern table and place no enemy inside a wall; texts end their lines with CR LF; tunes stay
 under the 180 seconds past which the engine would stream them, and keep their encoder-delay tag.
@@ -81,6 +82,17 @@ class Pictures(unittest.TestCase):
                     for left in range(0, width, cell_w):
                         self.assertTrue(picture.region_has_opaque_pixels(left, top, cell_w, cell_h),
                                         f"cell at ({left}, {top}) is empty")
+
+    def test_pictures_drawn_with_the_key_hold_no_opaque_black(self):
+        """The engine turns the key colour, black, transparent in every graph drawn with transparency:
+        a black pixel meant to show would become a hole."""
+        keyed = [name for name in PICTURES if name.startswith(("player", "mon_", "enemy", "tile", "juel"))]
+        for name in keyed:
+            with self.subTest(picture=name):
+                picture = read_png(resource("image", name))
+                black = [(x, y) for y in range(picture.height) for x in range(picture.width)
+                         if picture.pixel(x, y)[:3] == (0, 0, 0) and picture.pixel(x, y)[3:] != (0,)]
+                self.assertEqual(black[:5], [])
 
     def test_backgrounds_are_wider_than_the_screen_and_no_wider_than_the_maps(self):
         for name, stages in (("bg_stage1.png", (1, 3)), ("bg_stage2.png", (2,))):
