@@ -3,10 +3,10 @@
     python3 tests/assets/check_game_data.py <resource folder>
 
 Names and sizes are those the game loads; sprites and tiles hold no black that the engine's colour key
-would punch out; the maps must hold every cell code, leave the start free and
-let the player reach the goal under the game's own physics; the enemy lists must fit each stage's
-movement-pattern table and place no enemy inside a wall; texts end their lines with CR LF; tunes stay
-under the 180 seconds past which the engine would stream them, and keep their encoder-delay tag.
+would punch out; the maps must hold every cell code, leave the start free and let the player reach the
+goal under the game's own physics; the enemy lists must fit each stage's movement-pattern table and
+place no enemy inside a wall; texts end their lines with CR LF; tunes stay under the 180 seconds past
+which the engine would stream them, and keep their encoder-delay tag.
 """
 import os
 import sys
