@@ -5,8 +5,8 @@ grades (white and red, 35 pixels high, at x 100 and x 430-450, y 50, 150 and 300
 from PIL import Image, ImageDraw, ImageFont
 
 from backgrounds import day_background, night_background
-from enemy_sprites import CREATURES, FRONT, SIDE, add_outline, brute_facing_right
-from pixel_art import mirrored, vertical_gradient
+from enemy_sprites import CREATURES, FRONT, SIDE, brute_facing_right
+from pixel_art import add_outline, mirrored, vertical_gradient
 from player_sprite import player_sheet
 from tiles import brick_tile, grass_tile, jewel, soil_tile
 

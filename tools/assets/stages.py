@@ -8,8 +8,8 @@ leaves them drifting off for good, so they start where that whole range is free.
 jewels: with all three and a quick run the score lands in the top grade's band; stages 2 and 3 are
 graded on time only and hold more.
 """
-from stage_layout import (BRICK, GROUND_ROW, HIDDEN_EDGE, HIDDEN_LEDGE, HIDDEN_STEP, HIDDEN_WALL,
-                          MAP_ROWS, STONE, StageLayout)
+from stage_layout import (BRICK, GROUND_ROW, HIDDEN_EDGE, HIDDEN_LEDGE, HIDDEN_STEP, HIDDEN_WALL, STONE,
+                          StageLayout)
 
 # Enemy types by the look of their sheets (see enemy_sprites.py).
 BRUTE, SLIME, BEETLE, BAT, MUSHROOM, GHOST, FROG, BIRD, HEDGEHOG, SNAIL, WISP = range(11)
@@ -173,7 +173,3 @@ def stage3():
 
 STAGES = (stage1, stage2, stage3)
 
-
-def preview(stage):
-    """The map as text, one character per cell: for a look at the layout while editing it."""
-    return "\n".join("".join(".#=B+5678*"[code] for code in row) for row in stage.cells[:MAP_ROWS])
