@@ -1,6 +1,7 @@
 """The two stage backgrounds, 1280 x 480: twice the screen's width, so the camera slides them at half
 the map's pace. Stage 1 (and stage 3, which shows the same picture) is a day over green hills; stage 2 a
-night over dark woods, where the game writes its HUD in white.
+night over dark woods, where the game writes its HUD in white. Sun and moon sit far enough right that
+no scroll brings them under the HUD's texts in the top left corner.
 """
 import math
 import random
@@ -90,7 +91,7 @@ def night_background():
         if brightness > 235:
             draw.point((x + 1, y), fill=(brightness, brightness, 255))
             draw.point((x, y + 1), fill=(brightness, brightness, 255))
-    crescent(image, (220, 50, 300, 130), 26, (250, 246, 214))
+    crescent(image, (880, 50, 960, 130), 26, (250, 246, 214))
     fill_below(draw, ridge(rng, 270, 1.5, ((480, 46), (210, 20))), (34, 34, 80))
     far = ridge(rng, 330, 1.0, ((380, 30), (150, 12)))
     fill_below(draw, far, (24, 40, 62))
