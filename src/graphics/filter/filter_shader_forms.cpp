@@ -23,6 +23,8 @@ constexpr float kByte = 255.0f;
 constexpr float kHalfGaussOffset = 0.5f;
 constexpr int kGaussOffsetRegister = 5;
 constexpr int kGaussWeightRegister = 1;
+// After the 16 offsets: the rectangle's edge texel centres, which stand in for the pixels beyond them.
+constexpr int kGaussEdgeRegister = 21;
 constexpr int kNearest = 0;
 
 constexpr const char* kBlendShaders[kBlendTypeCount] = {"BasBF_Normal.pso",
@@ -109,6 +111,20 @@ void DescribeGauss(const FILTERINFO& info, const FILTERPARAMS& params, FILTERSHA
         SetRegister(pass, kGaussOffsetRegister + k, across ? offset / texture.width : 0.0f,
                     across ? 0.0f : offset / texture.height, 0.0f, 0.0f);
     }
+    const FILTERINFO read = PassReadRect(info);
+    SetRegister(pass, kGaussEdgeRegister, (read.x1 + 0.5f) / texture.width, (read.y1 + 0.5f) / texture.height,
+                (read.x2 - 0.5f) / texture.width, (read.y2 - 0.5f) / texture.height);
+}
+
+// c0.w: the share of the map's texture width that the map covers, so that the shader finds the same
+// map pixel as the software table.
+void DescribeGradientMap(const FILTERPARAMS& params, FILTERSHADERPASS* pass) {
+    SetName(pass, params.mapReverse != 0 ? "GradientMapRev.pso" : "GradientMap.pso");
+    int width = 0;
+    int height = 0;
+    QueryGraphSize(params.mapGraph, &width, &height);
+    SetLuma(pass, 0, static_cast<float>(width) / TextureSizeOf(params.mapGraph).width);
+    pass->secondTexture = params.mapGraph;
 }
 
 void DescribeDownScale(const FILTERINFO& info, const FILTERPARAMS& params, FILTERSHADERPASS* pass) {
@@ -201,9 +217,7 @@ int DescribeFilter(const FILTERINFO& info, const FILTERPARAMS& params, FILTERSHA
             DescribeTwoColors(params, pass);
             return 0;
         case FILTER_GRADIENT_MAP:
-            SetName(pass, params.mapReverse != 0 ? "GradientMapRev.pso" : "GradientMap.pso");
-            SetLuma(pass, 0, 0.0f);
-            pass->secondTexture = params.mapGraph;
+            DescribeGradientMap(params, pass);
             return 0;
         case FILTER_PREMUL_ALPHA:
             SetName(pass, "PremultipliedAlpha.pso");
@@ -237,7 +251,7 @@ void DescribeBlend(const FILTERINFO& info, const FILTERPARAMS& params, FILTERSHA
 // Runs the described pass with the bindings of the user shaders saved around it.
 int DrawDescribedPass(FILTERINFO* info, const FILTERSHADERPASS& pass, int shader) {
     const FILTERSHADERDEVICE* device = GetFilterShaderDevice();
-    FILTERINFO drawn = *info;
+    FILTERINFO drawn = PassReadRect(*info);
     if (pass.swapGraphs != 0) std::swap(drawn.passSource, drawn.blendGraph);
     if (pass.bilinear == 0 && g_drawState.noDraw == 0) SetSamplingMode(kNearest);
     device->saveBindings();
@@ -252,6 +266,16 @@ int DrawDescribedPass(FILTERINFO* info, const FILTERSHADERPASS& pass, int shader
 }
 
 }  // namespace
+
+FILTERINFO PassReadRect(const FILTERINFO& info) {
+    FILTERINFO read = info;
+    if (info.pass == 0) return read;
+    read.x2 += info.destX - info.x1;
+    read.y2 += info.destY - info.y1;
+    read.x1 = info.destX;
+    read.y1 = info.destY;
+    return read;
+}
 
 int DescribeShaderPass(const FILTERINFO& info, const FILTERPARAMS& params, FILTERSHADERPASS* pass) {
     *pass = FILTERSHADERPASS{};

@@ -8,7 +8,7 @@
 
 namespace vorna {
 
-inline constexpr int kMaxFilterRegisters = 21;
+inline constexpr int kMaxFilterRegisters = 22;
 inline constexpr int kShaderNameSize = 32;
 
 struct FILTERSHADERPASS {
@@ -22,6 +22,9 @@ struct FILTERSHADERPASS {
     int swapGraphs;     // 1: the blend graph is the source of this pass
 };
 
+// The rectangle a pass reads: the source rectangle in the first pass; later passes read what the pass
+// before wrote at the destination position.
+FILTERINFO PassReadRect(const FILTERINFO& info);
 // Fills the description of info's current pass. 0, or -1 when the type has no shader form for these
 // values (the levels' lookup graph cannot be made).
 int DescribeShaderPass(const FILTERINFO& info, const FILTERPARAMS& params, FILTERSHADERPASS* pass);

@@ -3,6 +3,7 @@
 // standing in for those beyond it.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "graphics/filter/gauss_weights.h"
 #include "graphics/filter/soft_forms.h"
@@ -32,24 +33,34 @@ struct LINE {
     int x, y;
     int length;
     bool across;
-    const std::uint8_t* At(int i) const {
-        const int at = i < 0 ? 0 : i >= length ? length - 1 : i;
-        return across ? PixelAt(*image, x + at, y) : PixelAt(*image, x, y + at);
-    }
+    std::uint8_t* At(int i) const { return across ? PixelAt(*image, x + i, y) : PixelAt(*image, x, y + i); }
 };
 
-void BlurLine(const FIXEDKERNEL& kernel, const LINE& from, const PIXELIMAGE& to, int startX, int startY) {
+// The line with reach copies of its end pixels on both sides, so that the taps index it directly.
+void PadLine(const LINE& line, int reach, std::vector<std::uint8_t>* padded) {
+    padded->resize(static_cast<std::size_t>(line.length + 2 * reach) * kPixelBytes);
+    for (int i = -reach; i < line.length + reach; ++i) {
+        const int at = i < 0 ? 0 : i >= line.length ? line.length - 1 : i;
+        CopyPixel(padded->data() + static_cast<std::size_t>(i + reach) * kPixelBytes, line.At(at));
+    }
+}
+
+void BlurLine(const FIXEDKERNEL& kernel, const LINE& from, const LINE& to,
+              std::vector<std::uint8_t>* padded) {
+    const int reach = 2 * (kernel.count - 1);
+    PadLine(from, reach, padded);
     for (int i = 0; i < from.length; ++i) {
-        std::uint8_t* out = from.across ? PixelAt(to, startX + i, startY) : PixelAt(to, startX, startY + i);
+        const std::uint8_t* centre = padded->data() + static_cast<std::size_t>(i + reach) * kPixelBytes;
+        std::uint8_t* out = to.At(i);
         for (int c = 0; c < kPixelBytes; ++c) {
             int taps = 0;
             for (int k = 1; k < kernel.count; ++k) {
-                const int near = 2 * k - 1;
-                const int far = 2 * k;
-                taps += kernel.weights[k] * (from.At(i - near)[c] + from.At(i - far)[c] +
-                                             from.At(i + near)[c] + from.At(i + far)[c]);
+                const int near = (2 * k - 1) * kPixelBytes;
+                const int far = 2 * k * kPixelBytes;
+                taps += kernel.weights[k] *
+                        (centre[c - near] + centre[c - far] + centre[c + near] + centre[c + far]);
             }
-            out[c] = static_cast<std::uint8_t>((from.At(i)[c] * kernel.weights[0] + (taps >> 1)) >> 16);
+            out[c] = static_cast<std::uint8_t>((centre[c] * kernel.weights[0] + (taps >> 1)) >> 16);
         }
     }
 }
@@ -72,10 +83,15 @@ int SoftGaussianBlur(const FILTERPARAMS& params, const PIXELIMAGE& source, PIXEL
     const FIXEDKERNEL kernel = MakeFixedKernel(*weights);
     PIXELIMAGE across{};
     if (CreatePixelImageARGB8(dest->width, dest->height, &across) != 0) return -1;
-    for (int y = 0; y < dest->height; ++y)
-        BlurLine(kernel, LINE{&source, 0, y, dest->width, true}, across, 0, y);
-    for (int x = 0; x < dest->width; ++x)
-        BlurLine(kernel, LINE{&across, x, 0, dest->height, false}, *dest, x, 0);
+    std::vector<std::uint8_t> padded;
+    const int width = dest->width;
+    const int height = dest->height;
+    for (int y = 0; y < height; ++y) {
+        BlurLine(kernel, LINE{&source, 0, y, width, true}, LINE{&across, 0, y, width, true}, &padded);
+    }
+    for (int x = 0; x < width; ++x) {
+        BlurLine(kernel, LINE{&across, x, 0, height, false}, LINE{dest, x, 0, height, false}, &padded);
+    }
     FreePixelImage(&across);
     return 0;
 }
