@@ -58,7 +58,9 @@ int ComputeFilter(FILTERINFO* info, const FILTERPARAMS& params, const GRADIENTTA
     }
 }
 
-int Compute(FILTERINFO* info, const FILTERPARAMS& params, const GRADIENTTABLE& gradient) {
+}  // namespace
+
+int ComputeSoftFilter(FILTERINFO* info, const FILTERPARAMS& params, const GRADIENTTABLE& gradient) {
     if (info->isBlend == 0) return ComputeFilter(info, params, gradient);
     if (info->type == BLEND_RGBA_MIX) {
         SoftChannelMix(params.mix, info->sourceImage, info->blendImage, &info->destImage);
@@ -67,8 +69,6 @@ int Compute(FILTERINFO* info, const FILTERPARAMS& params, const GRADIENTTABLE& g
     }
     return 0;
 }
-
-}  // namespace
 
 int RunSoftFilterPass(FILTERINFO* info, const FILTERPARAMS& params) {
     const bool filter = info->isBlend == 0;
@@ -82,7 +82,7 @@ int RunSoftFilterPass(FILTERINFO* info, const FILTERPARAMS& params) {
     }
     const int create = filter && info->type == FILTER_BRIGHT_CLIP ? kDestImage : kNewImage;
     if (PrepareSoftFilterImages(info, create, width, height) != 0) return -1;
-    if (Compute(info, params, gradient) != 0) {
+    if (ComputeSoftFilter(info, params, gradient) != 0) {
         FreeSoftFilterImages(info);
         return -1;
     }
