@@ -10,7 +10,7 @@ int NoShaders() {
 int NoShader(const char*) {
     return -1;
 }
-int NoHandle(int) {
+int NeverValid(int) {
     return 0;
 }
 int NoPackShader(int) {
@@ -30,7 +30,7 @@ int NoPass(const FILTERINFO*, int) {
     return -1;
 }
 
-constexpr FILTERSHADERDEVICE kWithoutShaders{NoShaders, NoShader,  NoPackShader, NoHandle,   NoConstants,
+constexpr FILTERSHADERDEVICE kWithoutShaders{NoShaders, NoShader,  NoPackShader, NeverValid,   NoConstants,
                                              NoBinding, NoTexture, NoBindings,   NoBindings, NoPass};
 
 const FILTERSHADERDEVICE* g_filterShaderDevice = &kWithoutShaders;
