@@ -3,6 +3,7 @@
 // or a work texture and a copy back), the start-up self test, and a shader that cannot be made.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,12 @@ struct DRAWNPASS {
     int divisor;
 };
 
-// What the recording table saw.
+// What the recording table saw. Handles count on across fixtures, as the engine's do, so that a handle
+// cached in an earlier run is no longer valid.
+int g_nextShader = 1;
+
 struct RECORDING {
-    std::vector<std::string> shaderNames;  // by handle - 1
+    std::map<int, std::string> shaderNames;
     std::vector<DRAWNPASS> passes;
     int boundShader = 0;
     FILTERPARAMS params{};
@@ -40,15 +44,15 @@ int Programmable() {
 }
 int CreateShader(const char* fileName) {
     if (g_recording.refuseShaders) return -1;
-    g_recording.shaderNames.emplace_back(fileName);
-    return static_cast<int>(g_recording.shaderNames.size());
+    g_recording.shaderNames[g_nextShader] = fileName;
+    return g_nextShader++;
 }
 int CreatePackShader(int index) {
-    g_recording.shaderNames.push_back("pack " + std::to_string(index));
-    return static_cast<int>(g_recording.shaderNames.size());
+    g_recording.shaderNames[g_nextShader] = "pack " + std::to_string(index);
+    return g_nextShader++;
 }
 int IsValid(int shader) {
-    return shader >= 1 && shader <= static_cast<int>(g_recording.shaderNames.size()) ? 1 : 0;
+    return g_recording.shaderNames.count(shader) != 0 ? 1 : 0;
 }
 int SetConstants(const float (*)[kFilterRegisterWidth], int) {
     return 0;
@@ -63,8 +67,8 @@ int BindTexture(int, int) {
 void Bindings() {}
 // The pass draws as the software form would.
 int DrawPass(const FILTERINFO* info, int divisor) {
-    g_recording.passes.push_back(DRAWNPASS{g_recording.shaderNames[g_recording.boundShader - 1],
-                                           info->passSource, info->passDest, divisor});
+    g_recording.passes.push_back(DRAWNPASS{g_recording.shaderNames[g_recording.boundShader], info->passSource,
+                                           info->passDest, divisor});
     FILTERINFO drawn = *info;
     return RunSoftFilterPass(&drawn, g_recording.params);
 }

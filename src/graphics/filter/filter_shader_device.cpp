@@ -30,7 +30,7 @@ int NoPass(const FILTERINFO*, int) {
     return -1;
 }
 
-constexpr FILTERSHADERDEVICE kWithoutShaders{NoShaders, NoShader,  NoPackShader, NeverValid,   NoConstants,
+constexpr FILTERSHADERDEVICE kWithoutShaders{NoShaders, NoShader,  NoPackShader, NeverValid, NoConstants,
                                              NoBinding, NoTexture, NoBindings,   NoBindings, NoPass};
 
 const FILTERSHADERDEVICE* g_filterShaderDevice = &kWithoutShaders;
