@@ -18,14 +18,17 @@ namespace {
 int Programmable() {
     return 1;
 }
+// Handles of this table lie apart from any other test table's, as the engine's never repeat.
+constexpr int kQuadShader = 1 << 20;
+
 int AnyShader(const char*) {
-    return 1;
+    return kQuadShader;
 }
 int AnyPackShader(int) {
-    return 1;
+    return kQuadShader;
 }
-int Valid(int) {
-    return 1;
+int Valid(int shader) {
+    return shader == kQuadShader ? 1 : 0;
 }
 int Constants(const float (*)[kFilterRegisterWidth], int) {
     return 0;

@@ -1,8 +1,8 @@
-// A bare OpenGL 3.3 context on a hidden window that runs one of the filters' GLSL bodies over a textured
-// quad, with the declarations the device puts in front of a pixel shader (registers ps_c, samplers
-// s0 and s1, texture coordinates v_texCoord0 and v_texCoord1, output o_color). It stands in for the device
-// until the device runs programmable shaders, so that the shader form can be held against the software
-// form now.
+// An OpenGL 3.3 context (the platform layer's, on a stand-in window) that runs one of the filters' GLSL
+// bodies over a textured quad, with the declarations the device puts in front of a pixel shader (registers
+// ps_c, samplers s0 and s1, texture coordinates v_texCoord0 and v_texCoord1, output o_color). It stands in
+// for the device until the device runs programmable shaders, so that the shader form can be held against the
+// software form now.
 #pragma once
 
 #include <SDL.h>
@@ -10,12 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "graphics/filter/filter_shader_forms.h"
+#include "platform/d3d/opengl/gl_context.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/window.h"
 #include "softrender/pixel/pixel_image.h"
+#include "support/stand_in_window.h"
 
 namespace vorna::test {
 
@@ -29,23 +34,18 @@ struct GlImage {
 class GlslHarness {
   public:
     ~GlslHarness() {
-        for (GLuint texture : textures_) glDeleteTextures(1, &texture);
-        if (context_ != nullptr) SDL_GL_DeleteContext(context_);
-        if (window_ != nullptr) SDL_DestroyWindow(window_);
-        if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (context_ != nullptr && context_->MakeCurrent()) {
+            for (GLuint texture : textures_) glDeleteTextures(1, &texture);
+            glDeleteVertexArrays(1, &vertexArray_);
+        }
+        context_.reset();
     }
 
     ::testing::AssertionResult Open() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return ::testing::AssertionFailure() << SDL_GetError();
-        started_ = true;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window_ = SDL_CreateWindow("glsl", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window_ == nullptr) return ::testing::AssertionFailure() << SDL_GetError();
-        context_ = SDL_GL_CreateContext(window_);
-        if (context_ == nullptr) return ::testing::AssertionFailure() << SDL_GetError();
+        if (!window_.Open("GlslHarness")) return ::testing::AssertionFailure() << SDL_GetError();
+        std::string error;
+        context_ = plat::GlContext::Create(plat::GetSdlWindow(window_.handle()), &error);
+        if (context_ == nullptr || !context_->MakeCurrent()) return ::testing::AssertionFailure() << error;
         glGenVertexArrays(1, &vertexArray_);
         glBindVertexArray(vertexArray_);
         return ::testing::AssertionSuccess();
@@ -198,12 +198,11 @@ class GlslHarness {
         return program;
     }
 
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
+    StandInMainWindow window_;
+    std::shared_ptr<plat::GlContext> context_;
     GLuint vertexArray_ = 0;
     std::vector<GLuint> textures_;
     std::string log_;
-    bool started_ = false;
 };
 
 }  // namespace vorna::test
