@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/draw/graph_read_back.h"
+#include "graphics/draw/screen_color.h"
 #include "graphics/filter/filter_info.h"
 #include "graphics/filter/filter_shader_device.h"
 #include "graphics/filter/graph_filter.h"
@@ -153,6 +154,21 @@ TEST_P(GraphFilterTest, GradientMapReadsItsMapGraph) {
     // Grey 100 is luma level 99: map pixel 1.
     EXPECT_EQ(Pixel(graph, 2, 2), 0x224466u);
     EXPECT_EQ(FilterWholeGraph(graph, FILTER_GRADIENT_MAP, 999, 0), -1);
+}
+
+// The public forms hand their parameters on untouched.
+TEST_P(GraphFilterTest, PublicCalls) {
+    const int graph = MakeSolidGraph(8, 8, 0x808080);
+    const int dest = MakeSolidGraph(8, 8, 0);
+    ASSERT_EQ(::RunGraphFilter(0, graph, -1, dest, 0, GRAPHFILTER_TWO_COLOR, 0, 0, 4, 4, 0, 0, 2, 2, 129,
+                               MakeScreenColor(10, 20, 30), 255, MakeScreenColor(200, 100, 50), 255),
+              0);
+    EXPECT_EQ(Pixel(dest, 2, 2), 0x0A141Eu);
+    EXPECT_EQ(Pixel(dest, 1, 1), 0u);
+    ASSERT_EQ(::FilterWholeGraph(graph, GRAPHFILTER_TWO_COLOR, 100, MakeScreenColor(10, 20, 30), 255,
+                                 MakeScreenColor(200, 100, 50), 255),
+              0);
+    EXPECT_EQ(Pixel(graph, 7, 7), 0xC86432u);
 }
 
 TEST_P(GraphFilterTest, DrawStateComesBack) {
