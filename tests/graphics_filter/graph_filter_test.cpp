@@ -5,6 +5,7 @@
 
 #include "graphics/draw/graph_read_back.h"
 #include "graphics/draw/screen_color.h"
+#include "graphics/drawscreen/draw_screen.h"
 #include "graphics/filter/filter_info.h"
 #include "graphics/filter/filter_shader_device.h"
 #include "graphics/filter/graph_filter.h"
@@ -115,6 +116,28 @@ TEST_P(GraphFilterTest, WholeGraphInPlace) {
     for (int y : {0, 9}) {
         for (int x : {0, 23}) EXPECT_EQ(Pixel(graph, x, y), Inverted(Pattern(x, y))) << x << "," << y;
     }
+}
+
+TEST_P(GraphFilterTest, WholeGraphOfSeveralTiles) {
+    settings_.maxTileSize = 16;
+    const int graph = MakePattern(40, 24);
+    ASSERT_EQ(FilterWholeGraph(graph, FILTER_INVERT), 0);
+    for (int y : {0, 15, 16, 23}) {
+        for (int x : {0, 15, 16, 39}) EXPECT_EQ(Pixel(graph, x, y), Inverted(Pattern(x, y))) << x << "," << y;
+    }
+}
+
+// What was drawn into a graph just before is what the filter reads (the recording device draws no
+// pixels, so only the back ends that rasterise show it).
+TEST_P(GraphFilterTest, FiltersWhatWasJustDrawnIntoTheGraph) {
+    if (GetParam() == test::DrawBackend::FakeDevice) return;
+    const int graph = MakeGraph(16, 16, Pattern, 1);
+    ASSERT_NE(graph, -1);
+    ASSERT_EQ(SelectDrawScreen(graph), 0);
+    ASSERT_EQ(DrawFilledBox(0, 0, 8, 8, MakeScreenColor(0x10, 0x20, 0x30)), 0);
+    ASSERT_EQ(FilterWholeGraph(graph, FILTER_INVERT), 0);
+    EXPECT_EQ(Pixel(graph, 3, 3), 0xEFDFCFu);
+    EXPECT_EQ(Pixel(graph, 12, 12), Inverted(Pattern(12, 12)));
 }
 
 // Scale 0 takes the factor 2; scale 3 clips with the factor 4 that it draws with, so the last column of
