@@ -149,6 +149,19 @@ TEST_F(ShaderPassDispatchTest, OnePassFilterInPlace) {
     }
 }
 
+// Through a work texture, the pixels a brightness clip leaves alone still show the destination's.
+TEST_F(ShaderPassDispatchTest, BrightClipThroughAWorkTextureKeepsTheDestination) {
+    SetTexelExactFlag(0);
+    const int graph = MakeFilled(8, 8, 1, 0x202020);
+    g_recording.params.clipComparison = BRIGHT_CLIP_LESS;
+    g_recording.params.clipThreshold = 100;
+    g_recording.passes.clear();
+    ASSERT_EQ(FilterWholeGraph(graph, FILTER_BRIGHT_CLIP, BRIGHT_CLIP_LESS, 100, 0), 0);
+    ASSERT_EQ(g_recording.passes.size(), 1u);
+    EXPECT_NE(g_recording.passes[0].dest, graph);
+    EXPECT_EQ(Pixel(graph, 4, 4), 0x202020u);
+}
+
 TEST_F(ShaderPassDispatchTest, GaussFirstPassWritesAWorkTextureTheSecondTheDestination) {
     SetTexelExactFlag(1);
     g_recording.passes.clear();

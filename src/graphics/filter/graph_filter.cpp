@@ -8,6 +8,7 @@
 #include "graphics/device/device_state.h"
 #include "graphics/device/graph_multisample_resolve.h"
 #include "graphics/draw/draw_settings.h"
+#include "graphics/drawscreen/draw_screen.h"
 #include "graphics/filter/filter_clip.h"
 #include "graphics/filter/filter_draw_state.h"
 #include "graphics/filter/filter_params.h"
@@ -101,6 +102,16 @@ int RunOperation(FILTERINFO* info, const FILTERPARAMS& params) {
     return RunSoftFilterPass(info, params);
 }
 
+// A brightness clip without fill leaves the clipped pixels as the destination has them: a work texture
+// that stands in for the destination must hold them first.
+int SeedWorkTexture(const FILTERINFO& info, const FILTERPARAMS& params, int dest, int output) {
+    const bool keepsDest = info.isBlend == 0 && info.type == FILTER_BRIGHT_CLIP && params.clipFill == 0;
+    if (!keepsDest || output == dest || FilterShadersAvailable() == 0) return 0;
+    const int right = info.destX + info.x2 - info.x1;
+    const int bottom = info.destY + info.y2 - info.y1;
+    return CopyScreenRectToGraph(dest, info.destX, info.destY, right, bottom, info.destX, info.destY, output);
+}
+
 struct PASSRUN {
     int result = -1;  // the last operation's
     int output = -1;  // the graph the last pass wrote
@@ -118,7 +129,8 @@ PASSRUN RunPasses(FILTERINFO* info, const FILTERPARAMS& params, int source, int 
         info->pass = pass;
         int output = dest;
         if (GetFilterWorkTexture(workFlag, *info, count, &current, &output) != 0 ||
-            g_screenState.graphTable.setUp == 0 || IsGraphHandleValid(output) == 0) {
+            g_screenState.graphTable.setUp == 0 || IsGraphHandleValid(output) == 0 ||
+            SeedWorkTexture(*info, params, dest, output) != 0) {
             run.result = -1;
             break;
         }
