@@ -9,6 +9,7 @@
 #include "graphics/filter/filter_shader_device.h"
 #include "graphics/filter/filter_shader_pass.h"
 #include "graphics/filter/graph_filter.h"
+#include "graphics/filter/texel_exact.h"
 #include "graphics_graph/graph_test_support.h"
 #include "platform/d3d/d3d_constants.h"
 
@@ -132,6 +133,29 @@ TEST_F(FilterShaderQuadTest, BlendQuadReadsTheLayerAtTheBlendPosition) {
                       {7.5f, -0.5f, 8 / 16.0f, 0, 28 / 32.0f, 10 / 32.0f},
                       {-0.5f, 3.5f, 0, 4 / 16.0f, 20 / 32.0f, 14 / 32.0f},
                       {7.5f, 3.5f, 8 / 16.0f, 4 / 16.0f, 28 / 32.0f, 14 / 32.0f}});
+}
+
+// In place, the second pass writes the graph itself: nothing is copied onto it afterwards. A one-pass
+// filter through a work texture is copied back once.
+TEST_F(FilterShaderQuadTest, CopiesBackOnlyFromAWorkTexture) {
+    const int graph = MakeTarget(16, 16);
+    struct Case {
+        const char* what;
+        int type;
+        int texelExact;
+        int copies;
+    };
+    const Case cases[] = {
+        {"gauss in place", FILTER_GAUSS, 1, 0},
+        {"invert straight into the graph", FILTER_INVERT, 1, 0},
+        {"invert through a work texture", FILTER_INVERT, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SetTexelExactFlag(c.texelExact);
+        plat::ClearRecordedDeviceCalls();
+        ASSERT_EQ(FilterWholeGraph(graph, c.type, 8, 100), 0) << c.what;
+        EXPECT_EQ(plat::CountRecordedCalls(plat::DeviceOp::StretchRect), c.copies) << c.what;
+    }
 }
 
 }  // namespace
