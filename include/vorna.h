@@ -244,3 +244,41 @@ int SplitScreenColor(unsigned int color, int* red, int* green, int* blue);
 int ChangeFogMode(int mode);
 int ChangeFogColor(int red, int green, int blue);
 int ChangeFogRange(float start, float end);
+
+// ---- Graphics: graph filters and blends ----
+inline constexpr int GRAPHFILTER_MONO = 0;         // Cb, Cr (-255..255)
+inline constexpr int GRAPHFILTER_GAUSS = 1;        // width (8, 16, 32), strength x 100
+inline constexpr int GRAPHFILTER_DOWN_SCALE = 2;   // scale (2, 4, 8)
+inline constexpr int GRAPHFILTER_BRIGHT_CLIP = 3;  // comparison (2 below, 5 above), threshold, fill flag,
+                                                   // then with the flag: fill screen colour, fill alpha
+inline constexpr int GRAPHFILTER_HSB = 4;        // mode (0, 1 hue lock), hue degrees, saturation, brightness
+inline constexpr int GRAPHFILTER_INVERT = 5;     // none
+inline constexpr int GRAPHFILTER_LEVEL = 6;      // input min, input max, gamma x 100, output min, output max
+inline constexpr int GRAPHFILTER_TWO_COLOR = 7;  // threshold, colour, alpha, colour, alpha
+inline constexpr int GRAPHFILTER_GRADIENT_MAP = 8;  // map graph, reverse flag
+inline constexpr int GRAPHFILTER_PREMUL_ALPHA = 9;  // none
+inline constexpr int GRAPHBLEND_NORMAL = 0;
+inline constexpr int GRAPHBLEND_RGBA_MIX = 1;  // red, green, blue, alpha selectors: 0..3 the source's
+                                               // R, G, B, A; 4..7 the blend graph's
+inline constexpr int GRAPHBLEND_MULTIPLE = 2;
+inline constexpr int GRAPHBLEND_DIFFERENCE = 3;
+inline constexpr int GRAPHBLEND_ADD = 4;
+inline constexpr int GRAPHBLEND_SCREEN = 5;
+inline constexpr int GRAPHBLEND_OVERLAY = 6;
+inline constexpr int GRAPHBLEND_DODGE = 7;
+inline constexpr int GRAPHBLEND_BURN = 8;
+inline constexpr int GRAPHBLEND_DARKEN = 9;
+inline constexpr int GRAPHBLEND_LIGHTEN = 10;
+inline constexpr int GRAPHBLEND_SOFT_LIGHT = 11;
+inline constexpr int GRAPHBLEND_HARD_LIGHT = 12;
+inline constexpr int GRAPHBLEND_EXCLUSION = 13;
+inline constexpr int GRAPHBLEND_NORMAL_ALPHA_CH = 14;
+inline constexpr int GRAPHBLEND_ADD_ALPHA_CH = 15;
+inline constexpr int GRAPHBLEND_MULTIPLE_A_ONLY = 16;
+// The rectangle (x1, y1)-(x2, y2) of source, filtered (blend flag 0) or blended with blendGraph at
+// (blendX, blendY) under ratio 0..255 (blend flag 1), lands at (destX, destY) of dest; the type's
+// parameters follow. 0 when done or clipped away, -1 when refused.
+int RunGraphFilter(int isBlend, int source, int blendGraph, int dest, int ratio, int type, int x1, int y1,
+                   int x2, int y2, int blendX, int blendY, int destX, int destY, ...);
+// The whole graph filtered in place.
+int FilterWholeGraph(int graph, int type, ...);

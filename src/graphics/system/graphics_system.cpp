@@ -15,6 +15,7 @@
 #include "graphics/draw/draw_settings.h"
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/drawstate/draw_state.h"
+#include "graphics/filter/texel_exact.h"
 #include "graphics/graph/graph_record.h"
 #include "graphics/light/light.h"
 #include "graphics/mask/mask.h"
@@ -166,6 +167,7 @@ int StartUpGraphicsSystem() {
     SetMemImgMmx(IsMmxAvailable());
     StartUpMaskHandles();
     InstallGraphicsActivationHooks();
+    DecideTexelExactFlag();
     return 0;
 }
 
