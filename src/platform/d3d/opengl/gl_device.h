@@ -11,6 +11,7 @@
 #include "platform/d3d/opengl/gl_context.h"
 #include "platform/d3d/opengl/gl_device_loss.h"
 #include "platform/d3d/opengl/gl_image.h"
+#include "platform/d3d/opengl/gl_shader_program.h"
 #include "platform/d3d/opengl/gl_stage_program.h"
 #include "platform/d3d/opengl/vertex_layout.h"
 #include "platform/vblank/swap_pacing.h"
@@ -42,6 +43,7 @@ class GlDevice final : public DeviceBase {
     HRESULT PresentBackBuffer(const Rect* source, const Rect* destination, WindowHandle window) override;
     HRESULT CooperativeLevel() override;
     void StatesChanged(StateGroup group) override;
+    HRESULT CheckShaderText(const ShaderSource& shader) override;
 
   private:
     // What OpenGL has now, so that unchanged states are not sent again; a new context starts with these.
@@ -89,6 +91,10 @@ class GlDevice final : public DeviceBase {
     GLuint SamplerFor(int stage);
     void UploadVertices(const DrawCall& draw, const VertexLayout& layout);
     void IssueDraw(const DrawCall& draw);
+    // Draws with the bound shaders (gl_device_shaders.cpp).
+    HRESULT DrawWithShaders(const DrawCall& draw, const VertexLayout& layout);
+    void UseShaderProgram(const GlShaderProgram& program, bool fixedVertexPart, bool pretransformed);
+    ProgramKey ShaderSamplerKey() const;
     // A piece of a stream buffer holding the data; the buffer is renewed (or grown) when it is used up.
     struct Stream {
         GLenum target;
@@ -111,6 +117,7 @@ class GlDevice final : public DeviceBase {
     ProgramKey lastKey_{};
     const GlProgram* lastProgram_ = nullptr;
     ProgramCache programs_;
+    ShaderProgramCache shaderPrograms_;
     std::unordered_map<std::uint64_t, GLuint> samplers_;
     SentStates sent_;
     SwapPacing pacing_;

@@ -473,6 +473,7 @@ HRESULT GlDevice::DrawVertices(const DrawCall& draw) {
     const VertexLayout layout = DecodeVertexFormat(States().fvf);
     if (!layout.valid || draw.stride < static_cast<std::uint32_t>(layout.size)) return D3DERR_INVALIDCALL;
     if (!context_->MakeCurrent()) return D3DERR_DEVICELOST;
+    if (BoundPixelShader() != nullptr || BoundVertexShader() != nullptr) return DrawWithShaders(draw, layout);
     if (programChanged_) {
         lastKey_ = BuildProgramKey(layout);
         lastProgram_ = programs_.Find(lastKey_);
