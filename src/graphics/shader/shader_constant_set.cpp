@@ -146,6 +146,7 @@ int FillUsedConstantRanges(const SHADERCONSTANTRANGES* list, std::uint8_t* owner
 
 int UploadShaderConstants(int count, const void* data, SHADERCONSTANTSET* set, int kind, int first) {
     if (kind < 0 || kind >= kShaderConstantKinds || count <= 0) return 0;
+    if (first < 0 || first + count > kKindShapes[kind].registers) return -1;
     const int bytes = kKindShapes[kind].bytes;
     std::uint8_t gathered[kMaxShaderConstantRegisters * kShaderConstantRegisterBytes];
     for (int i = 0; i < count; ++i) {

@@ -62,7 +62,8 @@ int SetShaderConstants(SHADERCONSTANTSET* set, int kind, int slot, int first, co
 // Gives the range up; registers the slot owned pass to the nearest lower slot that set them. -1 as above.
 int UnsetShaderConstants(SHADERCONSTANTSET* set, int kind, int slot, int first, int count);
 // Sends registers to the device: the data given, or with null each register's owner's value (a register
-// without owner sends what was last sent for it). A kind above 5 does nothing.
+// without owner sends what was last sent for it). A kind above 5 does nothing; -1 for registers outside
+// the kind.
 int UploadShaderConstants(int count, const void* data, SHADERCONSTANTSET* set, int kind, int first);
 // Sends every register of every kind again, as after a device rebuild (a new device starts with zeros).
 int ResendShaderConstants(SHADERCONSTANTSET* set);
