@@ -95,6 +95,7 @@ SOFTSCREENS g_softScreens;
 int SetUpGraphicsDevice() {
     if (LoadD3D9Library() != 0) return -1;
     g_screenState.hardware = 0;
+    g_renderCache.programmableShaders = 0;
     if (g_screenState.softwareOnly == 0 && StartDirect3D() == 0) {
         g_screenState.hardware = 1;
         CreateBuiltInShaders();
