@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "core/archive/archive_writer.h"
@@ -26,7 +27,10 @@ constexpr const char* kChannelLetters = "RGBA";
 constexpr int kBytesPerLine = 16;
 
 struct ArchiveFiles {
-    std::vector<vorna::ARCHIVESOURCE> files;
+    // By name: a file of a later folder replaces one of an earlier folder, and a file of any folder
+    // replaces a shader the template generates under the same name.
+    std::map<std::string, Bytes> files;
+    std::map<std::string, Bytes> generated;
     std::vector<Bytes> modelCode = std::vector<Bytes>(vorna::kModelShaderPackSizes);
     bool ok = true;
 };
@@ -47,15 +51,12 @@ Bytes ShaderCode(bool vertex, const std::string& text, const std::string& name) 
     return bytes;
 }
 
-void AddFile(ArchiveFiles& archive, const std::string& name, Bytes data) {
+void AddFile(std::map<std::string, Bytes>& files, bool& ok, const std::string& name, Bytes data) {
     if (data.empty()) {
-        archive.ok = false;
+        ok = false;
         return;
     }
-    vorna::ARCHIVESOURCE file;
-    file.name = name;
-    file.data = std::move(data);
-    archive.files.push_back(std::move(file));
+    files[name] = std::move(data);
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -102,7 +103,7 @@ void AddChannelMix(ArchiveFiles& archive, const fs::path& templatePath) {
         patterns[static_cast<std::size_t>(pattern)] =
             ShaderCode(false, MixShader(base, channels), kTemplateName);
     }
-    AddFile(archive, vorna::kRgbaMixShaderPackName, Pack(patterns));
+    AddFile(archive.files, archive.ok, vorna::kRgbaMixShaderPackName, Pack(patterns));
     // The named ones: one source channel for red, green and blue, or the source's colour in order, each
     // with any channel of the blend graph as alpha.
     for (int alpha = 0; alpha < 4; ++alpha) {
@@ -117,7 +118,7 @@ void AddChannelMix(ArchiveFiles& archive, const fs::path& templatePath) {
             }
             channels[3] = Channel("b", alpha);
             name += std::string("B") + kChannelLetters[alpha] + ".pso";
-            AddFile(archive, name, ShaderCode(false, MixShader(base, channels), name));
+            AddFile(archive.generated, archive.ok, name, ShaderCode(false, MixShader(base, channels), name));
         }
     }
 }
@@ -157,7 +158,7 @@ void AddFolder(ArchiveFiles& archive, const fs::path& folder) {
         } else if (path.extension() == ".pso" || path.extension() == ".vso") {
             std::string text;
             if (!ReadText(path, &text)) archive.ok = false;
-            AddFile(archive, name, ShaderCode(path.extension() == ".vso", text, name));
+            AddFile(archive.files, archive.ok, name, ShaderCode(path.extension() == ".vso", text, name));
         }
     }
 }
@@ -199,11 +200,17 @@ int BuildShaderArchiveSource(const std::string& output, const std::vector<std::s
         if (!fs::is_directory(folder, error)) continue;
         AddFolder(archive, folder);
     }
-    AddFile(archive, vorna::kModelShaderPackName, Pack(archive.modelCode));
+    AddFile(archive.files, archive.ok, vorna::kModelShaderPackName, Pack(archive.modelCode));
     if (!archive.ok) return 1;
+    archive.files.merge(archive.generated);
     vorna::ARCHIVESOURCE root;
     root.isDirectory = true;
-    root.children = std::move(archive.files);
+    for (auto& [name, data] : archive.files) {
+        vorna::ARCHIVESOURCE file;
+        file.name = name;
+        file.data = std::move(data);
+        root.children.push_back(std::move(file));
+    }
     vorna::ARCHIVEWRITEOPTIONS options;
     // The whole image is compressed in the embedded block; inside, files stay plain so that the engine
     // hands the device code straight from the image.
