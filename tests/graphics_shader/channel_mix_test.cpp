@@ -149,8 +149,7 @@ class ChannelMixTest : public test::DrawTest {
 
 TEST_F(ChannelMixTest, EveryPatternOfThePackTakesTheSourceChannelsItNames) {
     for (int pattern = 0; pattern < kRgbaMixPatterns; ++pattern) {
-        const int shader = CreateShaderHandleFromCode(0, g_embeddedShaders.rgbaMixCode[pattern],
-                                                      g_embeddedShaders.rgbaMixSize[pattern], 0, 0, 0);
+        const int shader = CreateShaderFromRgbaMixPack(pattern);
         ASSERT_GE(shader, 0) << pattern;
         const Selectors selectors{{pattern >> 6 & 3, pattern >> 4 & 3, pattern >> 2 & 3, pattern & 3}};
         EXPECT_TRUE(MatchesMix(Draw(shader), selectors)) << "pattern " << pattern;

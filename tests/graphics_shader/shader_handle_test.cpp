@@ -66,6 +66,8 @@ TEST_F(ShaderHandleTest, TheChannelMixShadersAndPacksExist) {
     for (int pattern = 0; pattern < kRgbaMixPatterns; ++pattern) {
         EXPECT_NE(g_embeddedShaders.rgbaMixCode[pattern], nullptr) << pattern;
     }
+    EXPECT_EQ(CreateShaderFromRgbaMixPack(-1), -1);
+    EXPECT_EQ(CreateShaderFromRgbaMixPack(kRgbaMixPatterns), -1);
     const char* letters = "RGBA";
     for (int alpha = 0; alpha < 4; ++alpha) {
         for (const char* colour : {"SRSRSR", "SGSGSG", "SBSBSB", "SRSGSB"}) {

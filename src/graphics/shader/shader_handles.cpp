@@ -236,6 +236,13 @@ int CreateShaderFromArchive(const char* fileName, int vertexFlag) {
     return handle;
 }
 
+int CreateShaderFromRgbaMixPack(int pattern) {
+    if (pattern < 0 || pattern >= kRgbaMixPatterns) return -1;
+    const EMBEDDEDSHADERS& packs = g_embeddedShaders;
+    if (packs.rgbaMixCode[pattern] == nullptr) return -1;
+    return CreateShaderHandleFromCode(0, packs.rgbaMixCode[pattern], packs.rgbaMixSize[pattern], 0, 0, 0);
+}
+
 int ApplyVertexShaderHandle(int handle) {
     return ApplyShaderHandle(handle, 1);
 }

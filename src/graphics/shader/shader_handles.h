@@ -38,6 +38,9 @@ int CreateShaderHandleFromCode(int vertexFlag, const void* code, int size, int f
                                int fromWorker);
 // A handle of the archive's shader file, or -1 (unknown name, no archive, no programmable shaders).
 int CreateShaderFromArchive(const char* fileName, int vertexFlag);
+// A pixel-shader handle of the RGBA-mix pack's pattern (red * 64 + green * 16 + blue * 4 + alpha), or -1
+// (a pattern outside 0..255, the pack not loaded, no programmable shaders).
+int CreateShaderFromRgbaMixPack(int pattern);
 // A handle of a GLSL file read through the file layer (a shader body as gl_shader_program.h describes),
 // or -1 with a log line.
 int LoadShaderFromGlslFile(const char* path, int vertexFlag);
