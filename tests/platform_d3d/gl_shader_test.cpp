@@ -188,5 +188,48 @@ TEST_F(GlShaderTest, VertexShaderPlacesThroughItsRegistersLikeDirect3D) {
     }
 }
 
+TEST_F(GlShaderTest, DeclarationsFeedTheVertexShaderAndTheFixedStages) {
+    Begin();
+    const D3DVERTEXELEMENT9 shaded[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+        {kDeclarationEndStream, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}};
+    const D3DVERTEXELEMENT9 plain[] = {
+        {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},
+        {0, 16, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+        {kDeclarationEndStream, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}};
+    Direct3DVertexDeclaration9* shadedDeclaration = nullptr;
+    Direct3DVertexDeclaration9* plainDeclaration = nullptr;
+    ASSERT_EQ(device_->CreateVertexDeclaration(shaded, &shadedDeclaration), D3D_OK);
+    ASSERT_EQ(device_->CreateVertexDeclaration(plain, &plainDeclaration), D3D_OK);
+    made_.push_back(shadedDeclaration);
+    made_.push_back(plainDeclaration);
+    // The normal becomes the colour.
+    Direct3DVertexShader9* vertex = MakeVertexShader(
+        "void main() { gl_Position = vec4(a_position.xyz, 1.0); v_diffuse = vec4(a_normal.xyz, 1.0); }");
+    Direct3DPixelShader9* pixel = MakePixelShader("void main() { o_color = v_diffuse; }");
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    struct ShadedVertex {
+        float x, y, z, nx, ny, nz;
+    };
+    // The left half of the target.
+    const ShadedVertex left[4] = {
+        {-1, 1, 0.5f, 0, 0, 1}, {0, 1, 0.5f, 0, 0, 1}, {-1, -1, 0.5f, 0, 0, 1}, {0, -1, 0.5f, 0, 0, 1}};
+    ASSERT_EQ(device_->SetVertexDeclaration(shadedDeclaration), D3D_OK);
+    ASSERT_EQ(device_->SetVertexShader(vertex), D3D_OK);
+    ASSERT_EQ(device_->SetPixelShader(pixel), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, left, sizeof(ShadedVertex)), D3D_OK);
+    ASSERT_EQ(device_->SetVertexShader(nullptr), D3D_OK);
+    ASSERT_EQ(device_->SetPixelShader(nullptr), D3D_OK);
+    ASSERT_EQ(device_->SetVertexDeclaration(plainDeclaration), D3D_OK);
+    DrawQuad(40, 8, 48, 16, 0xFF00FF00);
+    const std::vector<std::uint32_t> pixels = Finish();
+    EXPECT_EQ(At(pixels, 4, 20), 0x0000FFu);
+    EXPECT_EQ(At(pixels, 31, 40), 0x0000FFu);
+    EXPECT_EQ(At(pixels, 32, 40), kBackground);
+    EXPECT_EQ(At(pixels, 44, 12), 0x00FF00u);
+}
+
 }  // namespace
 }  // namespace plat

@@ -759,8 +759,8 @@ HRESULT DeviceBase::GetScissorRect(Rect* rect) {
 HRESULT DeviceBase::CheckDraw(D3DPRIMITIVETYPE type, std::uint32_t primitiveCount, const void* vertices,
                               std::uint32_t stride) const {
     if (!inScene_ || !IsPrimitiveType(type) || primitiveCount == 0 ||
-        primitiveCount > caps_.MaxPrimitiveCount || vertices == nullptr || stride == 0 || states_.fvf == 0 ||
-        declaration_ != nullptr) {
+        primitiveCount > caps_.MaxPrimitiveCount || vertices == nullptr || stride == 0 ||
+        (states_.fvf == 0 && declaration_ == nullptr)) {
         return D3DERR_INVALIDCALL;
     }
     return D3D_OK;

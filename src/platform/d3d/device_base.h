@@ -196,6 +196,11 @@ class DeviceBase : public RefCounted<Direct3DDevice9> {
     // The texture of a stage when it is a 2D texture of this device, else null.
     TextureObject* StageTexture(int stage) const;
     bool HasVertexDeclaration() const { return declaration_ != nullptr; }
+    // The elements of the bound declaration; null while a vertex format is in force.
+    const std::vector<D3DVERTEXELEMENT9>* DeclarationElements() const {
+        return declaration_ != nullptr ? &static_cast<VertexDeclarationObject*>(declaration_)->Elements()
+                                       : nullptr;
+    }
     // The shaders bound now (null: the fixed-function stage of that kind).
     const ShaderSource* BoundVertexShader() const { return vertexShader_; }
     const ShaderSource* BoundPixelShader() const { return pixelShader_; }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/d3d/device_base.h"
+#include "platform/d3d/opengl/declaration_layout.h"
 #include "platform/d3d/opengl/gl_context.h"
 #include "platform/d3d/opengl/gl_device_loss.h"
 #include "platform/d3d/opengl/gl_image.h"
@@ -89,10 +90,14 @@ class GlDevice final : public DeviceBase {
     void UseProgram(const GlProgram& program, const ProgramKey& key);
     void BindStageTextures(const ProgramKey& key);
     GLuint SamplerFor(int stage);
-    void UploadVertices(const DrawCall& draw, const VertexLayout& layout);
+    // Returns where the vertices start in the stream buffer.
+    GLintptr UploadVertices(const DrawCall& draw, const VertexLayout& layout);
     void IssueDraw(const DrawCall& draw);
     // Draws with the bound shaders (gl_device_shaders.cpp).
-    HRESULT DrawWithShaders(const DrawCall& draw, const VertexLayout& layout);
+    HRESULT DrawWithShaders(const DrawCall& draw, const DeclarationLayout& input);
+    // The vertex input in force: the bound declaration's, or the vertex format's.
+    DeclarationLayout DecodeVertexInput() const;
+    void SetShaderOnlyAttributes(const DeclarationLayout& input, std::uint32_t stride, GLintptr base);
     void UseShaderProgram(const GlShaderProgram& program, bool fixedVertexPart, bool pretransformed);
     ProgramKey ShaderSamplerKey() const;
     // A piece of a stream buffer holding the data; the buffer is renewed (or grown) when it is used up.

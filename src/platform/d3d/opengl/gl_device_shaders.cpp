@@ -9,6 +9,10 @@ namespace plat {
 
 namespace {
 
+constexpr int kFloatBytes = 4;
+// Where the normal, tangent, binormal, blend indices and weights enter (gl_shader_program.h).
+constexpr int kFirstShaderOnlyLocation = 11;
+
 D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
     D3DMATRIX product{};
     for (int row = 0; row < 4; ++row) {
@@ -75,8 +79,31 @@ void GlDevice::UseShaderProgram(const GlShaderProgram& program, bool fixedVertex
     glUniform1f(program.alphaReference, static_cast<float>(states.render[D3DRS_ALPHAREF] & 0xFF));
 }
 
+DeclarationLayout GlDevice::DecodeVertexInput() const {
+    const std::vector<D3DVERTEXELEMENT9>* elements = DeclarationElements();
+    if (elements != nullptr) return DecodeVertexDeclaration(*elements);
+    DeclarationLayout input{};
+    input.layout = DecodeVertexFormat(States().fvf);
+    for (AttributeFormat& attribute : input.shaderOnly) attribute.offset = -1;
+    // A vertex format's normal follows the position.
+    if ((States().fvf & D3DFVF_NORMAL) != 0) {
+        input.shaderOnly[kNormalAttribute] = {input.layout.positionFloats * kFloatBytes, 3, GL_FLOAT,
+                                              GL_FALSE};
+    }
+    return input;
+}
+
+void GlDevice::SetShaderOnlyAttributes(const DeclarationLayout& input, std::uint32_t stride, GLintptr base) {
+    for (int i = 0; i < kShaderOnlyAttributes; ++i) {
+        const AttributeFormat& attribute = input.shaderOnly[i];
+        SetAttribute(static_cast<GLuint>(kFirstShaderOnlyLocation + i), attribute.offset >= 0, attribute.size,
+                     attribute.type, attribute.normalised, stride, base + attribute.offset);
+    }
+}
+
 // A vertex shader over the fixed pixel stages is not offered: such a draw is refused.
-HRESULT GlDevice::DrawWithShaders(const DrawCall& draw, const VertexLayout& layout) {
+HRESULT GlDevice::DrawWithShaders(const DrawCall& draw, const DeclarationLayout& input) {
+    const VertexLayout& layout = input.layout;
     const ShaderSource* pixel = BoundPixelShader();
     if (pixel == nullptr) return D3DERR_INVALIDCALL;
     const ShaderSource* vertex = BoundVertexShader();
@@ -89,7 +116,7 @@ HRESULT GlDevice::DrawWithShaders(const DrawCall& draw, const VertexLayout& layo
     ApplyDrawArea(fixedVertexPart && layout.pretransformed);
     UseShaderProgram(*program, fixedVertexPart, layout.pretransformed);
     BindStageTextures(ShaderSamplerKey());
-    UploadVertices(draw, layout);
+    SetShaderOnlyAttributes(input, draw.stride, UploadVertices(draw, layout));
     IssueDraw(draw);
     return D3D_OK;
 }
