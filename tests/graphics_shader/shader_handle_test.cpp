@@ -4,13 +4,18 @@
 #include <cstdio>
 #include <fstream>
 
+#include "core/async/async_workers.h"
+#include "core/async/job_queue.h"
+#include "core/async/main_thread_call.h"
 #include "graphics/draw/user_shader_bindings.h"
 #include "graphics/restore/device_restore.h"
 #include "graphics/shader/builtin_shaders.h"
 #include "graphics/shader/embedded_shaders.h"
 #include "graphics/shader/shader_handles.h"
 #include "graphics_draw/draw_test_support.h"
+#include "platform/d3d/shader_code.h"
 #include "platform/d3d/shader_support.h"
+#include "platform/os/thread.h"
 
 namespace vorna {
 namespace {
@@ -150,6 +155,39 @@ TEST_F(ShaderHandleTest, WithoutProgrammableShadersNoShaderIsMade) {
     }
     EXPECT_EQ(LoadShaderFromGlslFile("plain.pso", 0), -1);
     EXPECT_EQ(LiveShaders(), 0);
+}
+
+TEST_F(ShaderHandleTest, AShaderMadeInTheBackgroundIsRefusedUntilItsJobEnds) {
+    ASSERT_EQ(StartUpAsyncLoad(plat::CurrentThreadId()), 0);
+    const std::vector<std::uint32_t> good =
+        plat::BuildGlslShaderCode(false, "void main() { o_color = v_diffuse; }");
+    const std::vector<std::uint32_t> bad =
+        plat::BuildGlslShaderCode(false, "void main() { o_color = nothing; }");
+    const auto bytes = [](const std::vector<std::uint32_t>& code) {
+        return static_cast<int>(code.size() * 4);
+    };
+    const int made = CreateShaderHandleFromCode(0, good.data(), bytes(good), 0, 1, 0);
+    const int failing = CreateShaderHandleFromCode(0, bad.data(), bytes(bad), 0, 1, 0);
+    ASSERT_GE(made, 0);
+    ASSERT_GE(failing, 0);
+    EXPECT_EQ(GetShaderEntry(made, 0), nullptr);
+    EXPECT_EQ(ApplyPixelShaderHandle(made), -1);
+    EXPECT_EQ(BindUserPixelShader(made), -1);
+
+    ASSERT_EQ(StartAsyncLoadThreads(2), 0);
+    bool ended = false;
+    for (int waited = 0; waited < 10000 && !ended; ++waited) {
+        ServeMainThreadCalls();
+        ended = CountAsyncJobs() == 0;
+        plat::SleepMilliseconds(1);
+    }
+    StopAsyncLoadThreads();
+    ShutDownAsyncLoad();
+    ASSERT_TRUE(ended);
+    EXPECT_NE(GetShaderEntry(made, 0), nullptr);
+    EXPECT_EQ(ApplyPixelShaderHandle(made), 0);
+    // A job whose shader cannot be made deletes its handle.
+    EXPECT_EQ(CheckHandle(&g_shaderTable, failing), nullptr);
 }
 
 }  // namespace
