@@ -1,8 +1,9 @@
-// What the drawing calls put on the screen, read back pixel by pixel, on the OpenGL device and in the
-// software renderer alike.
+// What the drawing calls put on the screen, read back pixel by pixel, on the OpenGL device (with its
+// programmable shaders offered and withheld) and in the software renderer alike.
 #include "draw_test_support.h"
 
 #include "graphics/draw/clip_area.h"
+#include "platform/d3d/shader_support.h"
 #include "softrender/memimg/memimg.h"
 #include "vorna.h"
 
@@ -20,12 +21,17 @@ std::uint32_t Named(int x, int y) {
 struct PixelCase {
     test::DrawBackend backend;
     int colorBits;
+    bool programmableShaders = true;
 };
 
 class DrawPixelsTest : public test::DrawTest, public ::testing::WithParamInterface<PixelCase> {
   protected:
     void SetUp() override {
+        plat::SetProgrammableShadersOffered(GetParam().programmableShaders);
         ASSERT_TRUE(Start(GetParam().backend, GetParam().colorBits));
+        if (GetParam().backend == test::DrawBackend::GlDevice) {
+            ASSERT_EQ(g_renderCache.programmableShaders, GetParam().programmableShaders ? 1 : 0);
+        }
         FillScreen(kBackground);
         named_ = MakeGraph(16, 16, Named);
         ASSERT_NE(named_, -1);
@@ -46,6 +52,11 @@ class DrawPixelsTest : public test::DrawTest, public ::testing::WithParamInterfa
 
     // Blends are exact to a step of the screen's channels.
     static int Tolerance() { return GetParam().colorBits == 16 ? 8 : 2; }
+
+    void TearDown() override {
+        test::DrawTest::TearDown();
+        plat::SetProgrammableShadersOffered(true);
+    }
 
     int named_ = -1;
 };
@@ -199,11 +210,13 @@ TEST_P(DrawPixelsTest, BrightColourAndBlendParameterShapeTheDraw) {
 INSTANTIATE_TEST_SUITE_P(Backends, DrawPixelsTest,
                          ::testing::Values(PixelCase{test::DrawBackend::Software, 32},
                                            PixelCase{test::DrawBackend::Software, 16},
-                                           PixelCase{test::DrawBackend::GlDevice, 32}),
+                                           PixelCase{test::DrawBackend::GlDevice, 32},
+                                           PixelCase{test::DrawBackend::GlDevice, 32, false}),
                          [](const ::testing::TestParamInfo<PixelCase>& info) {
                              const bool software = info.param.backend == test::DrawBackend::Software;
                              return std::string(software ? "Software" : "GlDevice") +
-                                    std::to_string(info.param.colorBits);
+                                    std::to_string(info.param.colorBits) +
+                                    (info.param.programmableShaders ? "" : "FixedFunction");
                          });
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Resources on the OpenGL device: the format survey, creation rules, locks, copies between pools,
 // render targets that are textures, depth buffers and texture transforms.
+#include "platform/d3d/shader_code.h"
 #include "platform_d3d/d3d_test_support.h"
 
 namespace plat {
@@ -78,7 +79,7 @@ TEST_F(GlResourceTest, FormatSurveyIsFixed) {
     ASSERT_EQ(device_->GetDeviceCaps(&caps), D3D_OK);
     EXPECT_EQ(caps.MaxTextureWidth, 2048u);
     EXPECT_NE(caps.TextureCaps & D3DPTEXTURECAPS_POW2, 0u);
-    EXPECT_EQ(caps.PixelShaderVersion, 0u);
+    EXPECT_EQ(caps.PixelShaderVersion, kPixelShaderVersion2);
     std::uint32_t quality = 0;
     EXPECT_EQ(direct3d_->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 1,
                                                     D3DMULTISAMPLE_NONE + 2, &quality),

@@ -5,6 +5,7 @@
 //   vnapack list ARCHIVE [--key TEXT]
 //   vnapack cat ARCHIVE PATH [--key TEXT]
 //   vnapack extract ARCHIVE FOLDER [--key TEXT]
+//   vnapack shaders OUTPUT.cpp FOLDER... (the engine's embedded shader archive, shader_archive.h)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "core/archive/archive_walk.h"
 #include "core/archive/archive_writer.h"
 #include "core/file/archived_file.h"
+#include "shader_archive.h"
 
 namespace {
 
@@ -29,7 +31,8 @@ int Usage() {
         "[--code-page N]\n"
         "       vnapack list ARCHIVE [--key TEXT]\n"
         "       vnapack cat ARCHIVE PATH [--key TEXT]\n"
-        "       vnapack extract ARCHIVE FOLDER [--key TEXT]\n",
+        "       vnapack extract ARCHIVE FOLDER [--key TEXT]\n"
+        "       vnapack shaders OUTPUT.cpp FOLDER...\n",
         stderr);
     return 2;
 }
@@ -172,6 +175,10 @@ int Read(const std::string& command, const Options& options) {
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string command = argv[1];
+    if (command == "shaders") {
+        if (argc < 4) return Usage();
+        return BuildShaderArchiveSource(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    }
     const Options options = ParseOptions(argc, argv);
     if (command == "pack") return Pack(options);
     if (command == "list" || command == "cat" || command == "extract") return Read(command, options);

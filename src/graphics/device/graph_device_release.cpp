@@ -6,6 +6,7 @@
 #include "graphics/graph/graph_record.h"
 #include "graphics/model/model_buffers.h"
 #include "graphics/screen/screen_state.h"
+#include "graphics/shader/shader_handles.h"
 
 namespace vorna {
 
@@ -16,6 +17,7 @@ int ReleaseGraphDeviceObjects() {
         slot.texture = nullptr;
     }
     ReleaseDeviceBuffers();
+    ReleaseShaderObjects();
     ReleaseAllModelBuffers();
     const HANDLETABLE& table = g_screenState.graphTable;
     if (table.setUp == 0 || table.liveCount == 0) return 0;

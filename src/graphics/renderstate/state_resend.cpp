@@ -12,6 +12,7 @@
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/renderstate/render_state_cache.h"
 #include "graphics/screen/screen_state.h"
+#include "graphics/shader/shader_constant_set.h"
 
 namespace vorna {
 
@@ -285,6 +286,7 @@ int ReapplyAllDeviceStates() {
     }
     CommitBlendState(0, nullptr, -1);
     ResendCachedStates();
+    ResendShaderConstants(&g_shaderConstants);
     cache.force = 0;
     return 0;
 }

@@ -29,6 +29,7 @@
 #include "graphics/restore/graph_restore_sources.h"
 #include "graphics/restore/software_fallback.h"
 #include "graphics/screen/screen_state.h"
+#include "graphics/shader/shader_handles.h"
 #include "graphics/system/graphics_system.h"
 #include "graphics/transform/transform.h"
 #include "platform/os/thread.h"
@@ -206,7 +207,7 @@ int RecreateGraphDeviceObjects() {
         }
     }
     RecreateDeviceBuffers();
-    // Shaders are made again here once their handles exist.
+    RecreateShaderObjects();
     return 0;
 }
 

@@ -25,6 +25,10 @@
 #include "graphics/renderstate/render_state_cache.h"
 #include "graphics/restore/activation_hooks.h"
 #include "graphics/screen/screen_state.h"
+#include "graphics/shader/builtin_shaders.h"
+#include "graphics/shader/embedded_shaders.h"
+#include "graphics/shader/shader_constant_set.h"
+#include "graphics/shader/shader_handles.h"
 #include "softrender/memimg/lookup_tables.h"
 #include "softrender/memimg/soft_draw_state.h"
 
@@ -92,9 +96,14 @@ SOFTSCREENS g_softScreens;
 int SetUpGraphicsDevice() {
     if (LoadD3D9Library() != 0) return -1;
     g_screenState.hardware = 0;
+    g_renderCache.programmableShaders = 0;
     if (g_screenState.softwareOnly == 0 && StartDirect3D() == 0) {
         g_screenState.hardware = 1;
-        if (g_deviceState.pixelShadersUsable != 0) BuildMaxBrightnessVolumeTexture();
+        CreateBuiltInShaders();
+        if (g_renderCache.programmableShaders != 0) {
+            CreateVertexDeclarations();
+            BuildMaxBrightnessVolumeTexture();
+        }
         return 0;
     }
     ReleaseDirect3D();
@@ -104,6 +113,8 @@ int SetUpGraphicsDevice() {
 }
 
 int TearDownGraphicsDevice() {
+    ReleaseVertexDeclarations();
+    ReleaseBuiltInShaders();
     ReleaseDirect3D();
     FreeD3D9Library();
     FreeDisplayModeList();
@@ -141,6 +152,8 @@ int StartUpGraphicsSystem() {
     SCREENSTATE& screen = g_screenState;
     if (screen.initialised != 0) return 0;
     SettleScreenSize();
+    ResetShaderConstantSets(&g_shaderConstants);
+    SelectShaderConstantSlots(&g_shaderConstants, 1);
     if (SetUpGraphicsDevice() != 0) {
         ShutDownGraphicsSystem();
         return -1;
@@ -151,6 +164,12 @@ int StartUpGraphicsSystem() {
         return -1;
     }
     if (StartUpDeviceBufferTables() != 0) {
+        ShutDownHandleTable(&screen.graphTable);
+        TearDownGraphicsDevice();
+        return -1;
+    }
+    if (StartUpShaderHandles() != 0) {
+        ShutDownDeviceBufferTables();
         ShutDownHandleTable(&screen.graphTable);
         TearDownGraphicsDevice();
         return -1;
@@ -184,9 +203,11 @@ int ShutDownGraphicsSystem() {
     ReleaseBuiltInWhiteTexture();
     FreeAllHandles(&screen.graphTable, nullptr);
     ShutDownDeviceBufferTables();
+    ShutDownShaderHandles();
     FreeAllMemoryTextures();
     ShutDownLights();
     TearDownGraphicsDevice();
+    FreeEmbeddedShaderPacks();
     ReleaseSoftScreens();
     FreeVertexPolygonScratch();
     ReleaseLayeredWindowBitmap();

@@ -10,31 +10,38 @@
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/math/matrix_ops.h"
 #include "graphics/renderstate/render_state_cache.h"
+#include "graphics/shader/shader_constant_set.h"
 #include "graphics/transform/transform.h"
 
 namespace vorna {
 
 namespace {
 
-constexpr std::uint32_t kWorldRegister = 94;
-constexpr std::uint32_t kViewRegister = 6;
-constexpr std::uint32_t kProjectionRegister = 2;
-constexpr std::uint32_t kMatrixRegisters = 4;
+constexpr int kWorldRegister = 94;
+constexpr int kViewRegister = 6;
+constexpr int kProjectionRegister = 2;
+constexpr int kMatrixRegisters = 4;
+// The registers the engine's own writers keep in usage slot 0 of the constant set.
+constexpr int kEngineSlot = 0;
 
 // The light blocks the shaders read: seven registers per device slot, the view-space position first and
 // the view-space direction second.
 constexpr int kShaderLightSlots = 4;
-constexpr std::uint32_t kLightBlockRegisters = 7;
-constexpr std::uint32_t kVertexLightRegister = 14;
-constexpr std::uint32_t kPixelLightRegister = 32;
+constexpr int kLightBlockRegisters = 7;
+constexpr int kVertexLightRegister = 14;
+constexpr int kPixelLightRegister = 32;
 
-void SendMatrix(plat::D3DTRANSFORMSTATETYPE state, const MAT4F& matrix, std::uint32_t firstRegister) {
+void StoreFloatRegisters(int kind, int first, const float* values, int count) {
+    SetShaderConstants(&g_shaderConstants, kind, kEngineSlot, first, values, count, 1);
+}
+
+void SendMatrix(plat::D3DTRANSFORMSTATETYPE state, const MAT4F& matrix, int firstRegister) {
     plat::D3DMATRIX device;
     std::memcpy(device.m, matrix.m, sizeof(device.m));
     DeviceSetTransform(state, &device);
     MAT4F transposed;
     TransposeMatrix(&transposed, &matrix);
-    DeviceSetVertexShaderConstantF(firstRegister, &transposed.m[0][0], kMatrixRegisters);
+    StoreFloatRegisters(SHADERCONST_VERTEX_FLOAT, firstRegister, &transposed.m[0][0], kMatrixRegisters);
 }
 
 // The row vector (x, y, z, w) times the matrix.
@@ -54,9 +61,9 @@ void SendViewSpaceLights(const MAT4F& view) {
             TransformRow(view, light.Position.x, light.Position.y, light.Position.z, 1.0f),
             TransformRow(view, light.Direction.x, light.Direction.y, light.Direction.z, 0.0f),
         };
-        const std::uint32_t offset = kLightBlockRegisters * static_cast<std::uint32_t>(slot);
-        DeviceSetVertexShaderConstantF(kVertexLightRegister + offset, &pair[0].x, 2);
-        DeviceSetPixelShaderConstantF(kPixelLightRegister + offset, &pair[0].x, 2);
+        const int offset = kLightBlockRegisters * slot;
+        StoreFloatRegisters(SHADERCONST_VERTEX_FLOAT, kVertexLightRegister + offset, &pair[0].x, 2);
+        StoreFloatRegisters(SHADERCONST_PIXEL_FLOAT, kPixelLightRegister + offset, &pair[0].x, 2);
     }
 }
 

@@ -359,4 +359,29 @@ constexpr std::uint32_t D3DFVF_TEXCOORDSIZE4(int set) {
     return 2u << (set * 2 + 16);
 }
 
+// Vertex declaration elements: types, the one method, usages.
+enum D3DDECLTYPE : std::uint8_t {
+    D3DDECLTYPE_FLOAT1 = 0,
+    D3DDECLTYPE_FLOAT2 = 1,
+    D3DDECLTYPE_FLOAT3 = 2,
+    D3DDECLTYPE_FLOAT4 = 3,
+    D3DDECLTYPE_D3DCOLOR = 4,
+    D3DDECLTYPE_UBYTE4 = 5,
+    D3DDECLTYPE_UNUSED = 17,
+};
+inline constexpr std::uint8_t D3DDECLMETHOD_DEFAULT = 0;
+enum D3DDECLUSAGE : std::uint8_t {
+    D3DDECLUSAGE_POSITION = 0,
+    D3DDECLUSAGE_BLENDWEIGHT = 1,
+    D3DDECLUSAGE_BLENDINDICES = 2,
+    D3DDECLUSAGE_NORMAL = 3,
+    D3DDECLUSAGE_TEXCOORD = 5,
+    D3DDECLUSAGE_TANGENT = 6,
+    D3DDECLUSAGE_BINORMAL = 7,
+    D3DDECLUSAGE_POSITIONT = 9,
+    D3DDECLUSAGE_COLOR = 10,
+};
+// The element that ends a declaration.
+inline constexpr std::uint16_t kDeclarationEndStream = 0xFF;
+
 }  // namespace plat

@@ -165,8 +165,9 @@ class Direct3DDevice9 : public Unknown {
                                            const void* indices, D3DFORMAT indexFormat, const void* vertices,
                                            std::uint32_t stride) = 0;
 
-    // Vertex input and shaders. This layer has no programmable shaders: creating one fails, setting
-    // none is accepted, and constants are kept but unused.
+    // Vertex input and shaders. Shaders are made from code of shader_code.h (GLSL text) where the caps
+    // report shader model 2.0, else creating one fails with D3DERR_NOTAVAILABLE; constants are kept in
+    // the device's registers, which the shaders read.
     virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                             Direct3DVertexDeclaration9** declaration) = 0;
     virtual HRESULT SetVertexDeclaration(Direct3DVertexDeclaration9* declaration) = 0;

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
+
+#include "platform/d3d/shader_code.h"
 
 namespace plat {
 
 namespace {
 
 constexpr std::uint32_t kColorWriteAll = 0xF;
+constexpr std::uint32_t kShaderModelMask = 0xFFFF;
+constexpr std::uint32_t kShaderModel2 = 0x200;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
 std::uint32_t FloatBits(float value) {
@@ -175,6 +180,10 @@ void DeviceBase::ReleaseBoundObjects() {
     ReplaceBound(depthStencil_, nullptr);
     if (declaration_ != nullptr) declaration_->Release();
     declaration_ = nullptr;
+    if (vertexShader_ != nullptr) vertexShader_->Release();
+    vertexShader_ = nullptr;
+    if (pixelShader_ != nullptr) pixelShader_->Release();
+    pixelShader_ = nullptr;
     if (swapChain_ != nullptr) {
         static_cast<SwapChainObject*>(swapChain_)->Detach();
         swapChain_->Release();
@@ -750,8 +759,8 @@ HRESULT DeviceBase::GetScissorRect(Rect* rect) {
 HRESULT DeviceBase::CheckDraw(D3DPRIMITIVETYPE type, std::uint32_t primitiveCount, const void* vertices,
                               std::uint32_t stride) const {
     if (!inScene_ || !IsPrimitiveType(type) || primitiveCount == 0 ||
-        primitiveCount > caps_.MaxPrimitiveCount || vertices == nullptr || stride == 0 || states_.fvf == 0 ||
-        declaration_ != nullptr) {
+        primitiveCount > caps_.MaxPrimitiveCount || vertices == nullptr || stride == 0 ||
+        (states_.fvf == 0 && declaration_ == nullptr)) {
         return D3DERR_INVALIDCALL;
     }
     return D3D_OK;
@@ -839,24 +848,53 @@ HRESULT DeviceBase::GetFVF(std::uint32_t* fvf) {
     return D3D_OK;
 }
 
-HRESULT DeviceBase::CreateVertexShader(const std::uint32_t* /*code*/, Direct3DVertexShader9** shader) {
-    if (shader != nullptr) *shader = nullptr;
-    return D3DERR_NOTAVAILABLE;
+template <class Object, class Interface>
+HRESULT DeviceBase::MakeShader(const std::uint32_t* code, bool vertex, Interface** shader) {
+    if (shader == nullptr) return D3DERR_INVALIDCALL;
+    *shader = nullptr;
+    const std::uint32_t version = vertex ? caps_.VertexShaderVersion : caps_.PixelShaderVersion;
+    if ((version & kShaderModelMask) < kShaderModel2) return D3DERR_NOTAVAILABLE;
+    GlslShaderText text{};
+    if (!ReadGlslShaderCode(code, &text) || text.vertex != vertex) return D3DERR_INVALIDCALL;
+    auto* made = new Object(this, vertex, std::string(text.text), NextShaderSerial());
+    const HRESULT check = CheckShaderText(*made);
+    if (Failed(check)) {
+        made->Release();
+        return check;
+    }
+    *shader = made;
+    return D3D_OK;
+}
+
+template <class Object, class Interface>
+HRESULT DeviceBase::BindShader(Interface* shader, Object*& slot) {
+    auto* object = static_cast<Object*>(shader);
+    if (object != nullptr) {
+        if (object->Owner() != this) return D3DERR_INVALIDCALL;
+        object->AddRef();
+    }
+    if (slot != nullptr) slot->Release();
+    slot = object;
+    StatesChanged(StateGroup::Shaders);
+    return D3D_OK;
+}
+
+HRESULT DeviceBase::CreateVertexShader(const std::uint32_t* code, Direct3DVertexShader9** shader) {
+    return MakeShader<VertexShaderObject>(code, true, shader);
 }
 
 HRESULT DeviceBase::SetVertexShader(Direct3DVertexShader9* shader) {
     Trace(DeviceOp::SetVertexShader, {}, shader);
-    return shader == nullptr ? D3D_OK : D3DERR_INVALIDCALL;
+    return BindShader(shader, vertexShader_);
 }
 
-HRESULT DeviceBase::CreatePixelShader(const std::uint32_t* /*code*/, Direct3DPixelShader9** shader) {
-    if (shader != nullptr) *shader = nullptr;
-    return D3DERR_NOTAVAILABLE;
+HRESULT DeviceBase::CreatePixelShader(const std::uint32_t* code, Direct3DPixelShader9** shader) {
+    return MakeShader<PixelShaderObject>(code, false, shader);
 }
 
 HRESULT DeviceBase::SetPixelShader(Direct3DPixelShader9* shader) {
     Trace(DeviceOp::SetPixelShader, {}, shader);
-    return shader == nullptr ? D3D_OK : D3DERR_INVALIDCALL;
+    return BindShader(shader, pixelShader_);
 }
 
 namespace {

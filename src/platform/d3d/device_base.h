@@ -11,6 +11,7 @@
 
 #include "platform/d3d/device_call.h"
 #include "platform/d3d/resource_objects.h"
+#include "platform/d3d/shader_objects.h"
 
 namespace plat {
 
@@ -63,7 +64,18 @@ struct DrawCall {
 };
 
 // Which group of states a call changed, so that a back end can rebuild only what depends on it.
-enum class StateGroup { Render, Stage, Sampler, Texture, Targets, Viewport, Scissor, Transform, VertexInput };
+enum class StateGroup {
+    Render,
+    Stage,
+    Sampler,
+    Texture,
+    Targets,
+    Viewport,
+    Scissor,
+    Transform,
+    VertexInput,
+    Shaders
+};
 
 std::uint32_t CountPrimitiveVertices(D3DPRIMITIVETYPE type, std::uint32_t primitiveCount);
 
@@ -184,6 +196,14 @@ class DeviceBase : public RefCounted<Direct3DDevice9> {
     // The texture of a stage when it is a 2D texture of this device, else null.
     TextureObject* StageTexture(int stage) const;
     bool HasVertexDeclaration() const { return declaration_ != nullptr; }
+    // The elements of the bound declaration; null while a vertex format is in force.
+    const std::vector<D3DVERTEXELEMENT9>* DeclarationElements() const {
+        return declaration_ != nullptr ? &static_cast<VertexDeclarationObject*>(declaration_)->Elements()
+                                       : nullptr;
+    }
+    // The shaders bound now (null: the fixed-function stage of that kind).
+    const ShaderSource* BoundVertexShader() const { return vertexShader_; }
+    const ShaderSource* BoundPixelShader() const { return pixelShader_; }
 
     // Whether resources of that pool and usage keep their pixels in memory.
     virtual bool KeepsTextureInMemory(D3DPOOL pool, std::uint32_t usage) const = 0;
@@ -206,6 +226,9 @@ class DeviceBase : public RefCounted<Direct3DDevice9> {
     virtual HRESULT PresentBackBuffer(const Rect* source, const Rect* destination, WindowHandle window) = 0;
     virtual HRESULT CooperativeLevel() { return D3D_OK; }
     virtual void StatesChanged(StateGroup /*group*/) {}
+    // Whether the back end can build the shader from its text (a compiler's check); the shader is not
+    // made when it cannot.
+    virtual HRESULT CheckShaderText(const ShaderSource& /*shader*/) { return D3D_OK; }
     // Every call as made (the recording fake keeps them).
     virtual void Trace(DeviceOp /*op*/, std::initializer_list<std::uint32_t> /*args*/, const void* /*object*/,
                        const void* /*data*/ = nullptr, std::size_t /*bytes*/ = 0) {}
@@ -219,6 +242,10 @@ class DeviceBase : public RefCounted<Direct3DDevice9> {
     HRESULT CheckDraw(D3DPRIMITIVETYPE type, std::uint32_t primitiveCount, const void* vertices,
                       std::uint32_t stride) const;
     void ReplaceBound(SurfaceBase*& slot, SurfaceBase* surface);
+    template <class Object, class Interface>
+    HRESULT MakeShader(const std::uint32_t* code, bool vertex, Interface** shader);
+    template <class Object, class Interface>
+    HRESULT BindShader(Interface* shader, Object*& slot);
 
     Direct3D9* direct3d_;
     D3DPRESENT_PARAMETERS parameters_;
@@ -230,6 +257,8 @@ class DeviceBase : public RefCounted<Direct3DDevice9> {
     SurfaceObject* backBuffer_ = nullptr;
     Direct3DSwapChain9* swapChain_ = nullptr;
     Direct3DVertexDeclaration9* declaration_ = nullptr;
+    VertexShaderObject* vertexShader_ = nullptr;
+    PixelShaderObject* pixelShader_ = nullptr;
     bool inScene_ = false;
 };
 

@@ -176,6 +176,7 @@ class VertexDeclarationObject final : public RefCounted<Direct3DVertexDeclaratio
     explicit VertexDeclarationObject(const void* owner, std::vector<D3DVERTEXELEMENT9> elements)
         : owner_(owner), elements_(std::move(elements)) {}
     const void* Owner() const { return owner_; }
+    const std::vector<D3DVERTEXELEMENT9>& Elements() const { return elements_; }
 
   private:
     const void* owner_;

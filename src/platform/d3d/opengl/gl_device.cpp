@@ -70,7 +70,10 @@ GlDevice* GlDevice::Create(Direct3D9* direct3d, const D3DPRESENT_PARAMETERS& par
 
 GlDevice::GlDevice(Direct3D9* direct3d, const D3DPRESENT_PARAMETERS& parameters, const D3DCAPS9& caps,
                    std::shared_ptr<GlContext> context)
-    : DeviceBase(direct3d, parameters, caps), context_(std::move(context)), programs_(context_) {}
+    : DeviceBase(direct3d, parameters, caps),
+      context_(std::move(context)),
+      programs_(context_),
+      shaderPrograms_(context_) {}
 
 GlDevice::~GlDevice() {
     ReleaseBoundObjects();

@@ -8,9 +8,11 @@
 #include <memory>
 
 #include "platform/d3d/device_base.h"
+#include "platform/d3d/opengl/declaration_layout.h"
 #include "platform/d3d/opengl/gl_context.h"
 #include "platform/d3d/opengl/gl_device_loss.h"
 #include "platform/d3d/opengl/gl_image.h"
+#include "platform/d3d/opengl/gl_shader_program.h"
 #include "platform/d3d/opengl/gl_stage_program.h"
 #include "platform/d3d/opengl/vertex_layout.h"
 #include "platform/vblank/swap_pacing.h"
@@ -42,6 +44,7 @@ class GlDevice final : public DeviceBase {
     HRESULT PresentBackBuffer(const Rect* source, const Rect* destination, WindowHandle window) override;
     HRESULT CooperativeLevel() override;
     void StatesChanged(StateGroup group) override;
+    HRESULT CheckShaderText(const ShaderSource& shader) override;
 
   private:
     // What OpenGL has now, so that unchanged states are not sent again; a new context starts with these.
@@ -87,8 +90,16 @@ class GlDevice final : public DeviceBase {
     void UseProgram(const GlProgram& program, const ProgramKey& key);
     void BindStageTextures(const ProgramKey& key);
     GLuint SamplerFor(int stage);
-    void UploadVertices(const DrawCall& draw, const VertexLayout& layout);
+    // Returns where the vertices start in the stream buffer.
+    GLintptr UploadVertices(const DrawCall& draw, const VertexLayout& layout);
     void IssueDraw(const DrawCall& draw);
+    // Draws with the bound shaders (gl_device_shaders.cpp).
+    HRESULT DrawWithShaders(const DrawCall& draw, const DeclarationLayout& input);
+    // The vertex input in force: the bound declaration's, or the vertex format's.
+    DeclarationLayout DecodeVertexInput() const;
+    void SetShaderOnlyAttributes(const DeclarationLayout& input, std::uint32_t stride, GLintptr base);
+    void UseShaderProgram(const GlShaderProgram& program, bool fixedVertexPart, bool pretransformed);
+    ProgramKey ShaderSamplerKey() const;
     // A piece of a stream buffer holding the data; the buffer is renewed (or grown) when it is used up.
     struct Stream {
         GLenum target;
@@ -111,6 +122,7 @@ class GlDevice final : public DeviceBase {
     ProgramKey lastKey_{};
     const GlProgram* lastProgram_ = nullptr;
     ProgramCache programs_;
+    ShaderProgramCache shaderPrograms_;
     std::unordered_map<std::uint64_t, GLuint> samplers_;
     SentStates sent_;
     SwapPacing pacing_;

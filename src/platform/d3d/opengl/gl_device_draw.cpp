@@ -438,7 +438,7 @@ void GlDevice::SetAttribute(GLuint location, bool present, GLint size, GLenum ty
                           reinterpret_cast<const void*>(offset));
 }
 
-void GlDevice::UploadVertices(const DrawCall& draw, const VertexLayout& layout) {
+GLintptr GlDevice::UploadVertices(const DrawCall& draw, const VertexLayout& layout) {
     const std::uint8_t* first = draw.vertices + static_cast<std::size_t>(draw.minIndex) * draw.stride;
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(draw.vertexCount) * draw.stride;
     const GLintptr base = StreamData(vertices_, first, bytes);
@@ -454,6 +454,7 @@ void GlDevice::UploadVertices(const DrawCall& draw, const VertexLayout& layout) 
                      present ? layout.texCoordFloats[set] : 2, GL_FLOAT, GL_FALSE, draw.stride,
                      present ? base + layout.texCoordOffset[set] : 0);
     }
+    return base;
 }
 
 void GlDevice::IssueDraw(const DrawCall& draw) {
@@ -470,9 +471,11 @@ void GlDevice::IssueDraw(const DrawCall& draw) {
 }
 
 HRESULT GlDevice::DrawVertices(const DrawCall& draw) {
-    const VertexLayout layout = DecodeVertexFormat(States().fvf);
+    const DeclarationLayout input = DecodeVertexInput();
+    const VertexLayout& layout = input.layout;
     if (!layout.valid || draw.stride < static_cast<std::uint32_t>(layout.size)) return D3DERR_INVALIDCALL;
     if (!context_->MakeCurrent()) return D3DERR_DEVICELOST;
+    if (BoundPixelShader() != nullptr || BoundVertexShader() != nullptr) return DrawWithShaders(draw, input);
     if (programChanged_) {
         lastKey_ = BuildProgramKey(layout);
         lastProgram_ = programs_.Find(lastKey_);

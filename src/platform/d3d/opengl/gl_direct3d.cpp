@@ -2,14 +2,26 @@
 
 #include "platform/d3d/direct3d_base.h"
 #include "platform/d3d/opengl/gl_device.h"
+#include "platform/d3d/shader_code.h"
+#include "platform/d3d/shader_support.h"
 
 namespace plat {
 
 namespace {
 
+// Shader model 2.0 unless the platform setting withholds programmable shaders.
+AdapterProfile GlAdapterProfile() {
+    AdapterProfile profile;
+    if (ProgrammableShadersOffered()) {
+        profile.vertexShaderVersion = kVertexShaderVersion2;
+        profile.pixelShaderVersion = kPixelShaderVersion2;
+    }
+    return profile;
+}
+
 class GlDirect3D final : public Direct3DBase {
   public:
-    GlDirect3D() : Direct3DBase(AdapterProfile{}, "OpenGL 3.3 core") {}
+    GlDirect3D() : Direct3DBase(GlAdapterProfile(), "OpenGL 3.3 core") {}
 
     HRESULT CreateDevice(std::uint32_t adapter, D3DDEVTYPE deviceType, WindowHandle focusWindow,
                          std::uint32_t behaviorFlags, D3DPRESENT_PARAMETERS* parameters,
