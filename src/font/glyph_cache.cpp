@@ -270,8 +270,9 @@ int CreateGlyphCacheGraphs(int handle, int acceptLoading) {
     settings.colorBits = 16;
     settings.emptyGraphAlpha = smooth ? 1 : 0;
     settings.alphaTestFormat = smooth ? 0 : 1;
+    // Fonts are built on the main thread: the storage is made here, not by a worker.
     font->cacheGraph =
-        CreateEmptyGraph(&settings, (edged ? 2 : 1) * font->cacheWidth, font->cacheHeight, 0, 0, 1);
+        CreateEmptyGraph(&settings, (edged ? 2 : 1) * font->cacheWidth, font->cacheHeight, 0, 0, 0);
     if (font->cacheGraph < 0) return -1;
     if (edged)
         font->edgeGraph = CreateSubGraphNoWait(font->cacheWidth, 0, font->cacheWidth, font->cacheHeight,

@@ -40,6 +40,14 @@ struct ENGINEHOOKS {
 
     // A colour in the screen's pixel format (the key-input display colours).
     std::uint32_t (*makeScreenColor)(int red, int green, int blue);
+
+    // Fonts, above graphics: started and ended with the graphics system, made again after a device reset;
+    // the on-screen log the flip draws once something was printed to it.
+    int (*startUpFontSystem)();
+    int (*shutDownFontSystem)();
+    int (*recreateAllFonts)();
+    int (*isScreenLogUsed)();
+    int (*drawScreenLog)();
 };
 
 extern ENGINEHOOKS g_engineHooks;
