@@ -6,6 +6,7 @@
 #include "font/text_run.h"
 #include "font_test_support.h"
 #include "graphics/draw/clip_area.h"
+#include "graphics/draw/draw_settings.h"
 #include "graphics/draw/screen_color.h"
 #include "vorna.h"
 
@@ -244,6 +245,54 @@ TEST_P(TextDrawTest, JapaneseTextDrawsGlyphsNotBoxes) {
     int lit = 0;
     for (std::uint32_t pixel : ReadScreen(INTRECT{0, 0, 120, 80})) lit += pixel != kBackground ? 1 : 0;
     EXPECT_GT(lit, 200);
+}
+
+// Blending takes the text through the scratch image in software; the picture over black must be the one
+// the direct form draws, the draw-bright colour counted once.
+TEST_P(TextDrawTest, BlendedTextMatchesTheDirectFormAtHalfBrightness) {
+    SetDrawBrightRgb(128, 128, 128);
+    ASSERT_EQ(DrawTextAt(10, 20, "Ab", Screen(kText), 0), 0);
+    const std::vector<std::uint32_t> direct = ReadScreen(INTRECT{0, 0, 64, 64});
+    FillScreen(kBackground);
+    SetBlendingMode(BLENDING_ADD, 255);
+    ASSERT_EQ(DrawTextAt(10, 20, "Ab", Screen(kText), 0), 0);
+    SetBlendingMode(BLENDING_OPAQUE, 0);
+    SetDrawBrightRgb(255, 255, 255);
+    const std::vector<std::uint32_t> blended = ReadScreen(INTRECT{0, 0, 64, 64});
+    int lit = 0;
+    for (std::size_t i = 0; i < direct.size(); ++i) {
+        ASSERT_LE(ChannelDistance(direct[i], blended[i]), GetParam().colorBits == 16 ? 8 : 1) << i;
+        if (direct[i] != kBackground) {
+            ++lit;
+            EXPECT_LE(ChannelDistance(direct[i], 0x808080), 8);
+        }
+    }
+    EXPECT_GT(lit, 0);
+}
+
+// A blend graph is read over the text's box only: one smaller than the screen but larger than the text
+// still lets the text through.
+TEST_P(TextDrawTest, WipeBlendGraphSmallerThanTheScreenStillDrawsText) {
+    const int wipe = MakeSolidGraph(96, 96, 0xFFFFFF);
+    ASSERT_GE(wipe, 0);
+    ASSERT_EQ(SetWipeBlendGraph(wipe, 0, 0), 0);
+    SetBlendingMode(BLENDING_ALPHA, 255);
+    ASSERT_EQ(DrawTextAt(4, 4, "Ab", Screen(kText), 0), 0);
+    SetWipeBlendGraph(-1, 0, 0);
+    SetBlendingMode(BLENDING_OPAQUE, 0);
+    int lit = 0;
+    for (std::uint32_t pixel : ReadScreen(INTRECT{0, 0, 64, 64})) lit += pixel != kBackground ? 1 : 0;
+    EXPECT_GT(lit, 0);
+}
+
+TEST_P(TextDrawTest, TextOutsideTheDrawAreaDrawsNothing) {
+    SetClipArea(100, 100, 200, 200);
+    SetBlendingMode(BLENDING_ALPHA, 128);
+    EXPECT_EQ(DrawTextAt(10, 20, "Ab", Screen(kText), 0), 0);
+    EXPECT_EQ(DrawTextAt(300, 20, "Ab", Screen(kText), 0), 0);
+    SetBlendingMode(BLENDING_OPAQUE, 0);
+    SetClipArea(0, 0, 640, 480);
+    for (std::uint32_t pixel : ReadScreen(INTRECT{0, 0, 640, 64})) ASSERT_EQ(pixel, kBackground);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TextDrawTest,
