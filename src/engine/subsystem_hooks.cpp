@@ -34,6 +34,8 @@ void InstallSubsystemHooks() {
     hooks.recreateAllFonts = RecreateAllFonts;
     hooks.isScreenLogUsed = IsScreenLogUsed;
     hooks.drawScreenLog = DrawScreenLog;
+    hooks.queryDefaultFont = QueryDefaultFontSettings;
+    hooks.applyDefaultFont = SetDefaultFontSettings;
 }
 
 }  // namespace vorna

@@ -110,6 +110,10 @@ int GetCurrentDefaultFont() {
     return g_fontSystem.defaultFont;
 }
 
+int QueryDefaultFontSettings(char* face, int* size, int* thickness) {
+    return QueryFontSettings(face, size, thickness, g_fontSystem.defaultFont);
+}
+
 int SetDefaultFontSettings(const char* face, int size, int thickness) {
     if (g_screenState.initialised == 0) return -1;
     DEFAULTFONTSETTINGS& d = g_fontSystem.defaults;

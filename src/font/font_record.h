@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/handle/handle_table.h"
+#include "core/lifecycle/engine_hooks.h"
 #include "platform/gdi/gdi_font.h"
 #include "softrender/pixel/pixel_image.h"
 
@@ -14,7 +15,6 @@ namespace vorna {
 inline constexpr int kFontKindEdgeBit = 1;
 inline constexpr int kFontKindSmoothBit = 2;
 
-inline constexpr int kFontFaceBytes = 256;
 inline constexpr int kGlyphSlotCount = 2025;
 inline constexpr int kMaxGlyphCapacity = kGlyphSlotCount - 1;
 inline constexpr int kCharCodeCount = 65536;

@@ -30,6 +30,8 @@ FONTCACHESETTINGS* GetFontCacheSettings(FONTCACHESETTINGS* settings);
 
 // The default font.
 int GetCurrentDefaultFont();
+// The default font's face (kFontFaceBytes), size and thickness; -1 when there is no default font.
+int QueryDefaultFontSettings(char* face, int* size, int* thickness);
 int SetDefaultFontSettings(const char* face, int size, int thickness);
 int SetDefaultFontSize(int size);
 int SetDefaultFontFace(const char* face, int charCodeType);

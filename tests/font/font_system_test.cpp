@@ -113,6 +113,20 @@ TEST_F(FontSystemTest, RecreatingKeepsHandlesSettingsAndSpacing) {
     EXPECT_EQ(MeasureTextWidth("スコア", -1, font, 0), width);
 }
 
+TEST_F(FontSystemTest, DefaultFontOutlivesAScreenModeChange) {
+    ::SetDefaultFontFace("IPAPGothic", -1);
+    ::SetDefaultFontSize(24);
+    const int before = GetCurrentDefaultFont();
+    ASSERT_EQ(ApplyScreenMode(640, 480, 16, 0, -1), 0);
+    ASSERT_EQ(ReadScreenColorBits(), 16);
+    const int after = GetCurrentDefaultFont();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(GetFontHandleSize(after), 24);
+    char face[kFontFaceBytes] = {};
+    ASSERT_EQ(QueryFontSettings(face, nullptr, nullptr, after), 0);
+    EXPECT_STREQ(face, "IPAPGothic");
+}
+
 // A default font that cannot be built is not tried again, nor a handle taken for it, on every draw.
 TEST_F(FontSystemTest, FailedDefaultIsNotRetriedUntilItsSettingsChange) {
     SetQuitState();

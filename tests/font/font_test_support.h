@@ -21,6 +21,8 @@ class FontTest : public DrawTest {
     ::testing::AssertionResult StartWithFonts(DrawBackend backend, int colorBits = 32) {
         g_engineHooks.startUpFontSystem = StartUpFontSystem;
         g_engineHooks.shutDownFontSystem = ShutDownFontSystem;
+        g_engineHooks.queryDefaultFont = QueryDefaultFontSettings;
+        g_engineHooks.applyDefaultFont = SetDefaultFontSettings;
         // The default face outlives a restart of the fonts, as it outlives a screen-mode change.
         g_fontSystem.defaults.face[0] = '\0';
         return Start(backend, colorBits);
@@ -31,6 +33,8 @@ class FontTest : public DrawTest {
         DrawTest::TearDown();
         g_engineHooks.startUpFontSystem = nullptr;
         g_engineHooks.shutDownFontSystem = nullptr;
+        g_engineHooks.queryDefaultFont = nullptr;
+        g_engineHooks.applyDefaultFont = nullptr;
     }
 };
 

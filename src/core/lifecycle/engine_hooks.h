@@ -10,6 +10,9 @@
 
 namespace vorna {
 
+// Bytes of a font face name with its terminator.
+inline constexpr int kFontFaceBytes = 256;
+
 struct ENGINEHOOKS {
     // The message pump: the services after its message passes, and what a pass that leaves an inactive
     // window waiting serves before it sleeps.
@@ -48,6 +51,10 @@ struct ENGINEHOOKS {
     int (*recreateAllFonts)();
     int (*isScreenLogUsed)();
     int (*drawScreenLog)();
+    // The default font's face (kFontFaceBytes), size and thickness, carried across a screen-mode change
+    // (-1: no font).
+    int (*queryDefaultFont)(char* face, int* size, int* thickness);
+    int (*applyDefaultFont)(const char* face, int size, int thickness);
 };
 
 extern ENGINEHOOKS g_engineHooks;
