@@ -1,5 +1,6 @@
 // The font system's start and end, the default font that the plain text calls draw with, and the fonts
 // made again after a device reset or ended with the graphics.
+#include <algorithm>
 #include <cstring>
 
 #include "core/handle/handle_types.h"
@@ -181,7 +182,10 @@ int ResetAllFonts(int ending) {
 int RecreateAllFonts() {
     HANDLETABLE& table = g_fontSystem.table;
     if (table.setUp == 0) return -1;
-    for (int index = table.lowestIndex; index <= table.highestIndex && index >= 0; ++index) {
+    // Freeing and making a handle again may move the table's bounds: the walk keeps the first ones.
+    const int lowest = table.lowestIndex;
+    const int highest = table.highestIndex;
+    for (int index = std::max(lowest, 0); index <= highest; ++index) {
         HANDLEHEAD* entry = table.slots[index];
         if (entry == nullptr) continue;
         KEPTFONT kept = KeepFont(*reinterpret_cast<FONTRECORD*>(entry));

@@ -70,6 +70,14 @@ TEST_F(ScreenLogTest, LinesWrapAtTheScreenWidth) {
     EXPECT_EQ(Line(1), "WWW");
 }
 
+TEST_F(ScreenLogTest, FormattedTextIsCutAtItsBuffer) {
+    test::SetScreenSize(4000, 480, 32);
+    ::PrintScreenLog("%s", std::string(3000, 'i').c_str());
+    std::size_t stored = 0;
+    for (int i = 0; i <= g_screenLog.currentLine; ++i) stored += Line(i).size();
+    EXPECT_EQ(stored, 1023u);
+}
+
 TEST_F(ScreenLogTest, ALeadByteAtTheEndOfTheTextStandsAlone) {
     ::PrintScreenLog("x\x82");
     EXPECT_EQ(Line(0), "x\x82");

@@ -247,6 +247,32 @@ TEST_P(TextDrawTest, JapaneseTextDrawsGlyphsNotBoxes) {
     EXPECT_GT(lit, 200);
 }
 
+// Under the device there are no software images: a font kept in memory draws nothing there.
+TEST_P(TextDrawTest, MemoryCacheFontDrawsOnlyWhereSoftwareImagesExist) {
+    const FONTCACHESETTINGS memoryOnly{1, 0};
+    const int font = CreateFontToHandle(&memoryOnly, FONTSPEC{nullptr, 16, -1, -1, -1, -1, 0}, -1);
+    ASSERT_GE(font, 0);
+    EXPECT_EQ(GetFontRecord(font)->textureCache, 0);
+    ASSERT_EQ(DrawTextWithFont(10, 20, "Ab", Screen(kText), font, 0, 0), 0);
+    int lit = 0;
+    for (std::uint32_t pixel : ReadScreen(INTRECT{0, 0, 64, 64})) lit += pixel != kBackground ? 1 : 0;
+    if (GetParam().backend == test::DrawBackend::Software) {
+        EXPECT_GT(lit, 0);
+    } else {
+        EXPECT_EQ(lit, 0);
+    }
+}
+
+TEST_P(TextDrawTest, FormattedTextDrawsAsTheTextAndIsCutAtItsBuffer) {
+    ASSERT_EQ(::DrawFormattedTextAt(4, 4, Screen(kText), "%d", 7), 0);
+    const std::vector<std::uint32_t> formatted = ReadScreen(INTRECT{0, 0, 32, 32});
+    FillScreen(kBackground);
+    ASSERT_EQ(DrawTextAt(4, 4, "7", Screen(kText), 0), 0);
+    EXPECT_EQ(ReadScreen(INTRECT{0, 0, 32, 32}), formatted);
+    const std::string longText(5000, 'x');
+    EXPECT_EQ(::DrawFormattedTextAt(0, 20, Screen(kText), "%s", longText.c_str()), 0);
+}
+
 // Blending takes the text through the scratch image in software; the picture over black must be the one
 // the direct form draws, the draw-bright colour counted once.
 TEST_P(TextDrawTest, BlendedTextMatchesTheDirectFormAtHalfBrightness) {
