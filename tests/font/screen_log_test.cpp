@@ -6,6 +6,8 @@
 #include <string>
 
 #include "font_test_support.h"
+#include "graphics/draw/draw_settings.h"
+#include "graphics/drawscreen/draw_screen.h"
 #include "support/stand_in_window.h"
 #include "vorna.h"
 
@@ -82,6 +84,29 @@ TEST_F(ScreenLogTest, ALeadByteAtTheEndOfTheTextStandsAlone) {
     ::PrintScreenLog("x\x82");
     EXPECT_EQ(Line(0), "x\x82");
     EXPECT_EQ(g_screenLog.column, 2);
+}
+
+TEST_F(ScreenLogTest, FlipDrawsThePrintedLinesOverTheFrame) {
+    g_engineHooks.isScreenLogUsed = IsScreenLogUsed;
+    g_engineHooks.drawScreenLog = DrawScreenLog;
+    FillScreen(0x0000FF);
+    SetBlendingMode(BLENDING_ADD, 100);
+    ASSERT_EQ(FlipScreen(), 0);
+    for (std::uint32_t pixel : ReadScreen(INTRECT{0, 0, 64, 16})) ASSERT_EQ(pixel, 0x0000FFu);
+    ::PrintScreenLog("WWW");
+    ASSERT_EQ(FlipScreen(), 0);
+    g_engineHooks.isScreenLogUsed = nullptr;
+    g_engineHooks.drawScreenLog = nullptr;
+    int white = 0;
+    int black = 0;
+    for (std::uint32_t pixel : ReadScreen(INTRECT{0, 0, 64, 16})) {
+        white += pixel == 0xFFFFFF ? 1 : 0;
+        black += pixel == 0x000000 ? 1 : 0;
+    }
+    EXPECT_GT(white, 10);
+    EXPECT_GT(black, 10);
+    EXPECT_EQ(g_drawState.blendMode, BLENDING_ADD);
+    EXPECT_EQ(g_drawState.blendParam, 100);
 }
 
 // After the fonts are made again under their handle values the log keeps its font, so repeated resets
