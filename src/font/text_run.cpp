@@ -126,7 +126,9 @@ void DrawCellHorizontal(const GLYPHBOX& box, int cellX, int cellY, int graph) {
 void DrawCellVertical(const FONTRECORD& font, const GLYPHBOX& box, int cellX, int cellY, int graph) {
     const float right = static_cast<float>(box.left + box.width + cellY) - kPixelCentre;
     const float top = static_cast<float>(box.top - cellX) - kPixelCentre;
-    const float width = static_cast<float>(font.cacheWidth);
+    // The cache graph of an edged font holds the edge images too, right of the glyphs.
+    const bool withEdges = graph == font.cacheGraph && IsEdgedKind(font.kind);
+    const float width = static_cast<float>((withEdges ? 2 : 1) * font.cacheWidth);
     const float height = static_cast<float>(font.cacheHeight);
     DrawGraphQuadF(right, top, right, top + width, right - height, top + width, right - height, top, graph,
                    1);
