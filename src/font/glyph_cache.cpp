@@ -132,9 +132,12 @@ void WriteMemoryCell(FONTRECORD* font, CELLPLACE cell, const GLYPHPLANES& planes
 
 void TakeSlot(FONTRECORD* font, GLYPHSLOT* slot, std::uint16_t code) {
     const int margin = EdgeMargin(*font);
+    // The glyph was cut at its cell's edges, and drawing reads no further than the box: a box larger
+    // than the cell would reach into the neighbouring cell, or past the last one.
+    const int room = font->cellSize - (font->textureCache != 0 ? kTextureCellMargin : 0);
     slot->advance = static_cast<std::int16_t>(slot->advance + 2 * margin);
-    slot->boxWidth = static_cast<std::int16_t>(slot->boxWidth + 2 * margin);
-    slot->boxHeight = static_cast<std::int16_t>(slot->boxHeight + 2 * margin);
+    slot->boxWidth = static_cast<std::int16_t>(std::min(slot->boxWidth + 2 * margin, room));
+    slot->boxHeight = static_cast<std::int16_t>(std::min(slot->boxHeight + 2 * margin, room));
     font->codes[code] = GLYPHCODEENTRY{1, slot};
     slot->codeEntry = &font->codes[code];
     slot->inUse = 1;
