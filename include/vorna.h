@@ -84,6 +84,26 @@ int ReadFileLine(char* buffer, int size, int handle);
 int ReadFileByte(int handle);
 
 // ---- Fonts and text ----
+// Font kinds: bit 0 draws an edge of the edge size in a second colour, bit 1 anti-aliases.
+inline constexpr int FONTKIND_PLAIN = 0;
+inline constexpr int FONTKIND_EDGED = 1;
+inline constexpr int FONTKIND_SMOOTH = 2;
+inline constexpr int FONTKIND_SMOOTH_EDGED = 3;
+
+// A font of the face (null or empty: the default face) in the engine's character code; -1 for size,
+// thickness (weight / 100), kind, character code or edge size picks 16, 6, FONTKIND_PLAIN, the engine's
+// and 1; an edge size above 1 makes the font edged. wantedHandle -1 takes any. The handle, or -1.
+int CreateFontToHandle(const char* face, int size, int thickness, int fontKind, int charCodeType, int edgeSize,
+                       int italic, int wantedHandle);
+int DeleteFontToHandle(int font);
+// Pixels added to every character's advance. 0 / -1.
+int SetFontSpacing(int spacing, int font);
+// The width of byteCount bytes of the text (-1: all of it) in pixels; its height when vertical is 1.
+int MeasureTextWidth(const char* text, int byteCount, int font, int vertical);
+// Draws text with the font, its top-left at (x, y) (vertical 1: top to bottom, turned a quarter
+// clockwise). 0, or -1 for an invalid font.
+int DrawTextWithFont(int x, int y, const char* text, unsigned int color, int font, unsigned int edgeColor,
+                     int vertical);
 // The default font's size (-1: 16); the font is built again only when a setting changed. Returns 0.
 int SetDefaultFontSize(int size);
 // The default font's face (null: the system's default face) and character code (-1: the engine's).

@@ -9,6 +9,7 @@
 #include "core/window/main_window.h"
 #include "core/window/window_state.h"
 #include "engine/engine_sequences.h"
+#include "font/screen_log.h"
 #include "graphics/drawscreen/inactive_image.h"
 #include "graphics/image/image_layer.h"
 #include "graphics/model/model_tables.h"
@@ -62,7 +63,7 @@ int RunEndSequence() {
     WINDOWSTATE& state = g_windowState;
     state.endingState = ENDINGSTATE_ENDING;
     DeleteAllSoftImages();
-    // The on-screen log (EndScreenLog) ends here once it exists.
+    EndScreenLog();
     ShutDownNetwork();
     // The music playing (StopCurrentMusic) ends here once it exists.
     ShutDownModelHandles();

@@ -13,6 +13,7 @@
 #include "core/window/main_window.h"
 #include "core/window/window_state.h"
 #include "engine/engine_sequences.h"
+#include "font/screen_log.h"
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/image/image_layer.h"
 #include "graphics/model/model_tables.h"
@@ -106,7 +107,7 @@ int RunInitSequence() {
     if (g_windowState.windowMode == 0 && g_windowState.userWindowMode == 0) {
         ForceForegroundWindow(g_windowState.mainWindow, 1);
     }
-    // The on-screen log (InitScreenLog) starts here once fonts exist.
+    InitScreenLog();
     // Selecting the front screen arms the timer that presents it.
     SelectDrawScreen(DRAWSCREEN_BACK);
     SelectDrawScreen(DRAWSCREEN_FRONT);

@@ -3,6 +3,8 @@
 #include "core/lifecycle/engine_hooks.h"
 #include "engine/frame_services.h"
 #include "engine/window_messages.h"
+#include "font/font_system.h"
+#include "font/screen_log.h"
 #include "graphics/draw/screen_color.h"
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/drawscreen/inactive_image.h"
@@ -27,6 +29,13 @@ void InstallSubsystemHooks() {
     hooks.followWindowMode = FollowWindowMode;
     hooks.followClientOrigin = FollowWindowWithMaskScreen;
     hooks.makeScreenColor = MakeScreenColor;
+    hooks.startUpFontSystem = StartUpFontSystem;
+    hooks.shutDownFontSystem = ShutDownFontSystem;
+    hooks.recreateAllFonts = RecreateAllFonts;
+    hooks.isScreenLogUsed = IsScreenLogUsed;
+    hooks.drawScreenLog = DrawScreenLog;
+    hooks.queryDefaultFont = QueryDefaultFontSettings;
+    hooks.applyDefaultFont = SetDefaultFontSettings;
 }
 
 }  // namespace vorna

@@ -3,8 +3,8 @@
 // type HTYPE_KEYINPUT over a fixed table of 256 fields. The active field takes the typed characters
 // (ProcessKeyInput, once per pump pass).
 //
-// Drawing a field (its text, selection, composition and blinking cursor in the display colours of
-// KEYINPUTDISPLAY) joins here once fonts exist; everything below is independent of it.
+// Nothing in this program draws a field: the display colours of KEYINPUTDISPLAY (made through the
+// engine's MakeScreenColor hook) and the cursor blink are kept for a drawing that text could do.
 #pragma once
 
 #include "core/input/key_input_state.h"

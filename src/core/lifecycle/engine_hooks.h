@@ -10,6 +10,9 @@
 
 namespace vorna {
 
+// Bytes of a font face name with its terminator.
+inline constexpr int kFontFaceBytes = 256;
+
 struct ENGINEHOOKS {
     // The message pump: the services after its message passes, and what a pass that leaves an inactive
     // window waiting serves before it sleeps.
@@ -40,6 +43,18 @@ struct ENGINEHOOKS {
 
     // A colour in the screen's pixel format (the key-input display colours).
     std::uint32_t (*makeScreenColor)(int red, int green, int blue);
+
+    // Fonts, above graphics: started and ended with the graphics system, made again after a device reset;
+    // the on-screen log the flip draws once something was printed to it.
+    int (*startUpFontSystem)();
+    int (*shutDownFontSystem)();
+    int (*recreateAllFonts)();
+    int (*isScreenLogUsed)();
+    int (*drawScreenLog)();
+    // The default font's face (kFontFaceBytes), size and thickness, carried across a screen-mode change
+    // (-1: no font).
+    int (*queryDefaultFont)(char* face, int* size, int* thickness);
+    int (*applyDefaultFont)(const char* face, int size, int thickness);
 };
 
 extern ENGINEHOOKS g_engineHooks;

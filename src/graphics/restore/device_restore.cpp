@@ -7,6 +7,7 @@
 #include "core/async/job_queue.h"
 #include "core/async/main_thread_call.h"
 #include "core/input/input_devices.h"
+#include "core/lifecycle/engine_hooks.h"
 #include "core/lifecycle/run_state.h"
 #include "core/log/log.h"
 #include "core/window/window_state.h"
@@ -147,7 +148,7 @@ int RunGraphRestore() {
         g_drawState.restoreHandler != nullptr ? g_drawState.restoreHandler : RestoreGraphsFromSources;
     handler();
     RestoreModelTextures();
-    // Fonts (RecreateAllFonts) are restored here once they exist.
+    if (g_engineHooks.recreateAllFonts != nullptr) g_engineHooks.recreateAllFonts();
     SetBackgroundLoading(background);
     return 0;
 }

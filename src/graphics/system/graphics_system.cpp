@@ -2,6 +2,7 @@
 // the software renderer takes over.
 #include "graphics/system/graphics_system.h"
 #include "core/handle/handle_types.h"
+#include "core/lifecycle/engine_hooks.h"
 #include "core/lifecycle/fatal_error.h"
 #include "core/log/log.h"
 #include "core/window/main_window.h"
@@ -184,6 +185,7 @@ int StartUpGraphicsSystem() {
     BuildMemImgTables();
     // The system information step ran the processor check before any graphics start.
     SetMemImgMmx(IsMmxAvailable());
+    if (g_engineHooks.startUpFontSystem != nullptr) g_engineHooks.startUpFontSystem();
     StartUpMaskHandles();
     InstallGraphicsActivationHooks();
     DecideTexelExactFlag();
@@ -192,6 +194,8 @@ int StartUpGraphicsSystem() {
 
 int ShutDownGraphicsSystem() {
     SCREENSTATE& screen = g_screenState;
+    // Fonts hold graphs, so they go first; a second shut-down still ends them.
+    if (g_engineHooks.shutDownFontSystem != nullptr) g_engineHooks.shutDownFontSystem();
     if (screen.initialised == 0) return 0;
     RemoveGraphicsActivationHooks();
     // Models hold device buffers and graphs, so they go first; their tables stay for the end sequence.

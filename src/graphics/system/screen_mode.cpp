@@ -1,6 +1,7 @@
 // Screen modes: the stored size and depth, and the change of mode after start-up, which ends the whole
 // graphics system and starts it again, walking a chain of fall-backs when the new mode cannot start.
 #include "core/activation/window_mode.h"
+#include "core/lifecycle/engine_hooks.h"
 #include "core/lifecycle/fatal_error.h"
 #include "core/lifecycle/message_pump.h"
 #include "core/lifecycle/run_state.h"
@@ -145,11 +146,20 @@ int ApplyScreenMode(int width, int height, int bits, int windowModeChange, int r
         UnindentLog();
         return 0;
     }
+    // The default font's face, size and thickness outlive the restart of the fonts with the graphics.
+    const ENGINEHOOKS& hooks = g_engineHooks;
+    char fontFace[kFontFaceBytes] = {};
+    int fontSize = -1;
+    int fontThickness = -1;
+    const bool keptFont = wasInitialised != 0 && hooks.queryDefaultFont != nullptr &&
+                          hooks.queryDefaultFont(fontFace, &fontSize, &fontThickness) == 0;
     if (wasInitialised != 0) ShutDownGraphicsSystem();
     SetScreenDimensions(width, height);
     StoreDepth(bits, refresh);
     StartWithFallbacks(previous);
     if (!fullScreen) SwitchWindowStyle();
+    if (keptFont && hooks.applyDefaultFont != nullptr)
+        hooks.applyDefaultFont(fontFace, fontSize, fontThickness);
     EndModeChange();
     PumpWindowMessages();
     return 0;

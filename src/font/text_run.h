@@ -1,0 +1,42 @@
+// The core every text call goes through: a string's characters walked through the glyph cache, only
+// measured, or drawn from the texture cache with the graph drawing calls or written into a MEMIMG from
+// the memory cache.
+#pragma once
+
+#include <cstdint>
+
+#include "softrender/memimg/memimg.h"
+#include "softrender/rect/int_rect.h"
+
+namespace vorna {
+
+inline constexpr int kTextRunMeasure = 0;
+inline constexpr int kTextRunDraw = 1;
+
+struct TEXTSIZE {
+    int width;
+    int height;
+};
+
+struct TEXTRUN {
+    int mode;  // kTextRunDraw or kTextRunMeasure
+    int x;
+    int y;
+    const char* text;
+    std::uint32_t color;  // screen values (MakeScreenColor)
+    std::uint32_t edgeColor;
+    MEMIMG* target;       // the memory-cache path draws here; null with a texture cache
+    const INTRECT* clip;  // for the MEMIMG target
+    int font;
+    int byteCount;  // -1: the whole string
+    int vertical;
+};
+
+// The pen's final value (the string's width, or height when vertical); 0 for an empty string; -1 when
+// refused or a glyph cannot be cached. size (may be null) receives the box the string covers.
+int RenderTextRun(const TEXTRUN& run, TEXTSIZE* size);
+
+// The leading shift of a font: half its leading offset, toward zero.
+int LeadingShift(int font);
+
+}  // namespace vorna
