@@ -2,7 +2,6 @@
 
 #include <vorna.h>
 
-#include "game_flow.h"
 #include "game_state.h"
 #include "physics_constants.h"
 #include "stage_files.h"
