@@ -57,7 +57,9 @@ struct RunRecord {
     std::vector<ScriptStep> script;
     std::size_t nextStep = 0;
     int frame = 0;
+    int lastState = -1;
     Picture title;
+    Picture setUp;
     Picture play;
     int playerScreenX = 0;
     int playerScreenY = 0;
@@ -122,8 +124,12 @@ void Apply(const ScriptStep& step) {
     }
 }
 
+// The state after a frame's work names what the frame showed, except for the set-up frame, which follows
+// the frame that entered the set-up state and ends in play.
 void RecordWhatShows() {
     if (CurrentState == GAMESTATE_TITLE && !g_run.title.taken && g_run.frame >= 3) g_run.title = ReadScreen();
+    if (g_run.lastState == GAMESTATE_SETUP && !g_run.setUp.taken) g_run.setUp = ReadScreen();
+    g_run.lastState = CurrentState;
     if (CurrentState == GAMESTATE_PLAY && !g_run.play.taken && PlayerX >= kPlayCaptureX) {
         g_run.play = ReadScreen();
         g_run.playerScreenX = static_cast<int>(PlayerX);
@@ -241,6 +247,9 @@ TEST_F(GameRunTest, TitleToTheGoalOfAFixtureStage) {
 
     ASSERT_TRUE(g_run.title.taken) << "no read-back of the title";
     EXPECT_LE(ChannelDistance(g_run.title.At(320, 240), kTitleColor), kColorTolerance);
+    ASSERT_TRUE(g_run.setUp.taken) << "no read-back of the set-up frame";
+    EXPECT_EQ(g_run.setUp.At(320, 240), 0u) << "the set-up frame draws nothing on the erased screen";
+    EXPECT_EQ(g_run.setUp.At(100, 390), 0u) << "the set-up frame draws nothing on the erased screen";
     ASSERT_TRUE(g_run.play.taken) << "no read-back of a play frame";
     EXPECT_LE(ChannelDistance(g_run.play.At(600, 100), kBackgroundColor), kColorTolerance) << "background";
     EXPECT_LE(ChannelDistance(g_run.play.At(100, 390), kTileColor), kColorTolerance) << "floor tile";
@@ -258,6 +267,9 @@ TEST_F(GameRunTest, TitleToTheGoalOfAFixtureStage) {
     const Loudness tune = Measure(capture, effect - half, effect);
     EXPECT_GT(tune.rms, 100.0) << "the stage tune sounds before the jewel";
     EXPECT_GT(tune.signChanges, 50) << "as a tone";
+    // The result screen, shown for most of a second before the close, is silent: the goal stopped the tune.
+    ASSERT_GT(capture.size(), half);
+    EXPECT_EQ(Measure(capture, capture.size() - half, capture.size()).rms, 0.0) << "the goal stops the tune";
 }
 
 }  // namespace
