@@ -1,4 +1,4 @@
-// The game's whole state: plain globals with static storage, read and written by every part of the game,
+// The game's whole state: plain globals with static storage, read and written all over the game,
 // zero at program start except where the start-up sets them. Nothing else in the game keeps state.
 #pragma once
 
