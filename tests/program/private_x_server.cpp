@@ -142,4 +142,37 @@ bool PrivateXServer::RequestClose(const char* title) {
     return sent != 0;
 }
 
+bool PrivateXServer::FocusWindow(const char* title) {
+    const Window window = FindWindow(title);
+    if (window == 0) return false;
+    XRaiseWindow(display_, window);
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    return true;
+}
+
+bool PrivateXServer::RunXdotool(const std::vector<std::string>& arguments) {
+    std::vector<const char*> command{"xdotool"};
+    for (const std::string& argument : arguments) command.push_back(argument.c_str());
+    command.push_back(nullptr);
+    const pid_t tool = fork();
+    if (tool == 0) {
+        setenv("DISPLAY", displayName_.c_str(), 1);
+        execvp(command[0], const_cast<char* const*>(command.data()));
+        _exit(127);
+    }
+    int status = 0;
+    return tool > 0 && waitpid(tool, &status, 0) == tool && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool PrivateXServer::ReadWindowPixel(const char* title, int x, int y, std::uint32_t* rgb) {
+    const Window window = FindWindow(title);
+    if (window == 0) return false;
+    XImage* image = XGetImage(display_, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    *rgb = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return true;
+}
+
 }  // namespace vorna::test

@@ -1,11 +1,14 @@
 // A virtual X server of the test's own (Xvfb on the first free display number), and what a user or a
-// window manager does to the program's window through it: find the window by its title and ask it to
-// close, as the title bar's close button does (a WM_DELETE_WINDOW client message).
+// window manager does to the program's window through it: find the window by its title, give it the
+// keyboard and type on it (xdotool's keys through the XTEST extension), look at its pixels, and ask it
+// to close, as the title bar's close button does (a WM_DELETE_WINDOW client message).
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
@@ -27,6 +30,13 @@ class PrivateXServer {
     bool HasViewableWindow(const char* title);
     // Sends WM_DELETE_WINDOW to the window with this title; false when there is none.
     bool RequestClose(const char* title);
+    // Raises the window with this title and gives it the keyboard focus; false when there is none.
+    bool FocusWindow(const char* title);
+    // Runs xdotool on this server with the arguments (for instance "keydown", "Right"); false when it
+    // fails. Keys go to the window with the focus.
+    bool RunXdotool(const std::vector<std::string>& arguments);
+    // The window's pixel at (x, y) as 0xRRGGBB; false when there is no such window or pixel.
+    bool ReadWindowPixel(const char* title, int x, int y, std::uint32_t* rgb);
 
   private:
     unsigned long FindWindow(const char* title);

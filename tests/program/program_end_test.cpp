@@ -2,14 +2,18 @@
 // button (the window manager's WM_DELETE_WINDOW) and the termination signals of a shell or a session
 // (SIGTERM, SIGINT). Each must run the end sequence, write its log lines with an empty leak dump and exit
 // with 0, whether the program draws on the OpenGL device or, when the driver offers no OpenGL 3.3, in
-// software.
+// software; so must a program that was played first: Enter on the title and a few seconds of walking,
+// seen on its window's pixels.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "graphics_image/image_fixtures.h"
 #include "private_x_server.h"
 #include "program_run.h"
 
@@ -71,15 +75,15 @@ const char* FirstMissingInOrder(const std::string& log) {
     return nullptr;
 }
 
-class ProgramEndTest : public ::testing::TestWithParam<Case> {
+class ProgramFixture : public ::testing::Test {
   protected:
-    void StartProgram(Drawing drawing) {
+    void StartProgram(Drawing drawing, const std::string& resourceFolder = TAMBRIX_RESOURCE_DIR) {
         std::string error;
         ASSERT_TRUE(server_.Start(&error)) << error;
         std::vector<std::string> environment{"DISPLAY=" + server_.DisplayName(), "SDL_VIDEODRIVER=x11",
                                              "SDL_AUDIODRIVER=dummy"};
         if (drawing == Drawing::Software) environment.emplace_back(kNoOpenGl33);
-        ASSERT_TRUE(run_.Start(environment, &error)) << error;
+        ASSERT_TRUE(run_.Start(environment, &error, resourceFolder)) << error;
         const bool started = WaitUntil(
             [&] {
                 return !run_.Running() || (server_.HasViewableWindow(kWindowTitle) &&
@@ -104,22 +108,27 @@ class ProgramEndTest : public ::testing::TestWithParam<Case> {
         }
     }
 
+    void ExpectCleanEnd(Drawing drawing) {
+        ASSERT_TRUE(run_.WaitForEnd(kEndTimeoutMs)) << "still running after the close request";
+        EXPECT_EQ(DescribeStatus(run_.Status()), "exit code 0") << Tail(run_.ReadOutput());
+        const std::string log = run_.ReadLog();
+        const char* missing = FirstMissingInOrder(log);
+        EXPECT_EQ(missing, nullptr) << "the log lacks, at its place: " << missing;
+        const char* drawingLine = drawing == Drawing::Device ? kDeviceLine : kNoDeviceLine;
+        EXPECT_NE(log.find(drawingLine), std::string::npos) << "the run did not draw the way the case names";
+    }
+
     PrivateXServer server_;
     ProgramRun run_;
 };
+
+class ProgramEndTest : public ProgramFixture, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(ProgramEndTest, RunsTheEndSequenceAndExitsWithZero) {
     const Case& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartProgram(c.drawing));
     ASSERT_NO_FATAL_FAILURE(End(c.ending));
-    ASSERT_TRUE(run_.WaitForEnd(kEndTimeoutMs)) << "still running after the close request";
-
-    EXPECT_EQ(DescribeStatus(run_.Status()), "exit code 0") << Tail(run_.ReadOutput());
-    const std::string log = run_.ReadLog();
-    const char* missing = FirstMissingInOrder(log);
-    EXPECT_EQ(missing, nullptr) << "the log lacks, at its place: " << missing;
-    const char* drawingLine = c.drawing == Drawing::Device ? kDeviceLine : kNoDeviceLine;
-    EXPECT_NE(log.find(drawingLine), std::string::npos) << "the run did not draw the way the case names";
+    ExpectCleanEnd(c.drawing);
 }
 
 const Case kCases[] = {
@@ -133,6 +142,88 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Endings, ProgramEndTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// The played run reads a stage of the test's own whose images are each one colour, so that a pixel of
+// the window tells which image shows there.
+constexpr const char* kPlayedResource = "played-resource";
+constexpr std::uint32_t kTitleColor = 0xC04020;
+constexpr std::uint32_t kBackgroundColor = 0x2060C0;
+constexpr std::uint32_t kPlayerColor = 0xF0E020;
+// Colours pass through a 16-bit screen.
+constexpr int kColorTolerance = 8;
+constexpr int kScreenChangeTimeoutMs = 20000;
+constexpr int kWalkMicroseconds = 2000000;
+constexpr int kKeyHoldMicroseconds = 200000;
+
+void WriteSolidPng(const std::string& path, int width, int height, std::uint32_t color) {
+    PngLayout layout;
+    layout.width = width;
+    layout.height = height;
+    Bytes row;
+    for (int x = 0; x < width; ++x) {
+        for (int shift : {16, 8, 0}) row.push_back(static_cast<std::uint8_t>(color >> shift));
+    }
+    WriteFile(path, MakePng(layout, std::vector<Bytes>(static_cast<std::size_t>(height), row)));
+}
+
+// An 80-column stage with a floor under the start place and its goal far to the right.
+void WritePlayedResource() {
+    const std::string root = kPlayedResource;
+    for (const char* folder : {"/image", "/mapdata", "/enemydata"})
+        std::filesystem::create_directories(root + folder);
+    WriteSolidPng(root + "/image/start_img.png", 640, 480, kTitleColor);
+    WriteSolidPng(root + "/image/bg_stage1.png", 960, 480, kBackgroundColor);
+    WriteSolidPng(root + "/image/player.png", 140, 40, kPlayerColor);
+    std::string map = "80 24\r\n1500 0 1600 480\r\n";
+    for (int row = 0; row < 24; ++row) map += std::string(80, row == 19 ? '8' : '0') + "\r\n";
+    std::vector<std::uint8_t> mapBytes(map.begin(), map.end());
+    WriteFile(root + "/mapdata/map1.txt", mapBytes);
+    WriteFile(root + "/enemydata/enemy1.txt", Bytes{'0', '\r', '\n'});
+}
+
+bool IsNear(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) >
+            kColorTolerance)
+            return false;
+    }
+    return true;
+}
+
+class PlayedProgramTest : public ProgramFixture {
+  protected:
+    // Waits until the window's pixel shows the colour; false (with what it showed) on the timeout.
+    ::testing::AssertionResult Shows(int x, int y, std::uint32_t color) {
+        std::uint32_t seen = 0;
+        const bool shown = WaitUntil(
+            [&] { return server_.ReadWindowPixel(kWindowTitle, x, y, &seen) && IsNear(seen, color); },
+            kScreenChangeTimeoutMs);
+        if (shown) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") shows " << std::hex << seen << " instead of " << color;
+    }
+};
+
+TEST_F(PlayedProgramTest, EnterOnTheTitleAndWalkingThenTheCloseButton) {
+    WritePlayedResource();
+    ASSERT_NO_FATAL_FAILURE(StartProgram(Drawing::Device, kPlayedResource));
+    ASSERT_TRUE(server_.FocusWindow(kWindowTitle));
+    EXPECT_TRUE(Shows(320, 240, kTitleColor)) << "the title";
+
+    // Held over several frames: a press and release between two frames' key states would pass unseen.
+    ASSERT_TRUE(server_.RunXdotool({"keydown", "Return"}));
+    usleep(kKeyHoldMicroseconds);
+    ASSERT_TRUE(server_.RunXdotool({"keyup", "Return"}));
+    EXPECT_TRUE(Shows(600, 100, kBackgroundColor)) << "the stage after Enter";
+    ASSERT_TRUE(server_.RunXdotool({"keydown", "Right"}));
+    usleep(kWalkMicroseconds);
+    ASSERT_TRUE(server_.RunXdotool({"keyup", "Right"}));
+    // Two seconds of walking from x 70 carry the player past x 310, where the camera holds it.
+    EXPECT_TRUE(Shows(320, 360, kPlayerColor)) << "the player held at the screen's middle";
+
+    ASSERT_TRUE(server_.RequestClose(kWindowTitle));
+    ExpectCleanEnd(Drawing::Device);
+}
 
 }  // namespace
 }  // namespace vorna::test

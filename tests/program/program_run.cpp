@@ -35,11 +35,11 @@ std::vector<std::string> MergeEnvironment(const std::vector<std::string>& overri
     return merged;
 }
 
-std::string NewRunFolder() {
+std::string NewRunFolder(const std::string& resourceFolder) {
     static int runs = 0;
     const std::filesystem::path folder = std::filesystem::absolute("run-" + std::to_string(++runs));
     std::filesystem::create_directories(folder);
-    std::filesystem::create_directory_symlink(TAMBRIX_RESOURCE_DIR, folder / "resource");
+    std::filesystem::create_directory_symlink(std::filesystem::absolute(resourceFolder), folder / "resource");
     return folder.string();
 }
 
@@ -74,8 +74,9 @@ ProgramRun::~ProgramRun() {
     waitpid(process_, nullptr, 0);
 }
 
-bool ProgramRun::Start(const std::vector<std::string>& environment, std::string* error) {
-    folder_ = NewRunFolder();
+bool ProgramRun::Start(const std::vector<std::string>& environment, std::string* error,
+                       const std::string& resourceFolder) {
+    folder_ = NewRunFolder(resourceFolder);
     std::vector<std::string> merged = MergeEnvironment(environment);
     std::vector<char*> pointers;
     for (std::string& variable : merged) pointers.push_back(variable.data());

@@ -32,8 +32,10 @@ class ProgramRun {
     ~ProgramRun();
 
     // Starts the program with these variables ("NAME=value") over the test's environment; false with the
-    // reason in error.
-    bool Start(const std::vector<std::string>& environment, std::string* error);
+    // reason in error. The program reads its data from resourceFolder (the repository's resource/ unless
+    // a test made its own).
+    bool Start(const std::vector<std::string>& environment, std::string* error,
+               const std::string& resourceFolder = TAMBRIX_RESOURCE_DIR);
     // Whether the program has not ended yet.
     bool Running();
     // Waits up to the timeout for the end; false when the program still runs.
