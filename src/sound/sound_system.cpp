@@ -12,6 +12,7 @@
 #include "platform/os/thread.h"
 #include "sound/music.h"
 #include "sound/soft_sound.h"
+#include "sound/soft_sound_player.h"
 #include "sound/sound_handle.h"
 #include "sound/stream_sound.h"
 #include "sound/stream_state.h"
@@ -207,6 +208,7 @@ int StartUpSoundSystem() {
     system.initialised.store(1);
     if (g_systemInfo.processorCount > 1) StartSoundThread();
     g_activationHooks.suspendAllSounds = SuspendAllSounds;
+    g_activationHooks.suspendSoftSoundPlayers = SuspendSoftSoundPlayers;
     WriteLogText("DirectSound の初期化は正常に終了しました\n");
     return 0;
 }
@@ -218,6 +220,7 @@ int ShutDownSoundSystem() {
         return WriteLogText("サウンドスレッドが応答しないため終了処理を中断しました\n");
     }
     g_activationHooks.suspendAllSounds = nullptr;
+    g_activationHooks.suspendSoftSoundPlayers = nullptr;
     FreeAllHandles(&system.soundTable, nullptr);
     FreeAllHandles(&system.softSoundTable, IsSoftSoundPlayer);
     FreeAllHandles(&system.softSoundTable, IsSoftSoundData);
@@ -244,6 +247,7 @@ void RunSoundThread(void*) {
             SoundLockScope lock;
             RefillAllStreamSounds();
         }
+        UpdateSoftSoundPlayers();
         plat::SleepMilliseconds(kSoundThreadPeriodMs);
     }
     system.threadStopState.store(kSoundThreadStopped);
