@@ -219,6 +219,7 @@ int ShutDownSoundSystem() {
     if (!StopSoundThread()) {
         return WriteLogText("サウンドスレッドが応答しないため終了処理を中断しました\n");
     }
+    FinishSoundCaptureFile();
     g_activationHooks.suspendAllSounds = nullptr;
     g_activationHooks.suspendSoftSoundPlayers = nullptr;
     FreeAllHandles(&system.soundTable, nullptr);
