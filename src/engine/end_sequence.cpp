@@ -19,6 +19,7 @@
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 #include "sound/acm_library.h"
+#include "sound/music.h"
 #include "sound/sound_system.h"
 
 namespace vorna {
@@ -64,7 +65,7 @@ int RunEndSequence() {
     DeleteAllSoftImages();
     // The on-screen log (EndScreenLog) ends here once it exists.
     ShutDownNetwork();
-    // The music playing (StopCurrentMusic) ends here once it exists.
+    StopCurrentMusic();
     ShutDownModelHandles();
     ShutDownGraphicsSystem();
     ShutDownImageSystem();

@@ -6,6 +6,7 @@
 #include "core/input/input_field.h"
 #include "core/window/window_state.h"
 #include "net/network.h"
+#include "sound/music.h"
 #include "sound/soft_sound_player.h"
 #include "sound/stream_sound.h"
 
@@ -33,7 +34,7 @@ void ProcessKeyInputOutsideThePump() {
 void RunFrameServices() {
     ServeSoundWithoutItsThread();
     if (g_windowState.quit == 0) ServeMainThreadCalls();
-    // The music poll (PollMusicPlayState) runs here once music exists.
+    PollMusicPlayState();
     UpdateKeyboardState(0);
     UpdatePadVibrationTimers();
     PumpNetworkMessages(0);

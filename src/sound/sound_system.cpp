@@ -9,6 +9,7 @@
 #include "core/log/log.h"
 #include "core/system/clock.h"
 #include "core/window/window_state.h"
+#include "platform/midi/mci_sequencer.h"
 #include "platform/os/thread.h"
 #include "sound/music.h"
 #include "sound/soft_sound.h"
@@ -206,6 +207,7 @@ int StartUpSoundSystem() {
         return FailStartUp("サウンドハンドルテーブルの作成に失敗しました\n");
     }
     system.initialised.store(1);
+    plat::SetMidiOutputDevice(system.device);
     if (g_systemInfo.processorCount > 1) StartSoundThread();
     g_activationHooks.suspendAllSounds = SuspendAllSounds;
     g_activationHooks.suspendSoftSoundPlayers = SuspendSoftSoundPlayers;
@@ -226,6 +228,8 @@ int ShutDownSoundSystem() {
     FreeAllHandles(&system.softSoundTable, IsSoftSoundPlayer);
     FreeAllHandles(&system.softSoundTable, IsSoftSoundData);
     FreeAllHandles(&system.musicTable, nullptr);
+    DeleteTemporaryMidiFile();
+    system.music = {};
     ShutDownHandleTable(&system.soundTable);
     ShutDownHandleTable(&system.softSoundTable);
     ShutDownHandleTable(&system.musicTable);
@@ -235,6 +239,7 @@ int ShutDownSoundSystem() {
         system.silentBuffer->Release();
         system.silentBuffer = nullptr;
     }
+    plat::SetMidiOutputDevice(nullptr);
     ReleaseDevice();
     WriteLogText("DirectSound の終了処理は正常に終了しました\n");
     system.initialised.store(0);
