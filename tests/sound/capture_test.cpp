@@ -38,6 +38,18 @@ TEST_F(CaptureTest, HeaderOfAThousandFrames) {
     EXPECT_EQ(ReadWholeFile("capture.wav"), expected);
 }
 
+TEST(CaptureHeader, SizesStayWithinTheirThirtyTwoBits) {
+    std::uint8_t header[kCaptureHeaderBytes];
+    BuildCaptureHeader(0xFFFFFFFFu, header);
+    std::uint32_t riffSize = 0;
+    std::uint32_t dataSize = 0;
+    std::memcpy(&riffSize, header + 4, 4);
+    std::memcpy(&dataSize, header + 42, 4);
+    EXPECT_EQ(dataSize % 4, 0u);
+    EXPECT_EQ(riffSize, dataSize + 38);
+    EXPECT_GT(dataSize, 0xFFFFFF00u);
+}
+
 TEST_F(CaptureTest, OnlyARunningCaptureIsFinished) {
     EXPECT_EQ(FinishSoundCaptureFile(), -1);
     StartTestCapture("ended.wav", 10);

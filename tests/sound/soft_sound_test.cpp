@@ -19,7 +19,7 @@ constexpr int kFeedStepFrames = 441;
 
 // A player as a creator would make it: a silent looping buffer whose first lead is written already, an
 // empty ring, on the player list and playing.
-int CreateTestPlayer(const SOUNDFORMAT& format) {
+int CreateTestPlayer(const SOUNDFORMAT& format, std::int32_t leadFrames = kLeadFrames) {
     SoftSoundLockScope lock;
     HANDLETABLE& table = g_soundSystem.softSoundTable;
     const int handle = AllocateHandle(&table, -1);
@@ -36,7 +36,7 @@ int CreateTestPlayer(const SOUNDFORMAT& format) {
     LockAreas(&entry->buffer, 0, static_cast<std::uint32_t>(entry->bufferBytes), &areas);
     FillLockedAreaWithSilence(&format, &areas, static_cast<std::uint32_t>(entry->bufferBytes));
     UnlockAreas(&entry->buffer, &areas);
-    entry->leadBytes = kLeadFrames * format.blockAlign;
+    entry->leadBytes = leadFrames * format.blockAlign;
     entry->writePosition = entry->leadBytes;
     entry->starvePosition = -1;
     InsertLinkAfter(&g_soundSystem.playerListHead, &entry->linkOrData.playerLink, handle, entry);
@@ -107,6 +107,15 @@ TEST_F(SoftSoundTest, StarvationIsNotedAndEndsWithNewData) {
     FeedAndRender(kBufferFrames);
     EXPECT_NE(entry->starvePosition, -1);
     EXPECT_EQ(entry->starved, 1);
+}
+
+TEST_F(SoftSoundTest, LeadOfMostOfTheBufferStillFeeds) {
+    // A refill may reach past the buffer's size; it is cut to the buffer instead of failing every time.
+    const int handle = CreateTestPlayer(kStereo16, kBufferFrames * 3 / 4);
+    ASSERT_GE(handle, 0);
+    PushFrames(handle, RampFrames(kBufferFrames * 2, 1));
+    FeedAndRender(kBufferFrames * 3);
+    EXPECT_EQ(Player(handle)->storedFrames, 0);
 }
 
 TEST_F(SoftSoundTest, EightBitSilenceIsTheMidpoint) {
