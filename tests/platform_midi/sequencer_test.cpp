@@ -10,6 +10,7 @@
 
 #include "platform/audio/sound_device.h"
 #include "platform/midi/mci_sequencer.h"
+#include "platform/os/thread.h"
 #include "platform_window/window_test_support.h"
 #include "support/midi_song.h"
 
@@ -150,6 +151,31 @@ TEST_F(SequencerTest, StoppedSongIsSilentAndGoesOnWhereItStopped) {
     ASSERT_GE(rendered, 0);
     EXPECT_LE(rendered, kMixFramesPerHalfSecond / 2 + 4 * kStepFrames);
     EXPECT_EQ(Send(device, MCI_CLOSE, 0, nullptr), 0u);
+}
+
+TEST(SequencerOnItsOutputThread, SongEndsAndNotifiesFromTheOutputThread) {
+    SetAudioBackend(AudioBackendKind::RealtimeNull);
+    SoundDevice* device = nullptr;
+    ASSERT_EQ(CreateSoundDevice(&device), kSoundOk);
+    SetMidiOutputDevice(device);
+    WriteSong("song.mid", OneNoteSong(vorna::test::kMidiTicksPerHalfSecond));
+    testing::RecordingWindow window;
+    std::uint32_t id = 0;
+    ASSERT_EQ(OpenSong("song.mid", &id), 0u);
+    MciPlayParms play{reinterpret_cast<std::uintptr_t>(window.handle()), 0, 0};
+    ASSERT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM, &play), 0u);
+    Message notification{};
+    bool notified = false;
+    for (int waited = 0; waited < 3000 && !notified; waited += 10) {
+        SleepMilliseconds(10);
+        notified = PeekMessage(&notification, PeekScope::OneWindow, window.handle(), PeekAction::Remove) &&
+                   notification.message == MM_MCINOTIFY;
+    }
+    EXPECT_TRUE(notified);
+    EXPECT_EQ(notification.lParam, static_cast<LPARAM>(id));
+    SetMidiOutputDevice(nullptr);
+    device->Release();
+    SetAudioBackend(AudioBackendKind::System);
 }
 
 TEST_F(SequencerTest, OutputGoingAwayClosesTheSequencer) {

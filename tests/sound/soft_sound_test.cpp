@@ -217,7 +217,11 @@ TEST_F(SoftSoundThreadTest, TheSoundThreadFeedsPlayers) {
     ASSERT_GE(handle, 0);
     PushFrames(handle, RampFrames(44100 / 10));
     const SOFTSOUNDRECORD* entry = Player(handle);
-    for (int waited = 0; waited < 3000 && entry->starved == 0; waited += 10) plat::SleepMilliseconds(10);
+    const auto starved = [entry] {
+        SoftSoundLockScope lock;
+        return entry->starved != 0;
+    };
+    for (int waited = 0; waited < 3000 && !starved(); waited += 10) plat::SleepMilliseconds(10);
     SoftSoundLockScope lock;
     EXPECT_EQ(entry->storedFrames, 0);
     EXPECT_EQ(entry->starved, 1);
