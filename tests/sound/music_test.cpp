@@ -1,15 +1,13 @@
 // Music: the song that plays through the sequencer is played again on its end notification when it loops
 // and closed when it does not; stopping, the play state, the end sequence's stop and the deletion of a
-// playing handle. The program offers no operation that loads or plays music, so the tests start a song
-// the way such an operation would.
-#include <cstdio>
-
+// playing handle. Songs are started as a music player would (music_creator.h).
+#include "sound/music.h"
 #include "core/handle/handle_table.h"
 #include "core/winapi/winapi_table.h"
 #include "engine/window_messages.h"
+#include "music_creator.h"
 #include "platform/midi/mci_sequencer.h"
 #include "platform/window/message_queue.h"
-#include "sound/music.h"
 #include "sound/sound_handle.h"
 #include "sound_test_support.h"
 #include "support/midi_song.h"
@@ -23,13 +21,6 @@ constexpr char kSongPath[] = "song.mid";
 
 MUSICRECORD* Music(int handle) {
     return reinterpret_cast<MUSICRECORD*>(CheckHandle(&g_soundSystem.musicTable, handle));
-}
-
-bool FileExists(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
 }
 
 class MusicTest : public SoundSystemTest {
@@ -48,29 +39,7 @@ class MusicTest : public SoundSystemTest {
         window_.Close();
     }
 
-    // What a music player would do: a handle, the sequencer opened on the song's file and playing it
-    // from the start, telling the main window when it ends.
-    int PlayTestSong(int loop) {
-        const int handle = AllocateHandle(&g_soundSystem.musicTable, -1);
-        plat::MciOpenParms open{0, 0, plat::kMciSequencerType, kSongPath, nullptr};
-        if (handle < 0 ||
-            g_winApi.mciSendCommandA(0, plat::MCI_OPEN, plat::MCI_OPEN_TYPE | plat::MCI_OPEN_ELEMENT,
-                                     reinterpret_cast<std::uintptr_t>(&open)) != 0) {
-            return -1;
-        }
-        MUSICSTATE& music = g_soundSystem.music;
-        music.mciDevice = open.deviceId;
-        music.mciLoop = loop;
-        std::snprintf(music.tempMidiPath, sizeof(music.tempMidiPath), "%s", kSongPath);
-        music.tempMidiExists = 1;
-        plat::MciPlayParms play{reinterpret_cast<std::uintptr_t>(window_.handle()), 0, 0};
-        g_winApi.mciSendCommandA(music.mciDevice, plat::MCI_PLAY, plat::MCI_NOTIFY | plat::MCI_FROM,
-                                 reinterpret_cast<std::uintptr_t>(&play));
-        music.mciPlaying = 1;
-        music.playingHandle = handle;
-        Music(handle)->playing = 1;
-        return handle;
-    }
+    int PlayTestSong(int loop) { return StartTestSong(kSongPath, loop, window_.handle()); }
 
     // Renders until the sequencer's notification waits for the main window and hands it to the window
     // procedure's hand-off as the pump would; false when none came within two seconds.
@@ -94,16 +63,6 @@ class MusicTest : public SoundSystemTest {
         int peak = 0;
         for (const std::int16_t sample : samples) peak = std::max(peak, std::abs(static_cast<int>(sample)));
         return peak;
-    }
-
-    // The sequencer's mode, or 0 when it is closed.
-    static std::uint32_t SequencerMode() {
-        plat::MciStatusParms status{0, 0, plat::MCI_STATUS_MODE, 0};
-        if (g_winApi.mciSendCommandA(g_soundSystem.music.mciDevice, plat::MCI_STATUS, plat::MCI_STATUS_ITEM,
-                                     reinterpret_cast<std::uintptr_t>(&status)) != 0) {
-            return 0;
-        }
-        return static_cast<std::uint32_t>(status.result);
     }
 
     StandInMainWindow window_;
@@ -143,7 +102,7 @@ TEST_F(MusicTest, StopEndsTheSongAndItsTemporaryFile) {
     EXPECT_EQ(SequencerMode(), 0u);
     EXPECT_EQ(IsMusicPlaying(handle), 0);
     EXPECT_EQ(Music(handle)->playing, 0);
-    EXPECT_FALSE(FileExists(kSongPath));
+    EXPECT_FALSE(std::filesystem::exists(kSongPath));
     EXPECT_EQ(g_soundSystem.music.tempMidiExists, 0);
     EXPECT_EQ(Peak(Render(kMixFramesPerHalfSecond)), 0);
     EXPECT_EQ(StopMusicHandle(handle + 1), -1);
@@ -179,7 +138,7 @@ TEST_F(MusicTest, ShutDownStopsAPlayingSong) {
     ASSERT_GE(PlayTestSong(1), 0);
     const std::uint32_t device = g_soundSystem.music.mciDevice;
     EXPECT_EQ(ShutDownSoundSystem(), 0);
-    EXPECT_FALSE(FileExists(kSongPath));
+    EXPECT_FALSE(std::filesystem::exists(kSongPath));
     plat::MciStatusParms status{0, 0, plat::MCI_STATUS_MODE, 0};
     EXPECT_EQ(g_winApi.mciSendCommandA(device, plat::MCI_STATUS, plat::MCI_STATUS_ITEM,
                                        reinterpret_cast<std::uintptr_t>(&status)),
