@@ -20,6 +20,7 @@
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 #include "sound/acm_library.h"
+#include "sound/music.h"
 #include "sound/sound_system.h"
 
 namespace vorna {
@@ -65,7 +66,7 @@ int RunEndSequence() {
     DeleteAllSoftImages();
     EndScreenLog();
     ShutDownNetwork();
-    // The music playing (StopCurrentMusic) ends here once it exists.
+    StopCurrentMusic();
     ShutDownModelHandles();
     ShutDownGraphicsSystem();
     ShutDownImageSystem();

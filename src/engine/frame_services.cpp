@@ -6,16 +6,20 @@
 #include "core/input/input_field.h"
 #include "core/window/window_state.h"
 #include "net/network.h"
+#include "sound/music.h"
+#include "sound/soft_sound_player.h"
 #include "sound/stream_sound.h"
 
 namespace vorna {
 
 namespace {
 
-// With one logical processor there is no sound thread: the pump refills the stream sounds itself.
+// With one logical processor there is no sound thread: the pump refills the stream sounds and feeds the
+// soft-sound players itself.
 void ServeSoundWithoutItsThread() {
-    if (g_systemInfo.processorCount <= 1) RefillAllStreamSounds();
-    // The soft-sound players join the stream refill here once they exist.
+    if (g_systemInfo.processorCount > 1) return;
+    RefillAllStreamSounds();
+    UpdateSoftSoundPlayers();
 }
 
 // Key input may pump messages itself; the flag keeps that inner pump from running the services again.
@@ -30,7 +34,7 @@ void ProcessKeyInputOutsideThePump() {
 void RunFrameServices() {
     ServeSoundWithoutItsThread();
     if (g_windowState.quit == 0) ServeMainThreadCalls();
-    // The music poll (PollMusicPlayState) runs here once music exists.
+    PollMusicPlayState();
     UpdateKeyboardState(0);
     UpdatePadVibrationTimers();
     PumpNetworkMessages(0);

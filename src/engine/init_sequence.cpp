@@ -22,6 +22,7 @@
 #include "graphics/softimage/soft_image.h"
 #include "graphics/system/graphics_system.h"
 #include "platform/input/module_functions.h"
+#include "platform/midi/mci_sequencer.h"
 #include "platform/os/clock.h"
 #include "platform/window/display.h"
 #include "sound/acm_library.h"
@@ -68,8 +69,10 @@ int RunInitSequence() {
     if (g_runState.initialised != 0) return 0;
     g_runState.initialising = 1;
     ClearQuitState();
-    // The input layer's stand-ins for the IME and joystick libraries join the registry before binding.
+    // The input layer's stand-ins for the IME and joystick libraries, and the MIDI sequencer, join the
+    // registry before binding.
     plat::RegisterInputModuleFunctions();
+    plat::RegisterMidiModuleFunctions();
     BindOptionalApis();
     FallBackToWindowWithoutMode();
     // The movie colour-conversion tables (BuildYuvToRgbTables) are built here once movies exist.

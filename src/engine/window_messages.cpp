@@ -4,6 +4,7 @@
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/system/graphics_system.h"
 #include "net/network.h"
+#include "sound/music.h"
 #include "vorna.h"
 
 namespace vorna {
@@ -18,7 +19,9 @@ bool HandOffWindowMessage(plat::WindowHandle window, std::uint32_t message, plat
         case kSocketEventMessage:
             *result = HandleSocketEvent(window, message, wParam, lParam);
             return true;
-        // MM_MCINOTIFY goes to the MIDI player once it exists.
+        case plat::MM_MCINOTIFY:
+            HandleMidiNotify();
+            return false;
         default:
             return false;
     }

@@ -1,5 +1,5 @@
 // The window procedure's and the window sizing's hand-off to the subsystems: what the core's window code
-// asks of graphics and the network (and, as it lands, of music) through its hooks.
+// asks of graphics, the network and music through its hooks.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,8 @@
 #include "sound/acm_library.h"
 #include "sound/converter_methods.h"
 #include "sound/mpeg_frame_header.h"
+#include "sound/mpeg_id3_tag.h"
+#include "sound/mpeg_info_frame.h"
 #include "sound/wave_chunks.h"
 
 namespace vorna {
@@ -15,22 +17,17 @@ namespace vorna {
 namespace {
 
 constexpr std::int32_t kMaxSourceBytesPerConvert = 2048;
-constexpr int kId3HeaderBytes = 10;
-constexpr int kId3FooterBytes = 10;
-constexpr int kId3FooterVersion = 4;
-constexpr std::uint8_t kId3FooterFlag = 0x10;
-constexpr int kId3SizeBitsPerByte = 7;
-constexpr std::int64_t kId3v1Bytes = 128;
 constexpr std::uint32_t kMinMp3FormatBytes = sizeof(plat::MpegLayer3WaveFormat);
 constexpr std::uint16_t kMp3ExtraBytes = 12;
 constexpr std::uint16_t kMp3CodecDelay = 700;
 constexpr int kBitsPerByte = 8;
 
 struct MP3LAYOUT {
-    std::int64_t dataStart;
+    std::int64_t dataStart;  // the first audio frame: an info frame before it is left out
     std::int64_t dataEnd;
-    std::int64_t totalFrames;
+    std::int64_t totalFrames;  // decoded from the audio frames
     MPEGFRAMEHEADER first;
+    MPEGINFOFRAME info;
 };
 
 ACMSTATE& Acm(SOUNDCONVERTER* converter) {
@@ -44,13 +41,9 @@ std::uint8_t* AllocateBytes(std::int64_t bytes) {
 }
 
 std::int64_t FindId3v2End(SOUNDCONVERTER* converter) {
-    std::uint8_t tag[kId3HeaderBytes];
-    if (!ReadSourceExactly(converter, tag, kId3HeaderBytes) || std::memcmp(tag, "ID3", 3) != 0) return 0;
-    std::int64_t size = 0;
-    for (int i = 6; i < kId3HeaderBytes; ++i) size = (size << kId3SizeBitsPerByte) + tag[i];
-    size += kId3HeaderBytes;
-    if (tag[3] == kId3FooterVersion && (tag[5] & kId3FooterFlag) != 0) size += kId3FooterBytes;
-    return size;
+    std::uint8_t tag[kId3v2HeaderBytes];
+    if (!ReadSourceExactly(converter, tag, kId3v2HeaderBytes)) return 0;
+    return Id3v2TagBytes(tag);
 }
 
 bool EndsWithId3v1(SOUNDCONVERTER* converter, std::int64_t fileSize) {
@@ -60,9 +53,11 @@ bool EndsWithId3v1(SOUNDCONVERTER* converter, std::int64_t fileSize) {
 }
 
 // Walks the frames of the audio in memory: from each frame's end the next sync is searched byte by byte.
-// An invalid header or a free-format frame refuses the file.
+// An invalid header or a free-format frame refuses the file. An info frame at the very start is noted and
+// passed over.
 bool ScanMp3Frames(const std::uint8_t* audio, std::int64_t audioBytes, MP3LAYOUT* layout) {
     bool found = false;
+    bool infoChecked = false;
     std::int64_t at = 0;
     while (at + kMpegHeaderBytes <= audioBytes) {
         MPEGFRAMEHEADER header{};
@@ -72,6 +67,13 @@ bool ScanMp3Frames(const std::uint8_t* audio, std::int64_t audioBytes, MP3LAYOUT
             continue;
         }
         if (parsed != 0 || header.frameBytes == 0) return false;
+        const bool firstFrame = !infoChecked;
+        infoChecked = true;
+        // The info frame decodes to silence that is no part of the sound.
+        if (firstFrame && ReadMpegInfoFrame(audio + at, audioBytes - at, header, &layout->info)) {
+            at += header.frameBytes;
+            continue;
+        }
         if (!found) {
             layout->dataStart = at;
             layout->first = header;
@@ -115,6 +117,8 @@ int FinishAcmSetUp(SOUNDCONVERTER* converter, std::int64_t bufferSize) {
     }
     converter->bufferSize = static_cast<std::int32_t>(bufferSize);
     acm.consumed = 0;
+    acm.leadLeft = acm.leadBytes;
+    acm.produced = 0;
     converter->method = SOUNDCONV_ACM;
     return 0;
 }
@@ -200,6 +204,39 @@ void SkipForwardTo(SOUNDCONVERTER* converter, std::int64_t target) {
     converter->position = static_cast<std::int32_t>(target);
 }
 
+// One conversion call's output into the buffer; -1 when the data is used up or gives nothing more.
+int ConvertNextPiece(SOUNDCONVERTER* converter) {
+    ACMSTATE& acm = Acm(converter);
+    if (acm.consumed >= acm.dataSize) return -1;
+    plat::AcmStreamHeader header{};
+    header.size = sizeof(header);
+    header.source = acm.data + acm.consumed;
+    header.sourceLength =
+        static_cast<std::uint32_t>(std::min(kMaxSourceBytesPerConvert, acm.dataSize - acm.consumed));
+    header.destination = converter->buffer;
+    header.destinationLength = static_cast<std::uint32_t>(converter->bufferSize);
+    if (g_acmLibrary.acmStreamPrepareHeader(acm.stream, &header, 0) != plat::kAcmOk) return -1;
+    g_acmLibrary.acmStreamConvert(acm.stream, &header, plat::kAcmStreamConvertBlockAlign);
+    converter->valid = static_cast<std::int32_t>(header.destinationLengthUsed);
+    acm.consumed += static_cast<std::int32_t>(header.sourceLengthUsed);
+    g_acmLibrary.acmStreamUnprepareHeader(acm.stream, &header, 0);
+    if (converter->valid == 0) {
+        acm.consumed = acm.dataSize;
+        return -1;
+    }
+    return 0;
+}
+
+// The encoder's and the decoder's delay at the start of a stream is no part of the sound.
+void DropLead(SOUNDCONVERTER* converter) {
+    ACMSTATE& acm = Acm(converter);
+    const std::int32_t drop = std::min(acm.leadLeft, converter->valid);
+    if (drop == 0) return;
+    converter->valid -= drop;
+    acm.leadLeft -= drop;
+    std::memmove(converter->buffer, converter->buffer + drop, static_cast<std::size_t>(converter->valid));
+}
+
 }  // namespace
 
 int SetUpAcmWaveConversion(SOUNDCONVERTER* converter) {
@@ -238,29 +275,31 @@ int SetUpAcmMp3Conversion(SOUNDCONVERTER* converter) {
         return -1;
     }
     const std::int64_t frameLimit = INT32_MAX / converter->outputFormat.blockAlign;
-    Acm(converter).totalFrames = static_cast<std::int32_t>(std::min(layout.totalFrames, frameLimit));
+    const MPEGGAPLESSCUT cut = CutForEncoderGap(layout.info, layout.totalFrames);
+    ACMSTATE& acm = Acm(converter);
+    acm.totalFrames = static_cast<std::int32_t>(std::min(cut.keptFrames, frameLimit));
+    acm.leadBytes = static_cast<std::int32_t>(cut.leadFrames * converter->outputFormat.blockAlign);
     return FinishAcmSetUp(converter, std::int64_t{converter->outputFormat.avgBytesPerSec} * 4 / 3);
 }
 
 int RefillAcm(SOUNDCONVERTER* converter) {
     ACMSTATE& acm = Acm(converter);
-    if (acm.consumed >= acm.dataSize) return -1;
-    plat::AcmStreamHeader header{};
-    header.size = sizeof(header);
-    header.source = acm.data + acm.consumed;
-    header.sourceLength =
-        static_cast<std::uint32_t>(std::min(kMaxSourceBytesPerConvert, acm.dataSize - acm.consumed));
-    header.destination = converter->buffer;
-    header.destinationLength = static_cast<std::uint32_t>(converter->bufferSize);
-    if (g_acmLibrary.acmStreamPrepareHeader(acm.stream, &header, 0) != plat::kAcmOk) return -1;
-    g_acmLibrary.acmStreamConvert(acm.stream, &header, plat::kAcmStreamConvertBlockAlign);
-    converter->valid = static_cast<std::int32_t>(header.destinationLengthUsed);
-    acm.consumed += static_cast<std::int32_t>(header.sourceLengthUsed);
-    g_acmLibrary.acmStreamUnprepareHeader(acm.stream, &header, 0);
-    if (converter->valid == 0) {
-        acm.consumed = acm.dataSize;
-        return -1;
+    do {
+        if (ConvertNextPiece(converter) != 0) return -1;
+        DropLead(converter);
+    } while (converter->valid == 0);
+    // The encoder's padding after the sound's last sample is not handed out.
+    if (acm.totalFrames >= 0) {
+        const std::int64_t left =
+            std::int64_t{acm.totalFrames} * converter->outputFormat.blockAlign - acm.produced;
+        if (left <= 0) {
+            converter->valid = 0;
+            acm.consumed = acm.dataSize;
+            return -1;
+        }
+        converter->valid = static_cast<std::int32_t>(std::min<std::int64_t>(converter->valid, left));
     }
+    acm.produced += converter->valid;
     return 0;
 }
 
@@ -272,6 +311,8 @@ int SeekAcm(SOUNDCONVERTER* converter, std::int32_t frame) {
         acm.stream = acm.spare;
         acm.consumed = acm.spareConsumed;
         converter->position = acm.spareProduced;
+        acm.produced = acm.spareProduced;
+        acm.leadLeft = acm.leadBytes;
         converter->valid = 0;
         converter->readOffset = 0;
         g_acmLibrary.acmStreamClose(used, 0);

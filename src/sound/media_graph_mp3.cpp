@@ -1,7 +1,8 @@
 // Method 3, the last one tried: the whole file goes through the platform's lenient media decoder in one
 // run, and the converter then serves its reads from the finished PCM image. The decoder hands its PCM
 // over piece by piece (CollectGrabbedPcm); between pieces the window's messages are pumped about every
-// 100 ms, and a quit abandons the decode.
+// 100 ms, and a quit abandons the decode. An encoder's info frame and the silence it records at both ends
+// are cut off the finished image.
 #include <algorithm>
 #include <cstring>
 
@@ -13,6 +14,8 @@
 #include "platform/codec/media_audio.h"
 #include "platform/os/thread.h"
 #include "sound/converter_methods.h"
+#include "sound/mpeg_id3_tag.h"
+#include "sound/mpeg_info_frame.h"
 
 namespace vorna {
 
@@ -88,6 +91,21 @@ const char* RunDecode(SOUNDCONVERTER* converter, const std::uint8_t* file, std::
     return nullptr;
 }
 
+// The decoder hears an info frame as one silent frame; it and the encoder's gap are no part of the sound.
+void CutEncoderGap(SOUNDCONVERTER* converter, const std::uint8_t* file, std::int32_t fileBytes) {
+    MPEGFRAMEHEADER header{};
+    MPEGINFOFRAME info{};
+    const std::int64_t first = FindFirstMpegFrame(file, fileBytes, &header);
+    if (first < 0 || !ReadMpegInfoFrame(file + first, fileBytes - first, header, &info)) return;
+    DECODEDIMAGESTATE& image = Image(converter);
+    const std::int64_t blockAlign = converter->outputFormat.blockAlign;
+    const std::int64_t infoBytes = std::min<std::int64_t>(header.samplesPerFrame * blockAlign, image.bytes);
+    const MPEGGAPLESSCUT cut = CutForEncoderGap(info, (image.bytes - infoBytes) / blockAlign);
+    const std::int64_t start = infoBytes + cut.leadFrames * blockAlign;
+    image.bytes = static_cast<std::int32_t>(cut.keptFrames * blockAlign);
+    std::memmove(image.image, image.image + start, static_cast<std::size_t>(image.bytes));
+}
+
 }  // namespace
 
 int DecodeMp3WithDirectShow(SOUNDCONVERTER* converter) {
@@ -102,6 +120,7 @@ int DecodeMp3WithDirectShow(SOUNDCONVERTER* converter) {
     const char* failure = ReadSourceExactly(converter, file, bytes)
                               ? RunDecode(converter, file, bytes)
                               : "音声が含まれていないか、オーディオフォーマットの取得に失敗しました。";
+    if (failure == nullptr) CutEncoderGap(converter, file, bytes);
     FreeTrackedMemory(file);
     if (failure != nullptr) {
         WriteLogText(failure);

@@ -13,6 +13,7 @@ int ResetMusicEntry(HANDLEHEAD* head) {
 
 int FreeMusicEntry(HANDLEHEAD* head) {
     auto* entry = reinterpret_cast<MUSICRECORD*>(head);
+    if (entry->playing != 0) StopMusicHandle(entry->head.handle);
     if (entry->midiData != nullptr) {
         std::memset(entry->midiData, 0, static_cast<std::size_t>(entry->midiBytes));
         FreeTrackedMemory(entry->midiData);

@@ -1,6 +1,6 @@
 // Soft-sound handles (HTYPE_SOFTSOUND): sample data held by the application, and players that stream
-// samples pushed into a ring through a looping buffer. This program offers no operation that makes one,
-// so the sound system keeps their table (and deletes what it holds) but never has a player to feed.
+// samples pushed into a ring through a looping buffer (fed by soft_sound_player). This program offers no
+// operation that makes one, so in it the table and the player list stay empty.
 #pragma once
 
 #include <cstdint>

@@ -58,7 +58,10 @@ struct ACMSTATE {
     std::uint8_t* data;          // the whole compressed data
     std::int32_t dataSize;
     std::int32_t consumed;
-    std::int32_t totalFrames;  // from the MP3 frame headers; -1 = unknown (WAVE)
+    std::int32_t totalFrames;  // from the MP3 frame headers less the encoder's gap; -1 = unknown (WAVE)
+    std::int32_t leadBytes;    // decoded bytes before the sound starts: the encoder's and decoder's delay
+    std::int32_t leadLeft;     // of those, still to drop from the stream in use
+    std::int32_t produced;     // bytes the stream in use has handed out after its lead
     std::int32_t spareConsumed;
     std::int32_t spareProduced;
     std::uint8_t* spareBuffer;

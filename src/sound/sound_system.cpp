@@ -9,9 +9,11 @@
 #include "core/log/log.h"
 #include "core/system/clock.h"
 #include "core/window/window_state.h"
+#include "platform/midi/mci_sequencer.h"
 #include "platform/os/thread.h"
 #include "sound/music.h"
 #include "sound/soft_sound.h"
+#include "sound/soft_sound_player.h"
 #include "sound/sound_handle.h"
 #include "sound/stream_sound.h"
 #include "sound/stream_state.h"
@@ -205,8 +207,10 @@ int StartUpSoundSystem() {
         return FailStartUp("サウンドハンドルテーブルの作成に失敗しました\n");
     }
     system.initialised.store(1);
+    plat::SetMidiOutputDevice(system.device);
     if (g_systemInfo.processorCount > 1) StartSoundThread();
     g_activationHooks.suspendAllSounds = SuspendAllSounds;
+    g_activationHooks.suspendSoftSoundPlayers = SuspendSoftSoundPlayers;
     WriteLogText("DirectSound の初期化は正常に終了しました\n");
     return 0;
 }
@@ -217,11 +221,15 @@ int ShutDownSoundSystem() {
     if (!StopSoundThread()) {
         return WriteLogText("サウンドスレッドが応答しないため終了処理を中断しました\n");
     }
+    FinishSoundCaptureFile();
     g_activationHooks.suspendAllSounds = nullptr;
+    g_activationHooks.suspendSoftSoundPlayers = nullptr;
     FreeAllHandles(&system.soundTable, nullptr);
     FreeAllHandles(&system.softSoundTable, IsSoftSoundPlayer);
     FreeAllHandles(&system.softSoundTable, IsSoftSoundData);
     FreeAllHandles(&system.musicTable, nullptr);
+    DeleteTemporaryMidiFile();
+    system.music = {};
     ShutDownHandleTable(&system.soundTable);
     ShutDownHandleTable(&system.softSoundTable);
     ShutDownHandleTable(&system.musicTable);
@@ -231,6 +239,7 @@ int ShutDownSoundSystem() {
         system.silentBuffer->Release();
         system.silentBuffer = nullptr;
     }
+    plat::SetMidiOutputDevice(nullptr);
     ReleaseDevice();
     WriteLogText("DirectSound の終了処理は正常に終了しました\n");
     system.initialised.store(0);
@@ -244,6 +253,7 @@ void RunSoundThread(void*) {
             SoundLockScope lock;
             RefillAllStreamSounds();
         }
+        UpdateSoftSoundPlayers();
         plat::SleepMilliseconds(kSoundThreadPeriodMs);
     }
     system.threadStopState.store(kSoundThreadStopped);

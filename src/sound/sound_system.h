@@ -11,6 +11,8 @@
 #include "core/handle/handle_link.h"
 #include "core/handle/handle_table.h"
 #include "platform/audio/sound_device.h"
+#include "sound/music.h"
+#include "sound/sound_capture.h"
 #include "sound/sound_converter.h"
 
 namespace plat {
@@ -41,6 +43,8 @@ struct SOUNDSYSTEM {
     std::uint32_t threadId;
     // Written by one thread and polled by the other.
     std::atomic<std::int32_t> threadStopState;
+    SOUNDCAPTURE capture;  // nothing in this program starts one
+    MUSICSTATE music;      // the song that plays
 };
 
 extern SOUNDSYSTEM g_soundSystem;

@@ -14,8 +14,7 @@ namespace {
 using plat::WaveFormat;
 
 std::vector<std::uint8_t> ReadFixture(const char* name) {
-    const std::filesystem::path path =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "sound" / "fixtures" / name;
+    const std::filesystem::path path = std::filesystem::path(VORNA_TESTS_DIR) / "sound" / "fixtures" / name;
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
 }

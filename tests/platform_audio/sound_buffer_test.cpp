@@ -81,6 +81,31 @@ class SoundDeviceTest : public testing::Test {
     std::vector<SoundBuffer*> buffers_;
 };
 
+// Adds a constant to every sample it is asked for and counts the frames.
+class ConstantSource final : public plat::MixSource {
+  public:
+    void MixInto(float* accumulator, int frames) override {
+        for (int i = 0; i < frames * 2; ++i) accumulator[i] += 1000.0f;
+        mixedFrames += frames;
+    }
+    int mixedFrames = 0;
+};
+
+TEST_F(SoundDeviceTest, SourcesAddToTheMixUntilDetached) {
+    const std::vector<std::int16_t> ramp = Ramp(100);
+    ASSERT_EQ(CreateStereo(ramp)->Play(0, 0, plat::kPlayLooping), plat::kSoundOk);
+    ConstantSource source;
+    EXPECT_EQ(device_->AttachMixSource(nullptr), plat::kSoundErrInvalidParam);
+    ASSERT_EQ(device_->AttachMixSource(&source), plat::kSoundOk);
+    std::vector<std::int16_t> expected(ramp.begin(), ramp.begin() + 100);
+    for (std::int16_t& sample : expected) sample = static_cast<std::int16_t>(sample + 1000);
+    EXPECT_EQ(Render(50), expected);
+    EXPECT_EQ(source.mixedFrames, 50);
+    ASSERT_EQ(device_->DetachMixSource(&source), plat::kSoundOk);
+    EXPECT_EQ(Render(50), std::vector<std::int16_t>(ramp.begin() + 100, ramp.end()));
+    EXPECT_EQ(source.mixedFrames, 50);
+}
+
 TEST_F(SoundDeviceTest, CreationChecksTheDescription) {
     struct Case {
         const char* name;

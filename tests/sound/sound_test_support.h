@@ -96,7 +96,7 @@ inline void WriteFile(const std::string& path, const Bytes& bytes) {
 }
 
 inline Bytes ReadFixture(const char* name) {
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+    const std::filesystem::path path = std::filesystem::path(VORNA_TESTS_DIR) / "sound" / "fixtures" / name;
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
 }

@@ -131,6 +131,14 @@ void Mixer::Remove(Voice* voice) {
     voices_.erase(std::remove(voices_.begin(), voices_.end(), voice), voices_.end());
 }
 
+void Mixer::AddSource(MixSource* source) {
+    sources_.push_back(source);
+}
+
+void Mixer::RemoveSource(MixSource* source) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
 void Mixer::Render(std::int16_t* out, int frames) {
     if (frames <= 0) return;
     std::lock_guard lock(mutex_);
@@ -138,6 +146,7 @@ void Mixer::Render(std::int16_t* out, int frames) {
     for (Voice* voice : voices_) {
         if (voice->playing && voice->frames != 0) MixVoice(*voice, accumulator_.data(), frames);
     }
+    for (MixSource* source : sources_) source->MixInto(accumulator_.data(), frames);
     std::transform(accumulator_.begin(), accumulator_.end(), out, ClampSample);
 }
 

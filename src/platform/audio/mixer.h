@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/audio/mix_source.h"
 #include "platform/audio/wave_format.h"
 
 namespace plat::detail {
@@ -50,12 +51,16 @@ class Mixer {
     // Both under the mutex.
     void Add(Voice* voice);
     void Remove(Voice* voice);
-    // Takes the mutex, mixes every playing voice over frames output frames and writes them clamped.
+    void AddSource(MixSource* source);
+    void RemoveSource(MixSource* source);
+    // Takes the mutex, mixes every playing voice and then every source over frames output frames and
+    // writes them clamped.
     void Render(std::int16_t* out, int frames);
 
   private:
     std::mutex mutex_;
     std::vector<Voice*> voices_;
+    std::vector<MixSource*> sources_;
     std::vector<float> accumulator_;
 };
 

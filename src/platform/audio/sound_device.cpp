@@ -155,6 +155,19 @@ SoundResult SoundDevice::DuplicateSoundBuffer(SoundBuffer* source, SoundBuffer**
     return kSoundOk;
 }
 
+SoundResult SoundDevice::AttachMixSource(MixSource* source) {
+    if (source == nullptr) return kSoundErrInvalidParam;
+    std::lock_guard lock(mixer_->Mutex());
+    mixer_->AddSource(source);
+    return kSoundOk;
+}
+
+SoundResult SoundDevice::DetachMixSource(MixSource* source) {
+    std::lock_guard lock(mixer_->Mutex());
+    mixer_->RemoveSource(source);
+    return kSoundOk;
+}
+
 SoundResult SoundDevice::RenderFrames(std::int16_t* out, int frames) {
     if (out == nullptr || frames < 0) return kSoundErrInvalidParam;
     mixer_->Render(out, frames);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/audio/mix_source.h"
 #include "platform/audio/wave_format.h"
 
 namespace plat {
@@ -153,6 +154,10 @@ class SoundDevice {
     // A new buffer over the source's sample memory, with its format, flags, volume, pan and frequency;
     // stopped at position 0.
     SoundResult DuplicateSoundBuffer(SoundBuffer* source, SoundBuffer** duplicate);
+    // A source joins the mix until it is detached; once DetachMixSource returns, the source is not called
+    // any more. The caller keeps the source alive meanwhile.
+    SoundResult AttachMixSource(MixSource* source);
+    SoundResult DetachMixSource(MixSource* source);
     // Mixes the next frames into out (interleaved stereo, 16-bit): the manual back end's only way forward.
     // Other back ends mix on their own; calling it there advances the buffers as well.
     SoundResult RenderFrames(std::int16_t* out, int frames);

@@ -59,6 +59,21 @@ std::int64_t ReadFileAt(int file, void* buffer, std::size_t bytes, std::int64_t 
     return static_cast<std::int64_t>(done);
 }
 
+int WriteFileAt(int file, const void* buffer, std::size_t bytes, std::int64_t offset) {
+    if (offset < 0) return -1;
+    const auto* in = static_cast<const unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t put = pwrite(file, in + done, bytes - done, static_cast<off_t>(offset + done));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
 std::int64_t GetFileSize(int file) {
     struct stat info;
     if (fstat(file, &info) != 0) return -1;
