@@ -108,8 +108,9 @@ int QueryTheoraInfo(const THEORADECODER* decoder, double* frameRate, std::int64_
                          : 0.0;
     }
     if (frameCount != nullptr) *frameCount = decoder->frameCount;
-    if (width != nullptr) *width = static_cast<int>(info.width);
-    if (height != nullptr) *height = static_cast<int>(info.height);
+    // The picture, not the coded frame (whose size this interface names width and height).
+    if (width != nullptr) *width = static_cast<int>(info.frame_width);
+    if (height != nullptr) *height = static_cast<int>(info.frame_height);
     return 0;
 }
 

@@ -78,10 +78,11 @@ bool AllocateStock(THEORADECODER* decoder, int stockSize) {
     return true;
 }
 
-// The shown picture must lie inside the coded frame the decoder hands out.
+// The shown picture must lie inside the coded frame the decoder hands out. In this interface width and
+// height are the coded frame's, frame_width and frame_height the picture's.
 bool PictureFitsFrame(const theora_info& info) {
-    return info.width > 0 && info.height > 0 && info.offset_x + info.width <= info.frame_width &&
-           info.offset_y + info.height <= info.frame_height;
+    return info.frame_width > 0 && info.frame_height > 0 && info.offset_x + info.frame_width <= info.width &&
+           info.offset_y + info.frame_height <= info.height;
 }
 
 // Everything after the headers; false ends the opening.
@@ -105,8 +106,8 @@ bool PrepareDecoding(THEORADECODER* decoder, int stockSize) {
         WriteLogText("Theora ムービーにフレームがありません\n");
         return false;
     }
-    if (CreatePixelImageXRGB8(static_cast<int>(decoder->info.width), static_cast<int>(decoder->info.height),
-                              &decoder->rgbImage) != 0) {
+    if (CreatePixelImageXRGB8(static_cast<int>(decoder->info.frame_width),
+                              static_cast<int>(decoder->info.frame_height), &decoder->rgbImage) != 0) {
         WriteLogText("Theora ムービーデコードフレームストック用画像バッファの確保に失敗しました\n");
         return false;
     }
