@@ -20,6 +20,8 @@
 #include "graphics/restore/graph_restore_sources.h"
 #include "graphics/softimage/soft_image.h"
 #include "graphics/system/graphics_system.h"
+#include "movie/convert/yuv_tables.h"
+#include "movie/handle/movie_record.h"
 #include "platform/input/module_functions.h"
 #include "platform/os/clock.h"
 #include "platform/window/display.h"
@@ -71,7 +73,7 @@ int RunInitSequence() {
     plat::RegisterInputModuleFunctions();
     BindOptionalApis();
     FallBackToWindowWithoutMode();
-    // The movie colour-conversion tables (BuildYuvToRgbTables) are built here once movies exist.
+    BuildYuvToRgbTables();
     StartUpArchiveCache();
     SetFileSystemOps(nullptr);
     RememberStartDirectory();
@@ -98,7 +100,7 @@ int RunInitSequence() {
     if (g_runState.graphicsOff == 0) {
         StartUpImageSystem();
         StartUpSoftImageHandles();
-        // The movie system starts here (StartUpMovieSystem) once movies exist.
+        StartUpMovieSystem();
         if (StartUpGraphicsSystem() != 0) return FailStart();
     }
     StartUpKeyInput();

@@ -8,6 +8,7 @@
 #include "graphics/drawscreen/inactive_image.h"
 #include "graphics/mask/mask.h"
 #include "graphics/system/graphics_system.h"
+#include "movie/graph/movie_graph.h"
 
 namespace vorna {
 
@@ -27,6 +28,13 @@ void InstallSubsystemHooks() {
     hooks.followWindowMode = FollowWindowMode;
     hooks.followClientOrigin = FollowWindowWithMaskScreen;
     hooks.makeScreenColor = MakeScreenColor;
+    hooks.advanceMovieFrame = AdvanceMovieFrame;
+    hooks.removeMovie = RemoveMovieHandle;
+    hooks.openMovieAsGraph = OpenMovieAsGraph;
+    hooks.initMovieLoadParams = InitMovieLoadParams;
+    hooks.requestMovieFrameRefresh = RequestMovieFrameRefresh;
+    hooks.checkMovieSystemReady = CheckMovieSystemReady;
+    hooks.resumeAllMovies = ResumeAllMovies;
 }
 
 }  // namespace vorna

@@ -10,6 +10,8 @@
 
 namespace vorna {
 
+struct GRAPHLOADPARAMS;  // graphics/load/graph_load.h
+
 struct ENGINEHOOKS {
     // The message pump: the services after its message passes, and what a pass that leaves an inactive
     // window waiting serves before it sleeps.
@@ -40,6 +42,18 @@ struct ENGINEHOOKS {
 
     // A colour in the screen's pixel format (the key-input display colours).
     std::uint32_t (*makeScreenColor)(int red, int green, int blue);
+
+    // Movies, which sit above graphics: the step every draw of a graph showing one makes, the movie
+    // deleted with its graph, the image loader's fall-back for a file that is no image and its load
+    // parameter, a graph that lost its pixels asking for the frame again, and the movies told that the
+    // device or display is back.
+    int (*advanceMovieFrame)(int movie);
+    int (*removeMovie)(int movie);
+    int (*openMovieAsGraph)(GRAPHLOADPARAMS* record, int graph, const char* path, int calledFromJob);
+    int (*initMovieLoadParams)(std::int32_t* movieParam);
+    int (*requestMovieFrameRefresh)(int movie);
+    int (*checkMovieSystemReady)();
+    int (*resumeAllMovies)();
 };
 
 extern ENGINEHOOKS g_engineHooks;

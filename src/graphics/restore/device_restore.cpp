@@ -7,6 +7,7 @@
 #include "core/async/job_queue.h"
 #include "core/async/main_thread_call.h"
 #include "core/input/input_devices.h"
+#include "core/lifecycle/engine_hooks.h"
 #include "core/lifecycle/run_state.h"
 #include "core/log/log.h"
 #include "core/window/window_state.h"
@@ -179,7 +180,7 @@ int RebuildGraphicsDevice(int colorBits, int modeChange, int width, int height, 
     } else {
         ContinueInSoftware();
     }
-    // Movies are told that the device is back (CheckMovieSystemReady) once they exist.
+    if (g_engineHooks.checkMovieSystemReady != nullptr) g_engineHooks.checkMovieSystemReady();
     return 0;
 }
 
