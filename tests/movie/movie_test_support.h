@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "core/file/stream.h"
+#include "movie/convert/sample_converters.h"
 #include "movie/convert/yuv_tables.h"
 #include "softrender/pixel/pixel_image.h"
 #include "support/theora_writer.h"
@@ -37,15 +40,15 @@ inline int ColorDistance(std::uint32_t a, std::uint32_t b) {
     return sum;
 }
 
-// The fixture frame (of frames 0 .. count - 1, and the lower halves' colours after them) whose colour the
-// pixel is nearest to.
-inline int FrameOfPixel(std::uint32_t pixel, int count) {
+// The fixture frame (of frames 0 .. count - 1, and the lower halves' colours after them) whose colour,
+// converted as the road that showed it converts, the pixel is nearest to.
+inline int FrameOfPixel(std::uint32_t pixel, int count, std::uint32_t (*convert)(const YuvColor&) = nullptr) {
     int best = -1;
     int bestDistance = 1 << 30;
-    for (int frame = 0; frame < count + kLowerHalfShift + count; ++frame) {
+    for (int frame = 0; frame < kLowerHalfShift + count; ++frame) {
         if (frame >= count && frame < kLowerHalfShift) continue;
-        const int distance =
-            ColorDistance(pixel & kRgbMask, ConvertedColor(FlatFrameColor(frame)) & kRgbMask);
+        const std::uint32_t expected = (convert != nullptr ? convert : ConvertedColor)(FlatFrameColor(frame));
+        const int distance = ColorDistance(pixel & kRgbMask, expected & kRgbMask);
         if (distance < bestDistance) {
             bestDistance = distance;
             best = frame;
@@ -56,6 +59,40 @@ inline int FrameOfPixel(std::uint32_t pixel, int count) {
 
 inline std::uint32_t ImagePixel(const PIXELIMAGE& image, int x, int y) {
     return static_cast<const std::uint32_t*>(image.pixels)[static_cast<std::size_t>(y) * image.pitch / 4 + x];
+}
+
+// The X8R8G8B8 pixel the media-graph renderer makes of one flat colour (full range).
+inline std::uint32_t FullRangeColor(const YuvColor& color) {
+    const std::uint8_t sample[6] = {color.y, color.y, color.y, color.y, color.v, color.u};
+    PIXELIMAGE image{};
+    CreatePixelImageXRGB8(2, 2, &image);
+    ConvertYV12ToPixelImage(sample, 2, 2, &image);
+    const std::uint32_t pixel = *static_cast<std::uint32_t*>(image.pixels);
+    FreePixelImage(&image);
+    return pixel;
+}
+
+// An uncompressed YUV4MPEG2 movie (which the media libraries read, and the Theora player refuses) of
+// flat frames in the fixture colours.
+inline std::vector<std::uint8_t> MakeY4mMovie(int width, int height, int frames, int fps) {
+    std::string text = "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) + " F" +
+                       std::to_string(fps) + ":1 Ip A1:1 C420jpeg\n";
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    const std::size_t lumaBytes = static_cast<std::size_t>(width) * height;
+    const std::size_t chromaBytes = static_cast<std::size_t>((width + 1) / 2) * ((height + 1) / 2);
+    for (int frame = 0; frame < frames; ++frame) {
+        const YuvColor c = FlatFrameColor(frame);
+        for (const char ch : std::string("FRAME\n")) bytes.push_back(static_cast<std::uint8_t>(ch));
+        bytes.insert(bytes.end(), lumaBytes, c.y);
+        bytes.insert(bytes.end(), chromaBytes, c.u);
+        bytes.insert(bytes.end(), chromaBytes, c.v);
+    }
+    return bytes;
+}
+
+inline void WriteBytes(const char* path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A stream over bytes that the test keeps alive.

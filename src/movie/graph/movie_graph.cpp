@@ -38,7 +38,7 @@ int OpenMovieAsGraph(GRAPHLOADPARAMS* record, int graph, const char* path, int c
     const int alpha = record->movieParam != 0 ? 1 : 0;
     const GRAPHCREATESETTINGS settings = MovieGraphSettings(record->build.create);
     if (AllocateGraphStorage(&settings, graph, alpha != 0 ? width / 2 : width, height, 0, alpha, 0, 0, -1,
-                             1) != 0) {
+                             calledFromJob) != 0) {
         RemoveMovieHandle(movie);
         return WriteLogFormat("右記のグラフィックファイルの格納用グラフィック領域の作成に失敗しました：%s",
                               path);
@@ -46,6 +46,8 @@ int OpenMovieAsGraph(GRAPHLOADPARAMS* record, int graph, const char* path, int c
     GRAPHRECORD* entry = GetGraphEntry(graph, 1);
     entry->movie = movie;
     SetMovieFrameCallback(movie, CopyMovieFrameToGraph, graph);
+    // The opening converted the first frame already; the new graph still has to receive it.
+    RequestMovieFrameRefresh(movie);
     return 0;
 }
 
