@@ -152,8 +152,8 @@ void FrameUpload(benchmark::State& state) {
     TerminateEngine();
 }
 
-BENCHMARK(BareLibtheora)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(EnginePlayer)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BareLibtheora)->MinTime(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(EnginePlayer)->MinTime(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameUpload)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/file/stream.h"
+#include "platform/os/event.h"
 #include "platform/os/thread.h"
 #include "softrender/pixel/pixel_image.h"
 
@@ -51,6 +52,8 @@ struct THEORADECODER {
     std::atomic<std::int32_t> lastDecoded;   // the frame the decoder's output holds
     plat::Thread thread;
     std::int32_t threadStarted;
+    // Set by the thread after each frame it stocks, so that a main thread waiting for one wakes at once.
+    plat::Event frameStocked{plat::Event::Reset::Auto};
 
     STREAMOPS ops;
     STREAMVALUE stream;

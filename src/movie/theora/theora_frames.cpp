@@ -3,13 +3,15 @@
 #include "core/log/log.h"
 #include "movie/convert/yuv_tables.h"
 #include "movie/theora/theora_decoder.h"
+#include "platform/os/clock.h"
 
 namespace vorna {
 
 namespace {
 
 // How long the main thread waits for the decode thread to bring a frame before giving up on it.
-constexpr int kFramePatienceMs = 5000;
+constexpr std::uint32_t kFramePatienceMs = 5000;
+constexpr std::uint32_t kRecheckMs = 1;
 
 bool ThreadEnded(const THEORADECODER* decoder) {
     return decoder->threadState.load() == THEORATHREAD_ENDED;
@@ -23,16 +25,18 @@ const FRAMESTOCKENTRY* FindStockEntry(const THEORADECODER* decoder, int frame) {
     return nullptr;
 }
 
-// The stock entry of the shown frame once the decode thread has it; null when it cannot come.
-const FRAMESTOCKENTRY* WaitForShownFrame(const THEORADECODER* decoder) {
-    for (int waited = 0; waited < kFramePatienceMs; ++waited) {
+// The stock entry of the shown frame once the decode thread has it; null when it cannot come. Each frame
+// the thread stocks wakes the wait; the short timeout covers a seek ending or the thread giving up.
+const FRAMESTOCKENTRY* WaitForShownFrame(THEORADECODER* decoder) {
+    const std::uint32_t start = plat::TickMilliseconds();
+    while (plat::TickMilliseconds() - start < kFramePatienceMs) {
         if (ThreadEnded(decoder)) return nullptr;
         if (decoder->seekRequest == 0) {
             const FRAMESTOCKENTRY* entry = FindStockEntry(decoder, decoder->currentFrame);
             if (entry != nullptr) return entry;
             if (decoder->outOfData != 0) return nullptr;
         }
-        plat::SleepMilliseconds(1);
+        decoder->frameStocked.Wait(kRecheckMs);
     }
     WriteLogText("Theora ムービーのフレームがデコードされませんでした\n");
     return nullptr;

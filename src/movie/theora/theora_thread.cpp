@@ -92,6 +92,7 @@ void StockDecodedFrame(THEORADECODER* decoder, FRAMESTOCKENTRY* entry) {
     entry->chromaHeight = yuv.uv_height;
     entry->frame = decoder->lastDecoded;
     entry->valid.store(1, std::memory_order_release);
+    decoder->frameStocked.Set();
 }
 
 // From the start of the file up to the target, which the decoder's output then holds. The stock was
