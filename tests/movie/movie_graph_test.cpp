@@ -4,8 +4,13 @@
 
 #include <atomic>
 
+#include <filesystem>
+
+#include "core/file/archive_cache.h"
+#include "core/file/file_system.h"
 #include "core/system/clock.h"
 #include "core/system/system_info.h"
+#include "core_archive/archive_fixture.h"
 #include "engine/subsystem_hooks.h"
 #include "graphics/load/graph_load.h"
 #include "graphics_draw/draw_test_support.h"
@@ -134,7 +139,8 @@ TEST_P(MovieGraphTest, AFileTheTheoraPlayerRefusesPlaysThroughTheMediaGraph) {
     ASSERT_NE(movie, nullptr);
     EXPECT_EQ(movie->theora, 0);
     EXPECT_EQ(movie->width, kWidth);
-    // The first frame waits in the graph until it runs; then frames arrive as the clock reaches them.
+    // The paused graph shows its first frame; once it runs, frames arrive as the clock reaches them.
+    EXPECT_EQ(DrawnFrame(graph, test::FullRangeColor), 0);
     ASSERT_EQ(PlayMovieGraph(graph, 1), 0);
     PassTime(0.1);
     int shown = -1;
@@ -143,6 +149,30 @@ TEST_P(MovieGraphTest, AFileTheTheoraPlayerRefusesPlaysThroughTheMediaGraph) {
         plat::SleepMilliseconds(1);
     }
     EXPECT_EQ(shown, 3);
+}
+
+// The media libraries cannot open a file inside an archive: it plays from a temporary copy, which goes
+// with the movie.
+TEST_P(MovieGraphTest, AMovieInsideAnArchivePlaysFromATemporaryCopyDeletedWithIt) {
+    SetFileSystemOps(nullptr);
+    SetStartUpDirectory(nullptr);
+    const ARCHIVESOURCE tree =
+        test::DirNode("", {test::FileNode("clip.y4m", test::MakeY4mMovie(kWidth, kHeight, kFrames, 30))});
+    test::WriteBytes("movies.vna", BuildArchiveImage(tree, ARCHIVEWRITEOPTIONS{}));
+    const int graph = LoadGraphFile("movies/clip.y4m", 0);
+    ASSERT_GE(graph, 0);
+    const MOVIERECORD* movie = GetMovieRecord(GetGraphEntry(graph, 0)->movie);
+    ASSERT_NE(movie, nullptr);
+    ASSERT_EQ(movie->temporaryCopy, 1);
+    const std::string copy = movie->fileName;
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(DrawnFrame(graph, test::FullRangeColor), 0);
+    EXPECT_EQ(DeleteGraph(graph), 0);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    ForgetRememberedArchive();
+    LockArchiveFileSystem();
+    DropUnusedArchives();
+    UnlockArchiveFileSystem();
 }
 
 TEST_P(MovieGraphTest, AFileThatIsNeitherImageNorMovieFailsTheLoad) {

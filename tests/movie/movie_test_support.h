@@ -6,11 +6,11 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/file/stream.h"
+#include "core_archive/archive_fixture.h"
 #include "movie/convert/sample_converters.h"
 #include "movie/convert/yuv_tables.h"
 #include "softrender/pixel/pixel_image.h"
@@ -88,11 +88,6 @@ inline std::vector<std::uint8_t> MakeY4mMovie(int width, int height, int frames,
         bytes.insert(bytes.end(), chromaBytes, c.v);
     }
     return bytes;
-}
-
-inline void WriteBytes(const char* path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A stream over bytes that the test keeps alive.

@@ -3,10 +3,13 @@
 #include <string>
 
 #include "core/file/full_path.h"
+#include "core/file/temp_file.h"
 #include "core/log/log.h"
 #include "core/memory/tracked_memory.h"
 #include "core/system/clock.h"
 #include "movie/handle/movie_record.h"
+#include "platform/os/file.h"
+#include "platform/os/temp_file.h"
 #include "platform/os/text_codec.h"
 #include "sound/sound_converter.h"
 #include "sound/sound_handle.h"
@@ -17,6 +20,7 @@ namespace vorna {
 namespace {
 
 constexpr int kWaveFormatBytes = 18;
+constexpr std::size_t kCopyPieceBytes = 1048576;
 
 // The Vorbis stream of a Theora file, streamed from the file itself; -1 when it has none.
 int LoadTheoraSound(const char* path, int calledFromJob) {
@@ -68,6 +72,45 @@ int LoadMediaSound(const plat::MediaAudio& audio) {
     return handle;
 }
 
+// The file read through the file layer (which reaches into archives) and written to a temporary file the
+// media libraries can open; false when no copy was made. A short write ends the copy early.
+bool CopyToTemporaryFile(const char* path, char* copyPath) {
+    const STREAMVALUE stream = OpenStream(path, 0, 0, 0);
+    if (stream == 0) return false;
+    const int file = MakeTempFile(copyPath);
+    void* piece = file >= 0 ? AllocTrackedMemory(kCopyPieceBytes, __FILE__, __LINE__) : nullptr;
+    if (piece != nullptr) {
+        for (;;) {
+            const std::size_t got = ReadStream(piece, 1, kCopyPieceBytes, stream);
+            if (got == 0 || plat::WriteToFile(file, piece, got) != static_cast<std::int64_t>(got)) break;
+        }
+        FreeTrackedMemory(piece);
+    }
+    CloseStream(stream);
+    if (file < 0) return false;
+    plat::CloseFile(file);
+    return true;
+}
+
+// The graph over the file itself, else over a temporary copy of it; null when neither plays.
+plat::MediaGraph* RenderMovieFile(MOVIERECORD* movie, const char* path) {
+    char fullPath[kMaxPath];
+    if (ResolveFullPath(path, fullPath, nullptr) == 0) {
+        const std::string hostPath = plat::ToUtf8(plat::kCodePageShiftJis, fullPath);
+        plat::MediaGraph* graph =
+            plat::RenderMediaFile(hostPath.c_str(), movie->renderer, GetMicrosecondClock);
+        if (graph != nullptr) return graph;
+    }
+    if (!CopyToTemporaryFile(path, movie->fileName)) return nullptr;
+    movie->temporaryCopy = 1;
+    plat::MediaGraph* graph = plat::RenderMediaFile(movie->fileName, movie->renderer, GetMicrosecondClock);
+    if (graph == nullptr) {
+        plat::DeleteFileAtPath(movie->fileName);
+        movie->temporaryCopy = 0;
+    }
+    return graph;
+}
+
 }  // namespace
 
 int OpenMovieWithMediaGraph(MOVIERECORD* movie, const char* path, int* width, int* height) {
@@ -79,13 +122,9 @@ int OpenMovieWithMediaGraph(MOVIERECORD* movie, const char* path, int* width, in
         WriteLogText("Could not add renderer filter to graph!\n");
         return -1;
     }
-    char fullPath[kMaxPath];
-    if (ResolveFullPath(path, fullPath, nullptr) != 0) return -1;
-    const std::string hostPath = plat::ToUtf8(plat::kCodePageShiftJis, fullPath);
-    std::string reason;
-    movie->graph = plat::RenderMediaFile(hostPath.c_str(), movie->renderer, GetMicrosecondClock, &reason);
+    movie->graph = RenderMovieFile(movie, path);
     if (movie->graph == nullptr) {
-        WriteLogFormat("ファイル:%s が開けませんでした (%s)\n", path, reason.c_str());
+        WriteLogFormat("ファイル:%s が開けませんでした\n", path);
         return -1;
     }
     movie->duration = plat::GetMediaDuration(movie->graph);

@@ -34,6 +34,8 @@ struct MOVIERECORD {
     plat::MediaGraph* graph;
     MovieRenderer* renderer;
     std::int64_t duration;       // 100 ns units
+    std::int32_t temporaryCopy;  // the graph plays a temporary copy of the file (one inside an archive)
+    char fileName[kMaxPath];     // the host path of that copy
     std::int64_t stopPosition;   // 100 ns units
     std::int32_t lastFrameTime;  // milliseconds of movie time at the last Theora frame change
     std::int32_t width;

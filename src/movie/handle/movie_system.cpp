@@ -4,6 +4,7 @@
 #include "core/handle/handle_types.h"
 #include "core/memory/tracked_memory.h"
 #include "movie/handle/movie_record.h"
+#include "platform/os/file.h"
 #include "sound/sound_handle.h"
 
 namespace vorna {
@@ -56,6 +57,8 @@ int FreeMovieEntry(HANDLEHEAD* entry) {
     // The graph's streaming thread ends before the renderer it delivers to goes.
     plat::ReleaseMediaGraph(movie->graph);
     movie->graph = nullptr;
+    if (movie->temporaryCopy != 0) plat::DeleteFileAtPath(movie->fileName);
+    movie->temporaryCopy = 0;
     DeleteMovieRenderer(movie->renderer);
     movie->renderer = nullptr;
     if (movie->frameBorrowed == 0) FreePixelImage(&movie->frameImage);

@@ -63,16 +63,14 @@ std::int64_t PositionUs(const MediaGraph* graph) {
     return graph->basePositionUs + static_cast<std::int64_t>(graph->clock() - graph->runStartUs);
 }
 
-bool OpenVideo(const char* path, MediaGraph* graph, std::string* error) {
+bool OpenVideo(const char* path, MediaGraph* graph) {
     if (avformat_open_input(&graph->format, path, nullptr, nullptr) != 0) {
-        *error = "the file does not open";
         return false;
     }
     const AVCodec* decoder = nullptr;
     if (avformat_find_stream_info(graph->format, nullptr) < 0 ||
         (graph->stream = av_find_best_stream(graph->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0)) < 0 ||
         decoder == nullptr) {
-        *error = "no decodable video stream";
         return false;
     }
     graph->codec = avcodec_alloc_context3(decoder);
@@ -81,7 +79,6 @@ bool OpenVideo(const char* path, MediaGraph* graph, std::string* error) {
     if (graph->codec == nullptr || graph->packet == nullptr || graph->frame == nullptr ||
         avcodec_parameters_to_context(graph->codec, graph->format->streams[graph->stream]->codecpar) < 0 ||
         avcodec_open2(graph->codec, decoder, nullptr) < 0) {
-        *error = "the video decoder does not open";
         return false;
     }
     const std::int64_t duration = graph->format->duration;
@@ -158,15 +155,14 @@ void RunStreamingThread(MediaGraph* graph) {
     }
 }
 
-// The first frame fixes the media type; the renderer must accept it before the graph plays.
-bool ConnectRenderer(MediaGraph* graph, std::string* error) {
+// The first frame fixes the media type; the renderer must accept it before the graph plays, and receives
+// the frame at once.
+bool ConnectRenderer(MediaGraph* graph) {
     if (!DecodeNextFrame(graph)) {
-        *error = "the video stream holds no frame";
         return false;
     }
     const VideoSubtype subtype = SubtypeForPixelFormat(graph->frame->format);
     if (subtype == VideoSubtype::None) {
-        *error = "the video's pixel format has no renderer type";
         return false;
     }
     const bool rgb = subtype == VideoSubtype::RGB24 || subtype == VideoSubtype::RGB32;
@@ -174,22 +170,21 @@ bool ConnectRenderer(MediaGraph* graph, std::string* error) {
                               graph->frame->width, rgb ? -graph->frame->height : graph->frame->height};
     if (graph->renderer->CheckMediaType(&type) != kMediaOk ||
         graph->renderer->SetMediaType(&type) != kMediaOk) {
-        *error = "the renderer refuses the video's type";
         return false;
     }
-    graph->framePending = true;
+    // A paused graph shows its first frame, as a player's paused picture does.
+    DeliverFrame(graph);
     return true;
 }
 
 }  // namespace
 
-MediaGraph* RenderMediaFile(const char* path, VideoRendererSink* renderer, MediaClock clock,
-                            std::string* error) {
+MediaGraph* RenderMediaFile(const char* path, VideoRendererSink* renderer, MediaClock clock) {
     if (path == nullptr || renderer == nullptr || clock == nullptr) return nullptr;
     auto* graph = new MediaGraph();
     graph->renderer = renderer;
     graph->clock = clock;
-    if (!OpenVideo(path, graph, error) || !ConnectRenderer(graph, error)) {
+    if (!OpenVideo(path, graph) || !ConnectRenderer(graph)) {
         delete graph;
         return nullptr;
     }

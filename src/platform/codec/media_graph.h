@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/audio/wave_format.h"
@@ -52,10 +51,9 @@ struct MediaAudio {
     std::vector<std::uint8_t> pcm;
 };
 
-// The graph, paused at the start with the first frame waiting; null with the reason in error when the
-// file does not open, has no decodable video or the renderer accepts none of the types offered.
-MediaGraph* RenderMediaFile(const char* path, VideoRendererSink* renderer, MediaClock clock,
-                            std::string* error);
+// The graph, paused at the start with its first frame handed to the renderer; null when the file does not
+// open, has no decodable video or the renderer accepts none of the types offered.
+MediaGraph* RenderMediaFile(const char* path, VideoRendererSink* renderer, MediaClock clock);
 void ReleaseMediaGraph(MediaGraph* graph);
 
 void RunMediaGraph(MediaGraph* graph);
