@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 
 #include <filesystem>
 
@@ -54,7 +55,7 @@ class MovieGraphTest : public test::DrawTest, public ::testing::WithParamInterfa
     }
 
     static void PassTime(double seconds) {
-        g_fakeMicroseconds += static_cast<std::uint64_t>(seconds * kMicrosecondsPerSecond);
+        g_fakeMicroseconds += static_cast<std::uint64_t>(std::llround(seconds * kMicrosecondsPerSecond));
     }
 
     int LoadTheora(bool withVorbis = false) {
@@ -72,6 +73,17 @@ class MovieGraphTest : public test::DrawTest, public ::testing::WithParamInterfa
         FillScreen(0);
         EXPECT_EQ(DrawGraphAt(0, 0, graph, 0), 0);
         return test::FrameOfPixel(ScreenPixel(kWidth / 2, kHeight / 2), kFrames, convert);
+    }
+
+    // Draws until the graph shows the frame (the streaming thread delivers on its own time); the frame
+    // shown last.
+    int DrawUntilShown(int graph, int frame) {
+        int shown = -1;
+        for (int tries = 0; tries < 2000 && shown != frame; ++tries) {
+            plat::SleepMilliseconds(1);
+            shown = DrawnFrame(graph, test::FullRangeColor);
+        }
+        return shown;
     }
 
     SYSTEMINFO saved_{};
@@ -143,12 +155,40 @@ TEST_P(MovieGraphTest, AFileTheTheoraPlayerRefusesPlaysThroughTheMediaGraph) {
     EXPECT_EQ(DrawnFrame(graph, test::FullRangeColor), 0);
     ASSERT_EQ(PlayMovieGraph(graph, 1), 0);
     PassTime(0.1);
-    int shown = -1;
-    for (int tries = 0; tries < 2000 && shown != 3; ++tries) {
-        shown = DrawnFrame(graph, test::FullRangeColor);
-        plat::SleepMilliseconds(1);
+    EXPECT_EQ(DrawUntilShown(graph, 3), 3);
+}
+
+// At its stop position a looping media-graph movie starts again from its first frame; one that plays
+// once stops there.
+TEST_P(MovieGraphTest, AMediaGraphMovieAtItsEndRestartsWhenLoopingAndStopsOtherwise) {
+    test::WriteBytes("clip.y4m", test::MakeY4mMovie(kWidth, kHeight, kFrames, 30));
+    for (const int playType : {3, 1}) {
+        SCOPED_TRACE(playType);
+        const int graph = LoadGraphFile("clip.y4m", 0);
+        ASSERT_GE(graph, 0);
+        const MOVIERECORD* movie = GetMovieRecord(GetGraphEntry(graph, 0)->movie);
+        ASSERT_NE(movie, nullptr);
+        ASSERT_EQ(PlayMovieGraph(graph, playType), 0);
+        PassTime(0.3);
+        EXPECT_EQ(DrawUntilShown(graph, 9), 9);
+        PassTime(0.2);  // past the 0.4 s the movie lasts
+        const int last = playType == 3 ? 0 : kFrames - 1;
+        EXPECT_EQ(DrawUntilShown(graph, last), last);
+        EXPECT_EQ(movie->stopped, playType == 3 ? 0 : 1);
+        EXPECT_EQ(DeleteGraph(graph), 0);
     }
-    EXPECT_EQ(shown, 3);
+}
+
+// A movie whose frames carry their alpha in the right half becomes a graph of half the movie's width.
+TEST_P(MovieGraphTest, AlphaInTheRightHalfMakesAGraphOfHalfTheWidth) {
+    g_movieSystem.loadAlphaInRightHalf = 1;
+    const int graph = LoadTheora();
+    g_movieSystem.loadAlphaInRightHalf = 0;
+    ASSERT_GE(graph, 0);
+    int width = 0;
+    ASSERT_EQ(GetGraphSize(graph, &width, nullptr), 0);
+    EXPECT_EQ(width, kWidth / 2);
+    EXPECT_EQ(DrawGraphAt(0, 0, graph, 0), 0);
 }
 
 // The media libraries cannot open a file inside an archive: it plays from a temporary copy, which goes

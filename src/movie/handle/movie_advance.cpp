@@ -84,7 +84,7 @@ void FollowMediaGraphEnd(MOVIERECORD* movie) {
     if (movie->stopped != 0 || plat::GetMediaCurrentPosition(movie->graph) < movie->stopPosition) return;
     if ((movie->playType & MOVIEPLAY_LOOP_BIT) != 0) {
         plat::RewindMediaGraph(movie->graph);
-        PlaySoundHandle(movie->soundHandle, movie->playType, 1);
+        if (movie->soundHandle >= 0) PlaySoundHandle(movie->soundHandle, movie->playType, 1);
         return;
     }
     movie->resume = 0;

@@ -35,11 +35,10 @@ int PlayMovieHandle(int handle, int playType, int resumeOnly) {
     if (movie->stopped == 0 || (resumeOnly == 1 && movie->resume == 0)) return 0;
     if (movie->theora != 0) {
         movie->startTime = static_cast<std::int64_t>(GetMicrosecondClock()) - TheoraShownTimeUs(movie);
-        PlaySoundHandle(movie->soundHandle, playType, 0);
     } else {
         plat::RunMediaGraph(movie->graph);
-        PlaySoundHandle(movie->soundHandle, playType, 0);
     }
+    if (movie->soundHandle >= 0) PlaySoundHandle(movie->soundHandle, playType, 0);
     movie->stopped = 0;
     movie->playType = playType;
     movie->resume = 1;
@@ -50,7 +49,7 @@ int PauseMovieHandle(int handle, int keepResume) {
     MOVIERECORD* movie = GetMovieRecord(handle);
     if (movie == nullptr) return -1;
     if (movie->stopped != 0) return 0;
-    StopSoundHandle(movie->soundHandle);
+    if (movie->soundHandle >= 0) StopSoundHandle(movie->soundHandle);
     if (movie->theora != 0) {
         AdvanceMovieFrame(handle);
     } else if (movie->graph != nullptr) {

@@ -65,6 +65,8 @@ int SeekTheoraMovie(THEORADECODER* decoder, int frame) {
     decoder->currentFrame = target;
     decoder->seekTarget = target;
     decoder->seekRequest = 1;
+    // Marked here, so that a seek following at once waits for this one to be served and paused again.
+    decoder->threadState = THEORATHREAD_SEEKING;
     decoder->pauseRequest = 0;
     return 0;
 }

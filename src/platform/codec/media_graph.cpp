@@ -44,6 +44,7 @@ struct MediaGraph {
     bool rewind = false;
     bool framePending = false;  // frame holds the next one to show
     bool endOfStream = false;
+    std::int64_t shownUs = 0;  // presentation time of the frame the renderer has last received
     std::int64_t basePositionUs = 0;
     std::uint64_t runStartUs = 0;
     std::thread thread;
@@ -123,6 +124,7 @@ void ServeRewind(MediaGraph* graph) {
     av_frame_unref(graph->frame);
     graph->framePending = false;
     graph->endOfStream = false;
+    graph->shownUs = 0;
     graph->rewind = false;
 }
 
@@ -148,6 +150,7 @@ void RunStreamingThread(MediaGraph* graph) {
                 continue;
             }
             graph->framePending = false;
+            graph->shownUs = FramePresentationUs(graph);
             lock.unlock();
             DeliverFrame(graph);
             lock.lock();
@@ -229,6 +232,11 @@ std::int64_t GetMediaStopPosition(const MediaGraph* graph) {
 std::int64_t GetMediaCurrentPosition(const MediaGraph* graph) {
     auto* shared = const_cast<MediaGraph*>(graph);
     const std::lock_guard lock(shared->mutex);
+    // Until the stream's last frame has reached the renderer, the position stays with the frames delivered,
+    // so that a caller who stops at the end never misses the last ones.
+    if (!graph->endOfStream || graph->framePending) {
+        return std::min(PositionUs(graph), graph->shownUs) * kHundredNsPerMicrosecond;
+    }
     return PositionUs(graph) * kHundredNsPerMicrosecond;
 }
 

@@ -58,7 +58,8 @@ void ReleaseMediaGraph(MediaGraph* graph);
 
 void RunMediaGraph(MediaGraph* graph);
 void PauseMediaGraph(MediaGraph* graph);
-// Positions in 100 ns units.
+// Positions in 100 ns units. The current position runs with the clock, but not past the last frame
+// delivered while the stream has frames left.
 std::int64_t GetMediaDuration(const MediaGraph* graph);
 std::int64_t GetMediaStopPosition(const MediaGraph* graph);
 std::int64_t GetMediaCurrentPosition(const MediaGraph* graph);
