@@ -28,10 +28,11 @@ inline constexpr int THEORATHREAD_PAUSED = 4;
 inline constexpr int kMovieFrameStock = 10;  // what movie handles ask for
 
 // One decoded frame: the three planes copied top-down with positive strides (the decoder may hand them
-// with negative ones). valid is set last, so the main thread sees an entry only once it is whole.
+// with negative ones). valid is set last, so the main thread sees an entry only once it is whole; frame is
+// atomic since the main thread reads it of entries the thread may be dropping and filling again.
 struct FRAMESTOCKENTRY {
     std::atomic<std::int32_t> valid;
-    std::int32_t frame;
+    std::atomic<std::int32_t> frame;
     std::uint8_t* planes[3];  // Y, U, V; each reallocated when its size changes
     std::int32_t planeBytes[3];
     std::int32_t lumaWidth;

@@ -17,10 +17,13 @@ bool ThreadEnded(const THEORADECODER* decoder) {
     return decoder->threadState.load() == THEORATHREAD_ENDED;
 }
 
+// An entry counts when it is valid before and after its frame number is read: one that the thread
+// dropped and began to fill again meanwhile is not taken until it is whole.
 const FRAMESTOCKENTRY* FindStockEntry(const THEORADECODER* decoder, int frame) {
     for (int i = 0; i < decoder->stockSize; ++i) {
         const FRAMESTOCKENTRY& entry = decoder->stock[i];
-        if (entry.valid.load(std::memory_order_acquire) != 0 && entry.frame == frame) return &entry;
+        if (entry.valid.load(std::memory_order_acquire) == 0 || entry.frame.load() != frame) continue;
+        if (entry.valid.load(std::memory_order_acquire) != 0) return &entry;
     }
     return nullptr;
 }

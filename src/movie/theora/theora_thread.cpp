@@ -90,7 +90,7 @@ void StockDecodedFrame(THEORADECODER* decoder, FRAMESTOCKENTRY* entry) {
     entry->lumaHeight = yuv.y_height;
     entry->chromaWidth = yuv.uv_width;
     entry->chromaHeight = yuv.uv_height;
-    entry->frame = decoder->lastDecoded;
+    entry->frame = decoder->lastDecoded.load();
     entry->valid.store(1, std::memory_order_release);
     decoder->frameStocked.Set();
 }
