@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -117,16 +118,34 @@ void EnginePlayer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
-bool EnterScratchDirectory() {
-    char pattern[] = "/tmp/vorna_movie_bench_XXXXXX";
-    return mkdtemp(pattern) != nullptr && chdir(pattern) == 0;
-}
+// A directory of its own for the movie file, removed with everything in it when the benchmark ends.
+class ScratchDirectory {
+  public:
+    ScratchDirectory() {
+        char pattern[] = "/tmp/vorna_movie_bench_XXXXXX";
+        if (mkdtemp(pattern) == nullptr) return;
+        path_ = pattern;
+        home_ = std::filesystem::current_path();
+        entered_ = chdir(pattern) == 0;
+    }
+    ~ScratchDirectory() {
+        if (entered_) std::filesystem::current_path(home_);
+        if (!path_.empty()) std::filesystem::remove_all(path_);
+    }
+    bool Entered() const { return entered_; }
+
+  private:
+    std::filesystem::path path_;
+    std::filesystem::path home_;
+    bool entered_ = false;
+};
 
 // One converted frame into a movie graph's texture on the OpenGL device, waited for.
 void FrameUpload(benchmark::State& state) {
     if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!EnterScratchDirectory()) {
+    const ScratchDirectory scratch;
+    if (!scratch.Entered()) {
         state.SkipWithError("no scratch directory");
         return;
     }
