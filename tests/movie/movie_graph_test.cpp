@@ -13,7 +13,9 @@
 #include "core/system/system_info.h"
 #include "core_archive/archive_fixture.h"
 #include "engine/subsystem_hooks.h"
+#include "graphics/device/graph_device_release.h"
 #include "graphics/load/graph_load.h"
+#include "graphics/restore/device_restore.h"
 #include "graphics_draw/draw_test_support.h"
 #include "movie/graph/movie_graph.h"
 #include "movie/handle/movie_record.h"
@@ -220,6 +222,24 @@ TEST_P(MovieGraphTest, AFileThatIsNeitherImageNorMovieFailsTheLoad) {
     EXPECT_EQ(LoadGraphFile("junk.bin", 0), -1);
     EXPECT_EQ(g_movieSystem.table.liveCount, 0);
 }
+
+// Only a device loses its textures.
+using MovieGraphDeviceTest = MovieGraphTest;
+
+TEST_P(MovieGraphDeviceTest, AfterTheDeviceReleasedItsTexturesTheGraphReceivesItsFrameAgain) {
+    const int graph = LoadTheora();
+    ASSERT_GE(graph, 0);
+    ASSERT_EQ(PlayMovieGraph(graph, 1), 0);
+    PassTime(0.2);
+    ASSERT_EQ(DrawnFrame(graph), 6);
+    ASSERT_EQ(PauseMovieGraph(graph), 0);
+    ASSERT_EQ(ReleaseGraphDeviceObjects(), 0);
+    ASSERT_EQ(RecreateGraphDeviceObjects(), 0);
+    EXPECT_EQ(DrawnFrame(graph), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Device, MovieGraphDeviceTest, ::testing::Values(test::DrawBackend::GlDevice),
+                         [](const auto&) { return "GlDevice"; });
 
 INSTANTIATE_TEST_SUITE_P(Backends, MovieGraphTest,
                          ::testing::Values(test::DrawBackend::GlDevice, test::DrawBackend::Software),
