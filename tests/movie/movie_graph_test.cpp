@@ -7,8 +7,12 @@
 
 #include <filesystem>
 
+#include "core/async/async_workers.h"
+#include "core/async/job_queue.h"
+#include "core/async/main_thread_call.h"
 #include "core/file/archive_cache.h"
 #include "core/file/file_system.h"
+#include "core/lifecycle/run_state.h"
 #include "core/system/clock.h"
 #include "core/system/system_info.h"
 #include "core_archive/archive_fixture.h"
@@ -132,6 +136,31 @@ TEST_P(MovieGraphTest, DrawnFramesFollowTheClockWrappingOrHoldingTheLast) {
         EXPECT_EQ(movie->stopped, c.endsStopped ? 1 : 0);
         EXPECT_EQ(DeleteGraph(graph), 0);
     }
+}
+
+// With background loading on, a worker opens the movie and builds its graph, its device work served by
+// the main thread; the graph counts as loading until then.
+TEST_P(MovieGraphTest, ABackgroundLoadOpensTheMovieOnAWorker) {
+    ASSERT_EQ(StartUpAsyncLoad(plat::CurrentThreadId()), 0);
+    ASSERT_EQ(StartAsyncLoadThreads(2), 0);
+    SetBackgroundLoading(1);
+    const int graph = LoadTheora(true);
+    SetBackgroundLoading(0);
+    bool done = false;
+    for (int waited = 0; waited < 10000 && !done; ++waited) {
+        ServeMainThreadCalls();
+        done = CountAsyncJobs() == 0;
+        if (!done) plat::SleepMilliseconds(1);
+    }
+    StopAsyncLoadThreads();
+    ShutDownAsyncLoad();
+    ASSERT_TRUE(done);
+    ASSERT_GE(graph, 0);
+    EXPECT_EQ(IsGraphLoading(graph), 0);
+    EXPECT_EQ(DrawnFrame(graph), 0);
+    ASSERT_EQ(PlayMovieGraph(graph, 1), 0);
+    PassTime(0.1);
+    EXPECT_EQ(DrawnFrame(graph), 3);
 }
 
 TEST_P(MovieGraphTest, AMovieGoesWithItsGraph) {

@@ -51,7 +51,7 @@ bool OpenWithTheora(MOVIERECORD* movie, const char* path, int* width, int* heigh
 }
 
 // The decoded audio as an ordinary sound handle; -1 without a sound device or on failure.
-int LoadMediaSound(const plat::MediaAudio& audio) {
+int LoadMediaSound(const plat::MediaAudio& audio, int calledFromJob) {
     if (!HasSoundDevice() || audio.pcm.size() > static_cast<std::size_t>(INT32_MAX / 2)) return -1;
     std::uint8_t* image = nullptr;
     std::int32_t imageBytes = 0;
@@ -63,7 +63,8 @@ int LoadMediaSound(const plat::MediaAudio& audio) {
     SOUNDLOADPARAMS params{};
     CopySoundLoadSettings(&params);
     params.createType = SOUNDCREATE_MEMORY;
-    if (handle >= 0 && LoadSoundFromMemoryImage(handle, &params, image, imageBytes, 1, -1, 0) != 0) {
+    if (handle >= 0 &&
+        LoadSoundFromMemoryImage(handle, &params, image, imageBytes, 1, -1, calledFromJob) != 0) {
         FreeHandle(&g_soundSystem.soundTable, handle);
         FreeTrackedMemory(image);
         return -1;
@@ -113,7 +114,8 @@ plat::MediaGraph* RenderMovieFile(MOVIERECORD* movie, const char* path) {
 
 }  // namespace
 
-int OpenMovieWithMediaGraph(MOVIERECORD* movie, const char* path, int* width, int* height) {
+int OpenMovieWithMediaGraph(MOVIERECORD* movie, const char* path, int* width, int* height,
+                            int calledFromJob) {
     movie->frameImage.pixels = nullptr;
     movie->frameDelivered = 0;
     int result = 0;
@@ -131,7 +133,7 @@ int OpenMovieWithMediaGraph(MOVIERECORD* movie, const char* path, int* width, in
     if (movie->duration == 0) movie->duration = kMovieDefaultDuration;
     movie->stopPosition = plat::GetMediaStopPosition(movie->graph);
     plat::MediaAudio audio;
-    if (plat::TakeMediaAudio(movie->graph, &audio)) movie->soundHandle = LoadMediaSound(audio);
+    if (plat::TakeMediaAudio(movie->graph, &audio)) movie->soundHandle = LoadMediaSound(audio, calledFromJob);
     movie->width = movie->renderer->width;
     movie->height = movie->renderer->height;
     if (width != nullptr) *width = movie->width;
@@ -147,7 +149,7 @@ int OpenMovieFile(const std::int32_t* alphaInRightHalf, const char* path, int* w
     MOVIERECORD* movie = GetMovieRecord(handle);
     movie->alphaInRightHalf = alphaInRightHalf != nullptr ? *alphaInRightHalf : 0;
     if (!OpenWithTheora(movie, path, width, height, calledFromJob)) {
-        if (OpenMovieWithMediaGraph(movie, path, width, height) != 0) {
+        if (OpenMovieWithMediaGraph(movie, path, width, height, calledFromJob) != 0) {
             WriteLogText("ムービーファイルオープン処理時にエラーが発生しました");
             RemoveMovieHandle(handle);
             return -1;

@@ -65,7 +65,7 @@ int CheckMovieSystemReady();
 
 int OpenMovieFile(const std::int32_t* alphaInRightHalf, const char* path, int* width, int* height,
                   int calledFromJob);
-int OpenMovieWithMediaGraph(MOVIERECORD* movie, const char* path, int* width, int* height);
+int OpenMovieWithMediaGraph(MOVIERECORD* movie, const char* path, int* width, int* height, int calledFromJob);
 int PlayMovieHandle(int handle, int playType, int resumeOnly);
 int PauseMovieHandle(int handle, int keepResume);
 int PauseAllMovies();
