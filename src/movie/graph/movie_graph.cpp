@@ -19,7 +19,6 @@ GRAPHCREATESETTINGS MovieGraphSettings(const GRAPHCREATESETTINGS& loaded) {
     settings.targetBitsPerChannel = 0;
     settings.alphaTestFormat = 0;
     settings.managedPool = 0;
-    settings.spare = 1;
     return settings;
 }
 
