@@ -129,6 +129,13 @@ int IsSoundPlaying(int handle);
 // Volume 0..255 (above counts as 255), as 1000 x log10(volume / 255) hundredths of a decibel.
 int SetSoundVolume(int volume, int handle);
 
+// ---- Movie: movie graphs ----
+// LoadGraphFile opens a file that is no image (an Ogg Theora file, or any video the media libraries
+// decode) as a movie graph, paused on its first frame; every draw of it shows the frame its clock asks
+// for. Play type as for sounds (3 loops); -1 for a graph that shows no movie.
+int PlayMovieGraph(int graph, int playType);
+int PauseMovieGraph(int graph);
+
 // ---- Graphics: camera and projection ----
 // Near and far clip distances of the projection.
 int ChangeProjectionNearFar(float nearZ, float farZ);

@@ -15,6 +15,7 @@
 #include "graphics/model/model_tables.h"
 #include "graphics/softimage/soft_image.h"
 #include "graphics/system/graphics_system.h"
+#include "movie/handle/movie_record.h"
 #include "net/network.h"
 #include "platform/os/thread.h"
 #include "platform/window/message_queue.h"
@@ -71,7 +72,7 @@ int RunEndSequence() {
     ShutDownGraphicsSystem();
     ShutDownImageSystem();
     ShutDownSoftImageHandles();
-    // The movie system ends here (ShutDownMovieSystem) once movies exist.
+    ShutDownMovieSystem();
     ReleaseInputDevices();
     ShutDownSoundSystem();
     FreeAcmLibrary();

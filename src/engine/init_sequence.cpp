@@ -21,6 +21,8 @@
 #include "graphics/restore/graph_restore_sources.h"
 #include "graphics/softimage/soft_image.h"
 #include "graphics/system/graphics_system.h"
+#include "movie/convert/yuv_tables.h"
+#include "movie/handle/movie_record.h"
 #include "platform/input/module_functions.h"
 #include "platform/midi/mci_sequencer.h"
 #include "platform/os/clock.h"
@@ -75,7 +77,7 @@ int RunInitSequence() {
     plat::RegisterMidiModuleFunctions();
     BindOptionalApis();
     FallBackToWindowWithoutMode();
-    // The movie colour-conversion tables (BuildYuvToRgbTables) are built here once movies exist.
+    BuildYuvToRgbTables();
     StartUpArchiveCache();
     SetFileSystemOps(nullptr);
     RememberStartDirectory();
@@ -102,7 +104,7 @@ int RunInitSequence() {
     if (g_runState.graphicsOff == 0) {
         StartUpImageSystem();
         StartUpSoftImageHandles();
-        // The movie system starts here (StartUpMovieSystem) once movies exist.
+        StartUpMovieSystem();
         if (StartUpGraphicsSystem() != 0) return FailStart();
     }
     StartUpKeyInput();

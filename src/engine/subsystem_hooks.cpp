@@ -10,6 +10,7 @@
 #include "graphics/drawscreen/inactive_image.h"
 #include "graphics/mask/mask.h"
 #include "graphics/system/graphics_system.h"
+#include "movie/graph/movie_graph.h"
 
 namespace vorna {
 
@@ -36,6 +37,13 @@ void InstallSubsystemHooks() {
     hooks.drawScreenLog = DrawScreenLog;
     hooks.queryDefaultFont = QueryDefaultFontSettings;
     hooks.applyDefaultFont = SetDefaultFontSettings;
+    hooks.advanceMovieFrame = AdvanceMovieFrame;
+    hooks.removeMovie = RemoveMovieHandle;
+    hooks.openMovieAsGraph = OpenMovieAsGraph;
+    hooks.initMovieLoadParams = InitMovieLoadParams;
+    hooks.requestMovieFrameRefresh = RequestMovieFrameRefresh;
+    hooks.checkMovieSystemReady = CheckMovieSystemReady;
+    hooks.resumeAllMovies = ResumeAllMovies;
 }
 
 }  // namespace vorna

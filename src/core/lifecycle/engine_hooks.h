@@ -12,6 +12,7 @@ namespace vorna {
 
 // Bytes of a font face name with its terminator.
 inline constexpr int kFontFaceBytes = 256;
+struct GRAPHLOADPARAMS;  // graphics/load/graph_load.h
 
 struct ENGINEHOOKS {
     // The message pump: the services after its message passes, and what a pass that leaves an inactive
@@ -55,6 +56,17 @@ struct ENGINEHOOKS {
     // (-1: no font).
     int (*queryDefaultFont)(char* face, int* size, int* thickness);
     int (*applyDefaultFont)(const char* face, int size, int thickness);
+    // Movies, which sit above graphics: the step every draw of a graph showing one makes, the movie
+    // deleted with its graph, the image loader's fall-back for a file that is no image and its load
+    // parameter, a graph that lost its pixels asking for the frame again, and the movies told that the
+    // device or display is back.
+    int (*advanceMovieFrame)(int movie);
+    int (*removeMovie)(int movie);
+    int (*openMovieAsGraph)(GRAPHLOADPARAMS* record, int graph, const char* path, int calledFromJob);
+    int (*initMovieLoadParams)(std::int32_t* movieParam);
+    int (*requestMovieFrameRefresh)(int movie);
+    int (*checkMovieSystemReady)();
+    int (*resumeAllMovies)();
 };
 
 extern ENGINEHOOKS g_engineHooks;

@@ -1,5 +1,6 @@
 #include "graphics/device/graph_device_release.h"
 
+#include "core/lifecycle/engine_hooks.h"
 #include "graphics/buffer/device_buffer_objects.h"
 #include "graphics/device/device_calls.h"
 #include "graphics/device/memory_texture_cache.h"
@@ -23,8 +24,11 @@ int ReleaseGraphDeviceObjects() {
     if (table.setUp == 0 || table.liveCount == 0) return 0;
     for (int index = table.lowestIndex; index <= table.highestIndex; ++index) {
         auto* graph = reinterpret_cast<GRAPHRECORD*>(table.slots[index]);
-        // Movies join here (a graph showing one asks for its frame again) once they exist.
-        if (graph != nullptr) ReleaseGraphSourceTextures(graph->source);
+        if (graph == nullptr) continue;
+        ReleaseGraphSourceTextures(graph->source);
+        if (graph->movie != -1 && g_engineHooks.requestMovieFrameRefresh != nullptr) {
+            g_engineHooks.requestMovieFrameRefresh(graph->movie);
+        }
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "graphics/draw/draw_prologue.h"
 
+#include "core/lifecycle/engine_hooks.h"
 #include "core/lifecycle/inactive_wait.h"
 #include "graphics/device/device_state.h"
 #include "graphics/draw/subtract_emulation.h"
@@ -24,6 +25,11 @@ bool GraphHasDeviceTexture(const GRAPHRECORD* graph) {
     return graph != nullptr && IsHardwareSource(graph->source) != 0;
 }
 
+void AdvanceGraphMovie(const GRAPHRECORD* graph) {
+    if (graph->movie != -1 && g_engineHooks.advanceMovieFrame != nullptr)
+        g_engineHooks.advanceMovieFrame(graph->movie);
+}
+
 const GRAPHRECORD* CurrentBlendGraph() {
     if (g_drawState.blendGraph == -1) return nullptr;
     return GetGraphEntry(g_drawState.blendGraph, 0);
@@ -34,6 +40,7 @@ int BeginGraphDraw(int graph, GRAPHRECORD** record) {
     GRAPHRECORD* entry = GetGraphEntry(graph, 0);
     if (entry == nullptr || !BlendGraphFits(entry)) return -1;
     WaitIfWindowInactive();
+    AdvanceGraphMovie(entry);
     *record = entry;
     return kDrawProceeds;
 }

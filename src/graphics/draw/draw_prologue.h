@@ -14,10 +14,12 @@ inline constexpr int kDrawProceeds = 1;
 bool GraphHasDeviceTexture(const GRAPHRECORD* graph);
 // The record of the blend graph in force, or null.
 const GRAPHRECORD* CurrentBlendGraph();
+// A graph showing a movie moves the movie to the frame its clock asks for (through the movie hook).
+void AdvanceGraphMovie(const GRAPHRECORD* graph);
 
 // Nothing to draw (no-draw setting, empty draw area) gives 0; an invalid or loading graph, or a blend
 // graph that is invalid, loading or smaller than the graph, gives -1; else the window-inactive wait runs,
-// *record is set and kDrawProceeds returned.
+// the graph's movie advances, *record is set and kDrawProceeds returned.
 int BeginGraphDraw(int graph, GRAPHRECORD** record);
 
 bool IsMaskedDrawingOn();

@@ -78,7 +78,6 @@ int DrawGraphAt(int x, int y, int graph, int transparent) {
     const int checked = BeginGraphDraw(graph, &record);
     if (checked != kDrawProceeds) return checked;
     const INTRECT rect{x, y, x + record->width, y + record->height};
-    // A graph's movie frame advances here once movies exist; until then every graph's movie is -1.
     const bool onDevice = GraphHasDeviceTexture(record);
     return RunDrawBrackets(rect, onDevice, [&] {
         if (onDevice) {

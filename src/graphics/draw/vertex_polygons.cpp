@@ -82,7 +82,7 @@ int DrawVertexPolygons(const VERTEX2DTEX* vertices, int count, int primitiveType
         if (record == nullptr) return -1;
     }
     WaitIfWindowInactive();
-    // A textured draw advances its graph's movie here once movies exist.
+    if (record != nullptr) AdvanceGraphMovie(record);
     const VERTEX2DTEX* drawn = NeedsScaledColors() ? ScaledCopy(vertices, count) : vertices;
     if (drawn == nullptr) return -1;
     if (UsesDirect3D() == 0) return 0;

@@ -1,4 +1,5 @@
 // The graph handle table's entry callbacks and the handle operations every graph operation uses.
+#include "core/lifecycle/engine_hooks.h"
 #include "core/memory/tracked_memory.h"
 
 #include "graphics/draw/soft_target.h"
@@ -60,7 +61,8 @@ int InitGraphEntry(HANDLEHEAD* entry) {
 
 int FreeGraphEntry(HANDLEHEAD* entry) {
     auto* graph = reinterpret_cast<GRAPHRECORD*>(entry);
-    // Movies join here (the graph's movie handle is deleted first) once they exist.
+    if (graph->movie != -1 && g_engineHooks.removeMovie != nullptr) g_engineHooks.removeMovie(graph->movie);
+    graph->movie = -1;
     ForgetGraphAsTarget(graph->head.handle);
     if (IsHardwareSource(graph->source) == 0 && graph->source != nullptr) ReleaseMemImg(&graph->view);
     ReleaseSourceShare(graph->source);

@@ -3,6 +3,7 @@
 #include "graphics/load/graph_load.h"
 
 #include "core/file/file_system.h"
+#include "core/lifecycle/engine_hooks.h"
 #include "core/lifecycle/inactive_wait.h"
 #include "core/lifecycle/run_state.h"
 #include "core/log/log.h"
@@ -34,22 +35,23 @@ int LoadedResult(const GRAPHLOADPARAMS* record) {
     return record->existing != 0 ? 0 : record->graph;
 }
 
-// No image came of the path: a missing file is named as missing, one that opens as not loaded (once
-// movies exist, a file that is no image goes to OpenMovieAsGraph before it counts as failed).
-int ReportNoImage(const GRAPHLOADPARAMS* record) {
+// No image came of the path: a missing file is named as missing; one that opens is tried as a movie (the
+// movie layer's fall-back), and counts as not loaded when that fails too or no movie layer is there.
+int ReportNoImage(GRAPHLOADPARAMS* record, int inJob) {
     if (record->path == nullptr) return -1;
     const STREAMVALUE stream = OpenStream(record->path, 0, 0, 0);
     if (stream == 0) return WriteLogFormat("画像ファイル %s がありません", record->path);
     CloseStream(stream);
-    return LogFailedFileLoad(record);
+    if (record->existing != 0 || g_engineHooks.openMovieAsGraph == nullptr) return LogFailedFileLoad(record);
+    return g_engineHooks.openMovieAsGraph(record, record->graph, record->path, inJob) == 0 ? 0 : -1;
 }
 
 }  // namespace
 
 int FillGraphLoadParams(GRAPHLOADPARAMS* record) {
     FillImageLoadParams(&record->imageParams);
-    // The movie system fills its load parameter here once it exists.
     record->movieParam = 0;
+    if (g_engineHooks.initMovieLoadParams != nullptr) g_engineHooks.initMovieLoadParams(&record->movieParam);
     CaptureGraphCreateSettings(&record->build.create);
     // These switches have no setter: the colour key stays a plain key.
     record->build.noTransparentColor = 0;
@@ -133,7 +135,7 @@ int RunGraphLoadJob(ASYNCJOB* job) {
 
 int LoadGraphNow(GRAPHLOADPARAMS* record, int inJob) {
     LOADIMAGES images;
-    if (MakeLoadImages(&images, record) < 0) return ReportNoImage(record);
+    if (MakeLoadImages(&images, record) < 0) return ReportNoImage(record, inJob);
     const int result = BuildGraphFromImages(&record->build, record->existing, record->graph,
                                             images.colorInUse, images.alphaInUse, record->storageFlag, inJob);
     if (result == 0) KeepLoadRestoreData(record, &images, record->graph, -1, inJob);

@@ -181,7 +181,7 @@ int RebuildGraphicsDevice(int colorBits, int modeChange, int width, int height, 
     } else {
         ContinueInSoftware();
     }
-    // Movies are told that the device is back (CheckMovieSystemReady) once they exist.
+    if (g_engineHooks.checkMovieSystemReady != nullptr) g_engineHooks.checkMovieSystemReady();
     return 0;
 }
 

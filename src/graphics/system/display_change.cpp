@@ -1,5 +1,6 @@
 // The desktop's mode changed under a windowed program: the engine follows when its graphs can be made
 // again and the new desktop can show its screen, else it closes itself.
+#include "core/lifecycle/engine_hooks.h"
 #include "core/log/log.h"
 #include "core/window/window_state.h"
 #include "graphics/graph/graph_queries.h"
@@ -41,7 +42,11 @@ int HandleDisplayChange(int colorBits, int width, int height) {
             CloseForDisplayChange();
             return 0;
         }
-        // The movies are asked whether they are ready and resumed here once movies exist.
+        const ENGINEHOOKS& hooks = g_engineHooks;
+        if (hooks.checkMovieSystemReady != nullptr && hooks.checkMovieSystemReady() == 0 &&
+            hooks.resumeAllMovies != nullptr) {
+            hooks.resumeAllMovies();
+        }
     }
     state.displayChanged = 1;
     return 0;

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -30,6 +31,19 @@ int CreateTempFile(std::string& fullPath) {
     if (file < 0) return -1;
     fullPath = name.data();
     return file;
+}
+
+std::int64_t WriteToFile(int file, const void* data, std::size_t bytes) {
+    const auto* from = static_cast<const unsigned char*>(data);
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t wrote = write(file, from + done, bytes - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) return done > 0 ? static_cast<std::int64_t>(done) : -1;
+        if (wrote == 0) break;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return static_cast<std::int64_t>(done);
 }
 
 }  // namespace plat

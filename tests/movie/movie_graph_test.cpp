@@ -1,0 +1,280 @@
+// Movies opened through LoadGraphFile and drawn: the frames a graph shows follow an injected clock, read
+// back from the screen on the OpenGL device and in software; the movie goes with its graph.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+
+#include <filesystem>
+
+#include "core/async/async_workers.h"
+#include "core/async/job_queue.h"
+#include "core/async/main_thread_call.h"
+#include "core/file/archive_cache.h"
+#include "core/file/file_system.h"
+#include "core/lifecycle/run_state.h"
+#include "core/system/clock.h"
+#include "core/system/system_info.h"
+#include "core_archive/archive_fixture.h"
+#include "engine/subsystem_hooks.h"
+#include "graphics/device/graph_device_release.h"
+#include "graphics/load/graph_load.h"
+#include "graphics/restore/device_restore.h"
+#include "graphics_draw/draw_test_support.h"
+#include "movie/graph/movie_graph.h"
+#include "movie/handle/movie_record.h"
+#include "movie_test_support.h"
+
+namespace vorna {
+namespace {
+
+constexpr int kFrames = 12;
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+constexpr std::uint64_t kMicrosecondsPerSecond = 1000000;
+
+std::atomic<std::uint64_t> g_fakeMicroseconds{1000000};
+
+std::uint64_t FakeCounter() {
+    return g_fakeMicroseconds.load();
+}
+
+class MovieGraphTest : public test::DrawTest, public ::testing::WithParamInterface<test::DrawBackend> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(Start(GetParam()));
+        InstallSubsystemHooks();
+        BuildYuvToRgbTables();
+        saved_ = g_systemInfo;
+        g_systemInfo.usePerformanceCounter = 1;
+        g_systemInfo.performanceFrequency = kMicrosecondsPerSecond;
+        SetPerformanceCounterSource(FakeCounter);
+        ASSERT_EQ(StartUpMovieSystem(), 0);
+    }
+
+    // The graphs go first, each with its movie, then the movie table.
+    void TearDown() override {
+        DrawTest::TearDown();
+        ShutDownMovieSystem();
+        SetPerformanceCounterSource(nullptr);
+        g_systemInfo = saved_;
+    }
+
+    static void PassTime(double seconds) {
+        g_fakeMicroseconds += static_cast<std::uint64_t>(std::llround(seconds * kMicrosecondsPerSecond));
+    }
+
+    int LoadTheora(bool withVorbis = false) {
+        test::TheoraMovieSpec spec;
+        spec.width = kWidth;
+        spec.height = kHeight;
+        spec.frames = kFrames;
+        spec.withVorbis = withVorbis;
+        test::WriteBytes("clip.ogv", test::EncodeTheoraMovie(spec).bytes);
+        return LoadGraphFile("clip.ogv", 0);
+    }
+
+    // The fixture frame the graph shows when drawn at the screen's corner.
+    int DrawnFrame(int graph, std::uint32_t (*convert)(const test::YuvColor&) = nullptr) {
+        FillScreen(0);
+        EXPECT_EQ(DrawGraphAt(0, 0, graph, 0), 0);
+        return test::FrameOfPixel(ScreenPixel(kWidth / 2, kHeight / 2), kFrames, convert);
+    }
+
+    // Draws until the graph shows the frame (the streaming thread delivers on its own time); the frame
+    // shown last.
+    int DrawUntilShown(int graph, int frame) {
+        int shown = -1;
+        for (int tries = 0; tries < 2000 && shown != frame; ++tries) {
+            plat::SleepMilliseconds(1);
+            shown = DrawnFrame(graph, test::FullRangeColor);
+        }
+        return shown;
+    }
+
+    SYSTEMINFO saved_{};
+};
+
+TEST_P(MovieGraphTest, ATheoraMovieLoadsAsAGraphOfItsSizeShowingItsFirstFrame) {
+    const int graph = LoadTheora();
+    ASSERT_GE(graph, 0);
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(GetGraphSize(graph, &width, &height), 0);
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
+    EXPECT_EQ(DrawnFrame(graph), 0);
+    // Paused: time passing changes nothing.
+    PassTime(1.0);
+    EXPECT_EQ(DrawnFrame(graph), 0);
+}
+
+TEST_P(MovieGraphTest, DrawnFramesFollowTheClockWrappingOrHoldingTheLast) {
+    struct Case {
+        const char* name;
+        int playType;
+        double seconds[3];
+        int frames[3];
+        bool endsStopped;
+    };
+    // 30 frames a second: 0.2 s is frame 6, 0.3 s more frame 15 (the wrap shows 3), 1.5 s in all frame 45.
+    const Case cases[] = {
+        {"once", 1, {0.2, 0.3, 1.0}, {6, kFrames - 1, kFrames - 1}, true},
+        {"looping", 3, {0.2, 0.2, 1.1}, {6, 0, 45 % kFrames}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int graph = LoadTheora();
+        ASSERT_GE(graph, 0);
+        ASSERT_EQ(PlayMovieGraph(graph, c.playType), 0);
+        for (int step = 0; step < 3; ++step) {
+            PassTime(c.seconds[step]);
+            EXPECT_EQ(DrawnFrame(graph), c.frames[step]) << "step " << step;
+        }
+        const MOVIERECORD* movie = GetMovieRecord(GetGraphEntry(graph, 0)->movie);
+        ASSERT_NE(movie, nullptr);
+        EXPECT_EQ(movie->stopped, c.endsStopped ? 1 : 0);
+        EXPECT_EQ(DeleteGraph(graph), 0);
+    }
+}
+
+// With background loading on, a worker opens the movie and builds its graph, its device work served by
+// the main thread; the graph counts as loading until then.
+TEST_P(MovieGraphTest, ABackgroundLoadOpensTheMovieOnAWorker) {
+    ASSERT_EQ(StartUpAsyncLoad(plat::CurrentThreadId()), 0);
+    ASSERT_EQ(StartAsyncLoadThreads(2), 0);
+    SetBackgroundLoading(1);
+    const int graph = LoadTheora(true);
+    SetBackgroundLoading(0);
+    bool done = false;
+    for (int waited = 0; waited < 10000 && !done; ++waited) {
+        ServeMainThreadCalls();
+        done = CountAsyncJobs() == 0;
+        if (!done) plat::SleepMilliseconds(1);
+    }
+    StopAsyncLoadThreads();
+    ShutDownAsyncLoad();
+    ASSERT_TRUE(done);
+    ASSERT_GE(graph, 0);
+    EXPECT_EQ(IsGraphLoading(graph), 0);
+    EXPECT_EQ(DrawnFrame(graph), 0);
+    ASSERT_EQ(PlayMovieGraph(graph, 1), 0);
+    PassTime(0.1);
+    EXPECT_EQ(DrawnFrame(graph), 3);
+}
+
+TEST_P(MovieGraphTest, AMovieGoesWithItsGraph) {
+    const int graph = LoadTheora(true);
+    ASSERT_GE(graph, 0);
+    const int movie = GetGraphEntry(graph, 0)->movie;
+    ASSERT_NE(GetMovieRecord(movie), nullptr);
+    EXPECT_EQ(g_movieSystem.table.liveCount, 1);
+    EXPECT_EQ(DeleteGraph(graph), 0);
+    EXPECT_EQ(GetMovieRecord(movie), nullptr);
+    EXPECT_EQ(g_movieSystem.table.liveCount, 0);
+}
+
+TEST_P(MovieGraphTest, AFileTheTheoraPlayerRefusesPlaysThroughTheMediaGraph) {
+    test::WriteBytes("clip.y4m", test::MakeY4mMovie(kWidth, kHeight, kFrames, 30));
+    const int graph = LoadGraphFile("clip.y4m", 0);
+    ASSERT_GE(graph, 0);
+    const MOVIERECORD* movie = GetMovieRecord(GetGraphEntry(graph, 0)->movie);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(movie->theora, 0);
+    EXPECT_EQ(movie->width, kWidth);
+    // The paused graph shows its first frame; once it runs, frames arrive as the clock reaches them.
+    EXPECT_EQ(DrawnFrame(graph, test::FullRangeColor), 0);
+    ASSERT_EQ(PlayMovieGraph(graph, 1), 0);
+    PassTime(0.1);
+    EXPECT_EQ(DrawUntilShown(graph, 3), 3);
+}
+
+// At its stop position a looping media-graph movie starts again from its first frame; one that plays
+// once stops there.
+TEST_P(MovieGraphTest, AMediaGraphMovieAtItsEndRestartsWhenLoopingAndStopsOtherwise) {
+    test::WriteBytes("clip.y4m", test::MakeY4mMovie(kWidth, kHeight, kFrames, 30));
+    for (const int playType : {3, 1}) {
+        SCOPED_TRACE(playType);
+        const int graph = LoadGraphFile("clip.y4m", 0);
+        ASSERT_GE(graph, 0);
+        const MOVIERECORD* movie = GetMovieRecord(GetGraphEntry(graph, 0)->movie);
+        ASSERT_NE(movie, nullptr);
+        ASSERT_EQ(PlayMovieGraph(graph, playType), 0);
+        PassTime(0.3);
+        EXPECT_EQ(DrawUntilShown(graph, 9), 9);
+        PassTime(0.2);  // past the 0.4 s the movie lasts
+        const int last = playType == 3 ? 0 : kFrames - 1;
+        EXPECT_EQ(DrawUntilShown(graph, last), last);
+        EXPECT_EQ(movie->stopped, playType == 3 ? 0 : 1);
+        EXPECT_EQ(DeleteGraph(graph), 0);
+    }
+}
+
+// A movie whose frames carry their alpha in the right half becomes a graph of half the movie's width.
+TEST_P(MovieGraphTest, AlphaInTheRightHalfMakesAGraphOfHalfTheWidth) {
+    g_movieSystem.loadAlphaInRightHalf = 1;
+    const int graph = LoadTheora();
+    g_movieSystem.loadAlphaInRightHalf = 0;
+    ASSERT_GE(graph, 0);
+    int width = 0;
+    ASSERT_EQ(GetGraphSize(graph, &width, nullptr), 0);
+    EXPECT_EQ(width, kWidth / 2);
+    EXPECT_EQ(DrawGraphAt(0, 0, graph, 0), 0);
+}
+
+// The media libraries cannot open a file inside an archive: it plays from a temporary copy, which goes
+// with the movie.
+TEST_P(MovieGraphTest, AMovieInsideAnArchivePlaysFromATemporaryCopyDeletedWithIt) {
+    SetFileSystemOps(nullptr);
+    SetStartUpDirectory(nullptr);
+    const ARCHIVESOURCE tree =
+        test::DirNode("", {test::FileNode("clip.y4m", test::MakeY4mMovie(kWidth, kHeight, kFrames, 30))});
+    test::WriteBytes("movies.vna", BuildArchiveImage(tree, ARCHIVEWRITEOPTIONS{}));
+    const int graph = LoadGraphFile("movies/clip.y4m", 0);
+    ASSERT_GE(graph, 0);
+    const MOVIERECORD* movie = GetMovieRecord(GetGraphEntry(graph, 0)->movie);
+    ASSERT_NE(movie, nullptr);
+    ASSERT_EQ(movie->temporaryCopy, 1);
+    const std::string copy = movie->fileName;
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(DrawnFrame(graph, test::FullRangeColor), 0);
+    EXPECT_EQ(DeleteGraph(graph), 0);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    ForgetRememberedArchive();
+    LockArchiveFileSystem();
+    DropUnusedArchives();
+    UnlockArchiveFileSystem();
+}
+
+TEST_P(MovieGraphTest, AFileThatIsNeitherImageNorMovieFailsTheLoad) {
+    test::WriteBytes("junk.bin", std::vector<std::uint8_t>(300, 0x5A));
+    EXPECT_EQ(LoadGraphFile("junk.bin", 0), -1);
+    EXPECT_EQ(g_movieSystem.table.liveCount, 0);
+}
+
+// Only a device loses its textures.
+using MovieGraphDeviceTest = MovieGraphTest;
+
+TEST_P(MovieGraphDeviceTest, AfterTheDeviceReleasedItsTexturesTheGraphReceivesItsFrameAgain) {
+    const int graph = LoadTheora();
+    ASSERT_GE(graph, 0);
+    ASSERT_EQ(PlayMovieGraph(graph, 1), 0);
+    PassTime(0.2);
+    ASSERT_EQ(DrawnFrame(graph), 6);
+    ASSERT_EQ(PauseMovieGraph(graph), 0);
+    ASSERT_EQ(ReleaseGraphDeviceObjects(), 0);
+    ASSERT_EQ(RecreateGraphDeviceObjects(), 0);
+    EXPECT_EQ(DrawnFrame(graph), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Device, MovieGraphDeviceTest, ::testing::Values(test::DrawBackend::GlDevice),
+                         [](const auto&) { return "GlDevice"; });
+
+INSTANTIATE_TEST_SUITE_P(Backends, MovieGraphTest,
+                         ::testing::Values(test::DrawBackend::GlDevice, test::DrawBackend::Software),
+                         [](const auto& info) {
+                             return info.param == test::DrawBackend::GlDevice ? "GlDevice" : "Software";
+                         });
+
+}  // namespace
+}  // namespace vorna
