@@ -58,9 +58,14 @@ int RunFontCreationJob(ASYNCJOB* job) {
          {&spec.size, &spec.thickness, &spec.kind, &spec.charCodeType, &spec.edgeSize, &spec.italic})
         *value = GetJobParamInt(job, &offset);
     const int result = BuildFont(&settings, handle, spec, 1);
-    RemovePendingLoad(&g_fontSystem.table, handle);
     // A handle cannot be freed while its own job counts as loading it, so a failed build ends it here.
-    if (result != 0) RemoveFontHandle(handle);
+    // Under the table's lock a thread that waits for the load (freeing every font at shut-down) sees the
+    // load end only together with the handle, and so never tears the table down under this job.
+    HANDLETABLE* table = &g_fontSystem.table;
+    EnterLock(&table->lock);
+    RemovePendingLoad(table, handle);
+    if (result != 0) FreeHandle(table, handle);
+    LeaveLock(&table->lock);
     return 0;
 }
 
