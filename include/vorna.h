@@ -92,9 +92,10 @@ inline constexpr int FONTKIND_SMOOTH_EDGED = 3;
 
 // A font of the face (null or empty: the default face) in the engine's character code; -1 for size,
 // thickness (weight / 100), kind, character code or edge size picks 16, 6, FONTKIND_PLAIN, the engine's
-// and 1; an edge size above 1 makes the font edged. wantedHandle -1 takes any. The handle, or -1.
-int CreateFontToHandle(const char* face, int size, int thickness, int fontKind, int charCodeType, int edgeSize,
-                       int italic, int wantedHandle);
+// and 1; an edge size above 1 makes the font edged. wantedHandle -1 takes any. The handle, or -1. With
+// background loading on, a worker builds the font: until then every call refuses the handle as invalid.
+int CreateFontToHandle(const char* face, int size, int thickness, int fontKind, int charCodeType,
+                       int edgeSize, int italic, int wantedHandle);
 int DeleteFontToHandle(int font);
 // Pixels added to every character's advance. 0 / -1.
 int SetFontSpacing(int spacing, int font);

@@ -172,7 +172,7 @@ int ResetAllFonts(int ending) {
         FONTSPEC spec = hadDefault ? kept.spec : SpecOfDefaults();
         spec.face = hadDefault ? kept.face : nullptr;
         FONTCACHESETTINGS settings{};
-        g_fontSystem.defaultFont = CreateFontToHandle(GetFontCacheSettings(&settings), spec, -1);
+        g_fontSystem.defaultFont = CreateFontToHandle(GetFontCacheSettings(&settings), spec, -1, 0);
     }
     UnindentLog();
     WriteLogText("フォントの初期化は正常に終了しました\n");
@@ -187,7 +187,8 @@ int RecreateAllFonts() {
     const int highest = table.highestIndex;
     for (int index = std::max(lowest, 0); index <= highest; ++index) {
         HANDLEHEAD* entry = table.slots[index];
-        if (entry == nullptr) continue;
+        // A font still loading has no settings to keep yet: its own job builds it.
+        if (entry == nullptr || PendingLoadCount(entry) != 0) continue;
         KEPTFONT kept = KeepFont(*reinterpret_cast<FONTRECORD*>(entry));
         kept.spec.face = kept.face;
         FreeHandle(&table, kept.handle);

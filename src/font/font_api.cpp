@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 
+#include "core/lifecycle/run_state.h"
 #include "font/font_system.h"
 #include "font/screen_log.h"
 #include "font/text_draw.h"
@@ -34,7 +35,8 @@ int CreateFontToHandle(const char* face, int size, int thickness, int fontKind, 
                        int edgeSize, int italic, int wantedHandle) {
     vorna::FONTCACHESETTINGS settings{};
     const vorna::FONTSPEC spec{face, size, thickness, fontKind, charCodeType, edgeSize, italic};
-    return vorna::CreateFontToHandle(vorna::GetFontCacheSettings(&settings), spec, wantedHandle);
+    return vorna::CreateFontToHandle(vorna::GetFontCacheSettings(&settings), spec, wantedHandle,
+                                     vorna::GetBackgroundLoading());
 }
 int DeleteFontToHandle(int font) {
     return vorna::RemoveFontHandle(font);

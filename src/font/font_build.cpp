@@ -79,14 +79,14 @@ void FillStagingEmpty(PIXELIMAGE* image) {
     FillStagingRect(image, 0, 0, image->width, image->height, white);
 }
 
-int SetUpTextureCache(FONTRECORD* font, int handle, const FONTCACHESETTINGS& settings) {
+int SetUpTextureCache(FONTRECORD* font, int handle, const FONTCACHESETTINGS& settings, int acceptLoading) {
     const CACHELAYOUT layout = ComputeTextureCacheLayout(font->cellSize, settings.cacheCharCount);
     font->cacheWidth = layout.width;
     font->cacheHeight = layout.height;
     font->capacity = layout.capacity;
     font->cellsPerColumn = layout.height / font->cellSize;
     font->rebuildGraphs = 1;
-    if (CreateGlyphCacheGraphs(handle, 1) != 0) {
+    if (CreateGlyphCacheGraphs(handle, acceptLoading) != 0) {
         WriteLogText("テクスチャ文字キャッシュの作成に失敗しました\n");
         font->textureCache = 0;
         return 1;
@@ -104,7 +104,7 @@ int SetUpTextureCache(FONTRECORD* font, int handle, const FONTCACHESETTINGS& set
     return 0;
 }
 
-int SetUpMemoryCache(FONTRECORD* font, int handle, const FONTCACHESETTINGS& settings) {
+int SetUpMemoryCache(FONTRECORD* font, int handle, const FONTCACHESETTINGS& settings, int acceptLoading) {
     const CACHELAYOUT layout = ComputeMemoryCacheLayout(font->cellSize, settings.cacheCharCount);
     font->memoryBitsPerPixel = font->kind == FONTKIND_PLAIN ? 1 : 8;
     font->capacity = layout.capacity;
@@ -119,7 +119,7 @@ int SetUpMemoryCache(FONTRECORD* font, int handle, const FONTCACHESETTINGS& sett
         WriteLogText("フォントのキャッシュ用メモリの確保に失敗しました in CreateFontToHandle");
         return -1;
     }
-    if (CreateGlyphCacheGraphs(handle, 1) != 0) {
+    if (CreateGlyphCacheGraphs(handle, acceptLoading) != 0) {
         WriteLogText("フォント用描画スクリーンの作成に失敗しました\n");
         return -1;
     }
@@ -167,10 +167,10 @@ int BuildFont(const FONTCACHESETTINGS* settings, int handle, const FONTSPEC& req
     plat::DeleteGdiFont(font->systemFont);
     font->systemFont = made;
 
-    int result = font->textureCache != 0 ? SetUpTextureCache(font, handle, *settings) : 1;
-    if (result > 0) result = SetUpMemoryCache(font, handle, *settings);
+    int result = font->textureCache != 0 ? SetUpTextureCache(font, handle, *settings, acceptLoading) : 1;
+    if (result > 0) result = SetUpMemoryCache(font, handle, *settings, acceptLoading);
     if (result != 0) return -1;
-    ClearGlyphCache(handle, 1);
+    ClearGlyphCache(handle, acceptLoading);
     font->charCodeType = spec.charCodeType;
     font->deletionWatch = nullptr;
     return 0;

@@ -5,6 +5,7 @@
 #include "core/lifecycle/inactive_wait.h"
 #include "core/log/log.h"
 #include "core/memory/tracked_memory.h"
+#include "font/font_job.h"
 #include "font/font_system.h"
 #include "graphics/graph/graph_record.h"
 
@@ -41,11 +42,13 @@ FONTRECORD* GetFontRecord(int handle, int acceptLoading) {
     return reinterpret_cast<FONTRECORD*>(entry);
 }
 
-int CreateFontToHandle(const FONTCACHESETTINGS* settings, const FONTSPEC& spec, int wantedHandle) {
+int CreateFontToHandle(const FONTCACHESETTINGS* settings, const FONTSPEC& spec, int wantedHandle, int async) {
     WaitUntilWindowActive();
     const int handle = AllocateHandle(&g_fontSystem.table, wantedHandle);
     if (handle < 0) return -1;
-    if (BuildFont(settings, handle, spec, 0) != 0) {
+    const int built =
+        async != 0 ? QueueFontCreationJob(settings, handle, spec) : BuildFont(settings, handle, spec, 0);
+    if (built != 0) {
         FreeHandle(&g_fontSystem.table, handle);
         return -1;
     }

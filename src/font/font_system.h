@@ -1,6 +1,6 @@
 // The font system: started and ended with the graphics system, the font handles and their operations,
 // the default font that the plain text calls draw with, and the rebuild of every font after a device
-// reset. Every operation runs on the main thread.
+// reset. Every operation runs on the main thread, but for the build of a font created in the background.
 #pragma once
 
 #include "font/font_record.h"
@@ -12,9 +12,13 @@ int StartUpFontSystem();
 // -1 when not started; every font goes. 0.
 int ShutDownFontSystem();
 
-// The new handle, or -1 (logged). wantedHandle -1 takes any free one.
-int CreateFontToHandle(const FONTCACHESETTINGS* settings, const FONTSPEC& spec, int wantedHandle);
+// The new handle, or -1 (logged). wantedHandle -1 takes any free one. With async the font is built by a
+// background-loading worker: the handle is returned at once and refused by every font operation until
+// the job has run (and is freed by the job when the build fails).
+int CreateFontToHandle(const FONTCACHESETTINGS* settings, const FONTSPEC& spec, int wantedHandle, int async);
 // The creation core: builds the font of the handle's entry from the settings. 0, or -1 (logged).
+// acceptLoading is set by the creation job on a worker: the handle still counts as loading, and the cache
+// graphs' device work is done by the main thread.
 int BuildFont(const FONTCACHESETTINGS* settings, int handle, const FONTSPEC& spec, int acceptLoading);
 int RemoveFontHandle(int handle);
 int FreeFontEntry(HANDLEHEAD* entry);

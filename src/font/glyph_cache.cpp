@@ -94,12 +94,12 @@ void WriteTextureCell(FONTRECORD* font, CELLPLACE cell, const GLYPHPLANES& plane
         }
     }
     const INTRECT glyphRect{cell.x, cell.y, cell.x + font->cellSize, cell.y + font->cellSize};
-    UploadImageToGraphRect(&font->staging, nullptr, &glyphRect, cell.x, cell.y, font->cacheGraph);
+    UploadImageToGraphRect(&font->staging, nullptr, &glyphRect, cell.x, cell.y, font->cacheGraph, 0);
     if (edged) {
         const INTRECT edgeRect{glyphRect.left + font->cacheWidth, glyphRect.top,
                                glyphRect.right + font->cacheWidth, glyphRect.bottom};
         UploadImageToGraphRect(&font->staging, nullptr, &edgeRect, edgeRect.left, edgeRect.top,
-                               font->cacheGraph);
+                               font->cacheGraph, 0);
     }
 }
 
@@ -273,9 +273,10 @@ int CreateGlyphCacheGraphs(int handle, int acceptLoading) {
     settings.colorBits = 16;
     settings.emptyGraphAlpha = smooth ? 1 : 0;
     settings.alphaTestFormat = smooth ? 0 : 1;
-    // Fonts are built on the main thread: the storage is made here, not by a worker.
-    font->cacheGraph =
-        CreateEmptyGraph(&settings, (edged ? 2 : 1) * font->cacheWidth, font->cacheHeight, 0, 0, 0);
+    // Made at once on this thread; inside the font's creation job the device work goes through the main
+    // thread.
+    font->cacheGraph = CreateEmptyGraph(&settings, (edged ? 2 : 1) * font->cacheWidth, font->cacheHeight, 0,
+                                        0, acceptLoading);
     if (font->cacheGraph < 0) return -1;
     if (edged)
         font->edgeGraph = CreateSubGraphNoWait(font->cacheWidth, 0, font->cacheWidth, font->cacheHeight,
@@ -285,7 +286,7 @@ int CreateGlyphCacheGraphs(int handle, int acceptLoading) {
         FillStagingRect(&font->staging, 0, 0, font->staging.width, font->staging.height,
                         StagingTexel(font->staging.format, 0));
         const INTRECT whole{0, 0, font->staging.width, font->staging.height};
-        UploadImageToGraphRect(&font->staging, nullptr, &whole, 0, 0, font->cacheGraph);
+        UploadImageToGraphRect(&font->staging, nullptr, &whole, 0, 0, font->cacheGraph, acceptLoading);
     }
     return ClearGlyphCache(handle, acceptLoading);
 }

@@ -19,6 +19,8 @@ inline constexpr int kStaticCharCount = 256;
 
 int ClearGlyphCache(int handle, int acceptLoading);
 // Makes the cache graphs when the font's rebuild flag is set. 0, or -1 when they cannot be made.
+// acceptLoading is set only by the font's creation job on a worker: the graphs' device work is then done
+// by the main thread.
 int CreateGlyphCacheGraphs(int handle, int acceptLoading);
 // The slot of the last character rendered, or null when refused or count < 1.
 GLYPHSLOT* RenderGlyphsToCache(int handle, int count, const CHARRECORD* chars);

@@ -60,7 +60,7 @@ TEST_F(PixelTransferTest, SourceRectanglesAreClippedToTheirImage) {
     EXPECT_EQ(Texel(graph, 39, 30), 0u);
 
     const INTRECT before{-5, -2, 10, 10};
-    ASSERT_EQ(UploadImageToGraphRect(&image, nullptr, &before, 20, 20, graph), 0);
+    ASSERT_EQ(UploadImageToGraphRect(&image, nullptr, &before, 20, 20, graph, 0), 0);
     EXPECT_EQ(Texel(graph, 25, 22), Named(0, 0));
     EXPECT_EQ(Texel(graph, 34, 29), Named(9, 7));
     FreePixelImage(&image);
@@ -71,7 +71,7 @@ TEST_F(PixelTransferTest, AnEmptyRectangleTouchesNothing) {
     const int graph = MakeGraph(8, 8);
     plat::ClearRecordedDeviceCalls();
     const INTRECT empty{4, 4, 4, 8};
-    EXPECT_EQ(UploadImageToGraphRect(&image, nullptr, &empty, 0, 0, graph), 0);
+    EXPECT_EQ(UploadImageToGraphRect(&image, nullptr, &empty, 0, 0, graph, 0), 0);
     EXPECT_EQ(plat::RecordedDeviceCalls().size(), 0u);
     EXPECT_EQ(UploadImageToGraph(&image, nullptr, 0, 0, 12345, 0, 0), -1);
     FreePixelImage(&image);

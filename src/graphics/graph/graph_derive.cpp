@@ -110,7 +110,8 @@ int RunEmptyGraphJob(ASYNCJOB* job) {
 
 int CreateEmptyGraph(const GRAPHCREATESETTINGS* settings, int width, int height, int ignored,
                      int inBackground, int acceptLoading) {
-    WaitIfWindowInactive();
+    // Only the main thread pumps the window's messages.
+    if (acceptLoading == 0) WaitIfWindowInactive();
     const int graph = AllocateGraphHandle();
     if (graph < 0) return -1;
     if (inBackground != 0 && acceptLoading == 0) {

@@ -154,7 +154,8 @@ int DeriveGraphRegion(int newGraph, int x, int y, int width, int height, int sou
 int CreateSubGraph(int x, int y, int width, int height, int sourceGraph);
 int CreateSubGraphNoWait(int x, int y, int width, int height, int sourceGraph, int acceptLoading);
 // In background (and not accepting loading graphs) the storage is built by a background-loading job and
-// the new handle counts as loading until it ends.
+// the new handle counts as loading until it ends. acceptLoading: the caller runs inside a background job
+// already, so it waits for no active window and its device calls go through the main thread.
 int CreateEmptyGraph(const GRAPHCREATESETTINGS* settings, int width, int height, int ignored,
                      int inBackground, int acceptLoading);
 int RunEmptyGraphJob(ASYNCJOB* job);

@@ -57,13 +57,13 @@ int UploadImageToGraphAndKeep(const PIXELIMAGE* image, const PIXELIMAGE* alphaIm
 }
 
 int UploadImageToGraphRect(const PIXELIMAGE* image, const PIXELIMAGE* alphaImage, const INTRECT* rect, int x,
-                           int y, int graph) {
+                           int y, int graph, int fromWorker) {
     if (rect == nullptr || g_screenState.initialised == 0) return -1;
-    GRAPHRECORD* entry = GetGraphEntry(graph, 0);
+    GRAPHRECORD* entry = GetGraphEntry(graph, fromWorker);
     if (entry == nullptr) return -1;
     entry->firstImageX = rect->left - x;
     entry->firstImageY = rect->top - y;
-    PIXELTRANSFER transfer = MakeTransfer(graph, image, alphaImage, *rect, x, y, 1, 0);
+    PIXELTRANSFER transfer = MakeTransfer(graph, image, alphaImage, *rect, x, y, 1, fromWorker);
     transfer.blendGraph = BlendGraphFlag(entry);
     return TransferPixelsToGraph(transfer);
 }

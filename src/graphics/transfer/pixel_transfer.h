@@ -30,8 +30,10 @@ int UploadImageToGraph(const PIXELIMAGE* image, const PIXELIMAGE* alphaImage, in
                        int colorKey, int fromWorker);
 // The same from the main thread, keeping copies of the images as the graph's restore data.
 int UploadImageToGraphAndKeep(const PIXELIMAGE* image, const PIXELIMAGE* alphaImage, int x, int y, int graph);
+// The rectangle of the image to (x, y) of the graph. fromWorker: the caller runs inside a background job,
+// so the device work goes through the main thread and a graph still loading is accepted.
 int UploadImageToGraphRect(const PIXELIMAGE* image, const PIXELIMAGE* alphaImage, const INTRECT* rect, int x,
-                           int y, int graph);
+                           int y, int graph, int fromWorker);
 int UploadImageToDividedGraphs(const PIXELIMAGE* image, const PIXELIMAGE* alphaImage, int count, int columns,
                                int cellWidth, int cellHeight, const int* graphs, int mirrored, int colorKey,
                                int fromWorker);
