@@ -57,12 +57,19 @@ int MakeNoiseGraph(int width, int height, int renderTarget, std::uint32_t seed) 
 }
 
 // The engine on the OpenGL device of a hidden window, started once for the whole table, in a directory
-// of its own for its log.
+// of its own for its log. It ends before main returns: the engine's end still writes to its log, which the
+// static objects it converts through are gone by then.
 class FilterBench {
   public:
     static FilterBench& Get() {
-        static FilterBench bench;
-        return bench;
+        if (s_bench == nullptr) s_bench = new FilterBench;
+        return *s_bench;
+    }
+
+    static void End() {
+        if (s_bench == nullptr) return;
+        delete s_bench;
+        s_bench = nullptr;
     }
 
     bool Ready() const { return ready_; }
@@ -120,6 +127,8 @@ class FilterBench {
     }
     ~FilterBench() { TerminateEngine(); }
 
+    static FilterBench* s_bench;
+
     template <typename... Params>
     int Filter(int type, Params... params) const {
         return ::RunGraphFilter(0, source_, -1, dest_, 0, type, 0, 0, kWidth, kHeight, 0, 0, 0, 0, params...);
@@ -131,6 +140,8 @@ class FilterBench {
     int dest_ = -1;
     int map_ = -1;
 };
+
+FilterBench* FilterBench::s_bench = nullptr;
 
 // Takes the filter table away for the software form and puts it back.
 class FormChoice {
@@ -172,3 +183,12 @@ BENCHMARK(BM_GraphFilter)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    FilterBench::End();
+    benchmark::Shutdown();
+    return 0;
+}
