@@ -14,7 +14,7 @@ for preset in release asan; do
     ctest --preset "$preset" -j "$jobs"
 done
 # The programs whose cases run worker, sound, reader or lock threads, once each under ThreadSanitizer.
-threaded=(core_async core_file core_handle core_lifecycle engine graphics_load platform_audio platform_os sound)
+threaded=(core_async core_file core_handle core_lifecycle engine graphics_load graphics_shader platform_audio platform_os sound)
 cmake --preset tsan
 cmake --build --preset tsan -j "$jobs" --target "${threaded[@]/#/test_}"
 ctest --preset tsan -j "$jobs" -R "^($(IFS='|'; echo "${threaded[*]}"))\$"
