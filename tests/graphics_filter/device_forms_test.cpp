@@ -16,8 +16,10 @@
 #include "graphics/filter/graph_filter.h"
 #include "graphics/filter/soft_pixels.h"
 #include "graphics/filter/texel_exact.h"
+#include "graphics/restore/device_restore.h"
 #include "graphics/shader/shader_handles.h"
 #include "graphics_draw/draw_test_support.h"
+#include "platform/d3d/opengl/gl_device_loss.h"
 #include "platform/d3d/shader_support.h"
 
 namespace vorna {
@@ -264,6 +266,22 @@ TEST_P(DeviceFormsTest, BlendsMatchTheSoftwareForm) {
     }
     for (const DeviceCase& c : kMixCases) Check(c, seed++, kMixFloors);
     ExpectShadersAsOffered();
+}
+
+// The rebuilt device gets the filter table again, and the filters' shaders are made again from their code.
+TEST_P(DeviceFormsTest, FiltersRunAsBeforeOnARebuiltDevice) {
+    map_ = MakeMap();
+    ASSERT_NE(map_, -1);
+    const DeviceCase cases[] = {kFilterCases[1], kFilterCases[19]};
+    for (const DeviceCase& c : cases) Check(c, 1, kFilterFloors);
+    plat::MarkExistingGlDevicesLost();
+    ASSERT_EQ(RestoreGraphicsDevice(), 0);
+    ASSERT_EQ(g_screenState.hardware, 1);
+    EXPECT_EQ(FilterShadersAvailable(), GetParam() ? 1 : 0);
+    // A graph made from memory comes back empty: the map is made again.
+    ASSERT_EQ(DeleteGraph(map_), 0);
+    map_ = MakeMap();
+    for (const DeviceCase& c : cases) Check(c, 2, kFilterFloors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shaders, DeviceFormsTest, ::testing::Bool(),
