@@ -1,5 +1,7 @@
 #include "graphics/filter/filter_device_table.h"
 
+#include <cstdint>
+
 #include "graphics/draw/user_shader_bindings.h"
 #include "graphics/filter/filter_shader_device.h"
 #include "graphics/filter/filter_shader_pass.h"
