@@ -241,9 +241,11 @@ class DeviceFormsTest : public test::DrawTest, public ::testing::WithParamInterf
     int map_ = -1;
 };
 
+// The self test's filter ran as a shader pass and left no shader of its own on the device.
 TEST_P(DeviceFormsTest, StartUpDecidesShaderPassesAndTheTexelExactFlag) {
     EXPECT_EQ(FilterShadersAvailable(), GetParam() ? 1 : 0);
     EXPECT_EQ(GetTexelExactFlag(), GetParam() ? 1 : 0);
+    EXPECT_EQ(g_renderCache.pixelShader, nullptr);
 }
 
 TEST_P(DeviceFormsTest, FiltersMatchTheSoftwareForm) {

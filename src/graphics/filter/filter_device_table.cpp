@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "graphics/blend/blend_commit.h"
 #include "graphics/draw/user_shader_bindings.h"
 #include "graphics/filter/filter_shader_device.h"
 #include "graphics/filter/filter_shader_pass.h"
@@ -41,8 +42,10 @@ void SaveBindings() {
     SaveUserShaderBindings(&g_savedBindings, kPassTextureSlots);
 }
 
-// The filters' constant slot goes off again with the bindings, so that later draws see their own values.
+// The pass's shader leaves the device and the filters' constant slot goes off again with the bindings,
+// so that whatever draws next finds the device as before the filter.
 void RestoreBindings() {
+    RemoveShaders();
     ApplyUserShaderBindings(&g_savedBindings);
     SelectShaderConstantSlots(&g_shaderConstants, kDrawingConstantSlots);
 }
