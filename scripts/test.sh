@@ -14,7 +14,8 @@ for preset in release asan; do
     ctest --preset "$preset" -j "$jobs"
 done
 # The programs whose cases run worker, sound, reader or lock threads, once each under ThreadSanitizer.
-threaded=(core_async core_file core_handle core_lifecycle engine font graphics_load movie platform_audio platform_gdi platform_midi platform_os sound)
+threaded=(core_async core_file core_handle core_lifecycle engine font graphics_load graphics_shader movie platform_audio
+          platform_gdi platform_midi platform_os sound)
 cmake --preset tsan
 cmake --build --preset tsan -j "$jobs" --target "${threaded[@]/#/test_}"
 ctest --preset tsan -j "$jobs" -R "^($(IFS='|'; echo "${threaded[*]}"))\$"

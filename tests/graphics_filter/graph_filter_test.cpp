@@ -1,6 +1,6 @@
-// The dispatcher on graphs, on the recording device, the OpenGL device and the software renderer (every
-// one runs the software pass while the device has no programmable shaders): refusals, clipping, where the
-// result lands, blends reading their layer at the blend position, and the draw state around a run.
+// The dispatcher on graphs, on the recording device (no programmable shaders: the software pass), the
+// OpenGL device (shader passes) and the software renderer: refusals, clipping, where the result lands,
+// blends reading their layer at the blend position, and the draw state around a run.
 #include <gtest/gtest.h>
 
 #include "graphics/draw/graph_read_back.h"

@@ -55,6 +55,8 @@ struct STAGESETUP {
 };
 
 int PrepareDeviceDraw(const TEXFORMATREQUEST* description, plat::Direct3DTexture9* texture, int flags);
+// Programmable shaders in force are taken off; the vertex format goes with the vertex shader.
+void RemoveShaders();
 // 0; -1 without a device or with nothing to commit.
 int CommitBlendState(int resolve, const STAGESETUP* setup, int graph);
 // A record replaces the normal commit until null is given.

@@ -18,21 +18,6 @@ constexpr int kClampedSamplers = 4;
 constexpr int kBilinear = 1;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
-// Programmable shaders in force are taken off; the vertex format goes with the vertex shader.
-void RemoveShaders() {
-    RENDERSTATECACHE& cache = g_renderCache;
-    if (cache.vertexShader != nullptr) {
-        DeviceSetVertexShader(nullptr);
-        cache.vertexShader = nullptr;
-        cache.fvf = 0;
-        cache.declaration = nullptr;
-    }
-    if (cache.pixelShader != nullptr) {
-        DeviceSetPixelShader(nullptr);
-        cache.pixelShader = nullptr;
-    }
-}
-
 // A lit draw brings the device's lights and material up to date and takes the material colours from the
 // vertex colours; any other draw switches lighting off.
 void ApplyLighting(int flags) {
@@ -120,6 +105,20 @@ void ApplyAddressModes(int flags) {
 }
 
 }  // namespace
+
+void RemoveShaders() {
+    RENDERSTATECACHE& cache = g_renderCache;
+    if (cache.vertexShader != nullptr) {
+        DeviceSetVertexShader(nullptr);
+        cache.vertexShader = nullptr;
+        cache.fvf = 0;
+        cache.declaration = nullptr;
+    }
+    if (cache.pixelShader != nullptr) {
+        DeviceSetPixelShader(nullptr);
+        cache.pixelShader = nullptr;
+    }
+}
 
 int PrepareDeviceDraw(const TEXFORMATREQUEST* description, plat::Direct3DTexture9* texture, int flags) {
     if (DeviceExists() == 0) return -1;

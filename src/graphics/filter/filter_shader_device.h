@@ -1,7 +1,7 @@
 // What the shader passes need from the device: programmable pixel shaders, shaders made from the embedded
-// archive by file name, pixel-shader constants, the user-shader bindings and one full-rectangle draw. The
-// graphics device fills the table once its shader handles exist; until then the default table reports no
-// programmable shaders, and every filter and blend runs its software pass.
+// archive by file name, pixel-shader constants, the user-shader bindings and one full-rectangle draw. A
+// device with programmable shaders installs its table (filter_device_table.h) when it starts; without it
+// the default table reports no programmable shaders, and every filter and blend runs its software pass.
 #pragma once
 
 #include "graphics/filter/filter_info.h"

@@ -21,6 +21,7 @@ namespace {
 constexpr float kLuma[3] = {0.299f, 0.587f, 0.114f};
 constexpr float kByte = 255.0f;
 constexpr float kHalfGaussOffset = 0.5f;
+constexpr float kHalfTexel = 0.5f;
 constexpr int kGaussOffsetRegister = 5;
 constexpr int kGaussWeightRegister = 1;
 // After the 16 offsets: the rectangle's edge texel centres, which stand in for the pixels beyond them.
@@ -181,7 +182,12 @@ int DescribeLevel(const FILTERPARAMS& params, FILTERSHADERPASS* pass) {
     const float scale = range.inputSpan == 0 ? 1e30f : kByte / static_cast<float>(range.inputSpan);
     SetRegister(pass, 0, min, scale, range.outputMin / kByte, range.outputMax / kByte);
     pass->secondTexture = GetLevelLookupGraph(range.gamma);
-    return pass->secondTexture == -1 ? -1 : 0;
+    if (pass->secondTexture == -1) return -1;
+    // The table is the first row of a texture that may be larger than 256 x 1: c1 holds a texel's width
+    // and the first row's centre.
+    const TEXSIZE texture = TextureSizeOf(pass->secondTexture);
+    SetRegister(pass, 1, 1.0f / texture.width, kHalfTexel / texture.height, 0.0f, 0.0f);
+    return 0;
 }
 
 void DescribeTwoColors(const FILTERPARAMS& params, FILTERSHADERPASS* pass) {

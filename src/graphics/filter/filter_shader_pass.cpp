@@ -134,7 +134,8 @@ int RunFilterShaderPass(const FILTERINFO& info, int divisor, APPLYUSERSHADERS ap
     ApplyRenderTarget(multiSampled ? target->multiSampleSurface : target->surface, 0);
     const bool blended = info.isBlend != 0 && IsGraphHandleValid(info.blendGraph) != 0;
     BindUserShaderTexture(0, info.passSource);
-    BindUserShaderTexture(1, blended ? info.blendGraph : -1);
+    // A filter's slot 1 holds the map or table its type bound before the pass.
+    if (info.isBlend != 0) BindUserShaderTexture(1, blended ? info.blendGraph : -1);
     FILTERVERTEX quad[4];
     const TEXSCALE blendScale =
         blended ? TextureScale(FirstTile(GetGraphEntry(info.blendGraph, 0))) : TEXSCALE{};

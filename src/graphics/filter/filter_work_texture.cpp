@@ -4,8 +4,8 @@
 
 #include "core/log/log.h"
 #include "graphics/draw/draw_settings.h"
-#include "graphics/drawscreen/draw_screen.h"
 #include "graphics/filter/filter_shader_device.h"
+#include "graphics/filter/filter_source_copy.h"
 #include "graphics/graph/graph_queries.h"
 #include "graphics/graph/graph_record.h"
 #include "graphics/screen/screen_state.h"
@@ -64,7 +64,7 @@ int CopySource(int source, int slot, int* copy) {
     QueryGraphSize(source, &width, &height);
     const int work = MakeWorkTexture(SizeExponent(std::max(width, height)), slot);
     if (work == -1) return -1;
-    if (CopyScreenRectToGraph(source, 0, 0, width, height, 0, 0, work) != 0) return -1;
+    if (DrawGraphTilesInto(source, work) != 0) return -1;
     *copy = work;
     return 0;
 }

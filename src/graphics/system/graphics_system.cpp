@@ -16,6 +16,7 @@
 #include "graphics/draw/draw_settings.h"
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/drawstate/draw_state.h"
+#include "graphics/filter/filter_device_table.h"
 #include "graphics/filter/texel_exact.h"
 #include "graphics/graph/graph_record.h"
 #include "graphics/light/light.h"
@@ -104,6 +105,7 @@ int SetUpGraphicsDevice() {
         if (g_renderCache.programmableShaders != 0) {
             CreateVertexDeclarations();
             BuildMaxBrightnessVolumeTexture();
+            InstallDeviceFilterTable();
         }
         return 0;
     }
@@ -114,6 +116,7 @@ int SetUpGraphicsDevice() {
 }
 
 int TearDownGraphicsDevice() {
+    RemoveDeviceFilterTable();
     ReleaseVertexDeclarations();
     ReleaseBuiltInShaders();
     ReleaseDirect3D();
