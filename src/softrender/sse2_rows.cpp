@@ -110,6 +110,30 @@ int AverageRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint3
     return x;
 }
 
+template <bool Transparency>
+int AddSaturatedRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key) {
+    const __m128i keyWords = _mm_set1_epi32(static_cast<int>(key));
+    int x = 0;
+    for (; x + kXrgbStep <= count; x += kXrgbStep) {
+        const __m128i dst = Load(d + 4 * x);
+        const __m128i src = Load(s + 4 * x);
+        Store(d + 4 * x, KeepTransparent<Transparency, true>(_mm_adds_epu8(dst, src), dst, src, keyWords));
+    }
+    return x;
+}
+
+template <bool Transparency>
+int SubtractSaturatedRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key) {
+    const __m128i keyWords = _mm_set1_epi32(static_cast<int>(key));
+    int x = 0;
+    for (; x + kXrgbStep <= count; x += kXrgbStep) {
+        const __m128i dst = Load(d + 4 * x);
+        const __m128i src = Load(s + 4 * x);
+        Store(d + 4 * x, KeepTransparent<Transparency, true>(_mm_subs_epu8(dst, src), dst, src, keyWords));
+    }
+    return x;
+}
+
 int KeyCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key) {
     const __m128i keyWords = _mm_set1_epi32(static_cast<int>(key));
     int x = 0;
@@ -278,6 +302,14 @@ template <bool Transparency>
 int AverageRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
     return 0;
 }
+template <bool Transparency>
+int AddSaturatedRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
+    return 0;
+}
+template <bool Transparency>
+int SubtractSaturatedRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
+    return 0;
+}
 int KeyCopyRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
     return 0;
 }
@@ -337,6 +369,10 @@ template int BlendRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::ui
                                 std::uint32_t);
 template int AverageRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
 template int AverageRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
+template int AddSaturatedRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
+template int AddSaturatedRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
+template int SubtractSaturatedRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
+template int SubtractSaturatedRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
 template int BrightRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
 template int BrightRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
 template int Lerp6Row565<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);

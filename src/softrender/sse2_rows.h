@@ -15,6 +15,11 @@ int BlendRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_
 // AverageHalves per word.
 template <bool Transparency>
 int AverageRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
+// AddBytesSaturated and SubtractBytesSaturated per word, all four bytes.
+template <bool Transparency>
+int AddSaturatedRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
+template <bool Transparency>
+int SubtractSaturatedRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
 // Source words copied except those equal to key.
 int KeyCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
 // Alpha 0 skipped, alpha 255 copies the word, others BlendByShift(d, s, a, 8) keeping the fourth byte.
