@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kXrgbStep = 4;
 constexpr int kRgb565Step = 8;
+// _mm_movemask_epi8 of a comparison true in every lane.
+constexpr int kAllLanes = 0xFFFF;
 
 __m128i Load(const std::uint8_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -154,6 +156,15 @@ int AlphaCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count) {
         const __m128i dst = Load(d + 4 * x);
         const __m128i src = Load(s + 4 * x);
         const __m128i alpha = _mm_srli_epi32(src, 24);
+        // Sprites are mostly whole runs of opaque or clear pixels: those take the source or keep the
+        // destination as the blend below would.
+        const __m128i isOpaque = _mm_cmpeq_epi32(alpha, opaque);
+        const int opaqueLanes = _mm_movemask_epi8(isOpaque);
+        if (opaqueLanes == kAllLanes) {
+            Store(d + 4 * x, src);
+            continue;
+        }
+        if (opaqueLanes == 0 && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == kAllLanes) continue;
         const __m128i alpha16 =
             _mm_unpacklo_epi16(_mm_packs_epi32(alpha, alpha), _mm_packs_epi32(alpha, alpha));
         const __m128i wLo = SpreadLow(alpha16);
@@ -164,7 +175,7 @@ int AlphaCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count) {
                                      _mm_sub_epi16(full, wHi));
         // Alpha 0 blends to the destination itself; alpha 255 takes the source word whole.
         const __m128i blended = Select(fourth, dst, _mm_packus_epi16(lo, hi));
-        Store(d + 4 * x, Select(_mm_cmpeq_epi32(alpha, opaque), src, blended));
+        Store(d + 4 * x, Select(isOpaque, src, blended));
     }
     return x;
 }

@@ -5,6 +5,7 @@
 // only ones that run the wider forms.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "softrender/avx2_rows.h"
 #include "softrender/row_kernel_level.h"
 #include "softrender/sse2_rows.h"
+#include "softrender/xrgb_blend.h"
 #include "softrender/xrgb_pixel_ops.h"
 
 namespace {
@@ -96,6 +98,42 @@ TEST(RowKernels, SaturatedXrgbRowsMatchTheWordOperations) {
                     expected[x] = kernel.word(expected[x], source[x]);
             }
             EXPECT_EQ(drawn, expected) << kernel.name << ", count " << count;
+        }
+    }
+}
+
+// Sprite-like alpha: runs of clear and of opaque pixels longer and shorter than a vector, and edges of
+// partial alpha.
+std::vector<std::uint32_t> SpriteWords(std::mt19937& rng, int count) {
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(count) + 1);
+    std::uint32_t alpha = 0;
+    for (auto& word : row) {
+        if (rng() % 5 == 0) {
+            const std::array<std::uint32_t, 4> choices{0, 255, 255, static_cast<std::uint32_t>(rng() & 0xFF)};
+            alpha = choices[rng() % choices.size()];
+        }
+        word = alpha << 24 | (rng() & 0xFFFFFF);
+    }
+    return row;
+}
+
+TEST(RowKernels, AlphaCopyXrgbRowMatchesTheAlphaCopyPixel) {
+    std::mt19937 rng(29);
+    const vorna::PIXELPARAMS params{};
+    for (int round = 0; round < 8; ++round) {
+        for (const int count : kCounts) {
+            const std::vector<std::uint32_t> source = SpriteWords(rng, count);
+            std::vector<std::uint32_t> drawn = RandomWords(rng, count);
+            std::vector<std::uint32_t> expected = drawn;
+            const int done =
+                vorna::sse2::AlphaCopyRowXrgb(reinterpret_cast<std::uint8_t*>(drawn.data()),
+                                              reinterpret_cast<const std::uint8_t*>(source.data()), count);
+            ASSERT_EQ(done, count / 4 * 4);
+            for (int x = 0; x < done; ++x) {
+                vorna::xrgb::DrawPixel<vorna::CASE_OPAQUE, false, false, true, true>(params, &expected[x],
+                                                                                     source[x], 0);
+            }
+            EXPECT_EQ(drawn, expected) << "count " << count;
         }
     }
 }
