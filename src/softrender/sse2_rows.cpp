@@ -136,6 +136,32 @@ int SubtractSaturatedRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, 
     return x;
 }
 
+template <bool Transparency>
+int AddScaledRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t p, std::uint32_t key) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i param = _mm_set1_epi16(static_cast<short>(p));
+    const __m128i keyWords = _mm_set1_epi32(static_cast<int>(key));
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i addable = _mm_set1_epi32(0x00FEFEFF);
+    const __m128i carries = _mm_set1_epi32(0x01010100);
+    const __m128i lowBits = _mm_set1_epi32(0x00010100);
+    int x = 0;
+    for (; x + kXrgbStep <= count; x += kXrgbStep) {
+        const __m128i dst = Load(d + 4 * x);
+        const __m128i src = Load(s + 4 * x);
+        const __m128i lo = DivideBy255(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), param));
+        const __m128i hi = DivideBy255(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), param));
+        const __m128i t = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+        // AddPacked on each word: the channels' sum with their low bits apart, carries spread to 0xFF.
+        const __m128i sum = _mm_add_epi32(_mm_and_si128(dst, addable), _mm_and_si128(t, addable));
+        const __m128i carry = _mm_and_si128(sum, carries);
+        const __m128i out = _mm_or_si128(_mm_or_si128(sum, _mm_sub_epi32(carry, _mm_srli_epi32(carry, 8))),
+                                         _mm_and_si128(_mm_or_si128(dst, t), lowBits));
+        Store(d + 4 * x, KeepTransparent<Transparency, true>(out, dst, src, keyWords));
+    }
+    return x;
+}
+
 int KeyCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key) {
     const __m128i keyWords = _mm_set1_epi32(static_cast<int>(key));
     int x = 0;
@@ -321,6 +347,10 @@ template <bool Transparency>
 int SubtractSaturatedRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
     return 0;
 }
+template <bool Transparency>
+int AddScaledRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t) {
+    return 0;
+}
 int KeyCopyRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
     return 0;
 }
@@ -384,6 +414,8 @@ template int AddSaturatedRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int,
 template int AddSaturatedRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
 template int SubtractSaturatedRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
 template int SubtractSaturatedRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
+template int AddScaledRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
+template int AddScaledRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
 template int BrightRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
 template int BrightRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
 template int Lerp6Row565<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);

@@ -20,6 +20,9 @@ template <bool Transparency>
 int AddSaturatedRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
 template <bool Transparency>
 int SubtractSaturatedRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
+// AddPacked(d, t), t the source's channels scaled by p / 255 (SCALETABLE row p), fourth byte 0.
+template <bool Transparency>
+int AddScaledRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t p, std::uint32_t key);
 // Source words copied except those equal to key.
 int KeyCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
 // Alpha 0 skipped, alpha 255 copies the word, others BlendByShift(d, s, a, 8) keeping the fourth byte.
