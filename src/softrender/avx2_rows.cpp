@@ -11,6 +11,7 @@ namespace vorna::avx2 {
 namespace {
 
 constexpr int kRgb565Step = 16;
+constexpr int kXrgbStep = 8;
 
 __m256i Load(const std::uint8_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -65,6 +66,39 @@ int DeltaRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t
         __m256i out = Join565(Channels565{delta(xc.r, dc.r), delta(xc.g, dc.g), delta(xc.b, dc.b)});
         if constexpr (Transparency) out = _mm256_blendv_epi8(out, dst, _mm256_cmpeq_epi16(src, keyWords));
         Store(d + 2 * x, out);
+    }
+    return x;
+}
+
+int WeightedBlendRowXrgb(std::uint8_t* d, const std::uint8_t* s, const std::uint32_t* weights, int count) {
+    const __m256i byteMask = _mm256_set1_epi32(0xFF);
+    const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i lowHalf = _mm256_set1_epi32(0xFFFF);
+    // Each weight w as the 16-bit pair (w - 32768, 16384), so that one multiply-add of the pair (v, v)
+    // gives v * w - v * 16384 without leaving 32 bits.
+    const __m256i weightBias = _mm256_set1_epi32(32768);
+    const __m256i quarter = _mm256_set1_epi32(16384 << 16);
+    int x = 0;
+    for (; x + kXrgbStep <= count; x += kXrgbStep) {
+        const __m256i dst = Load(d + 4 * x);
+        const __m256i src = Load(s + 4 * x);
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + x));
+        const __m256i weightPairs =
+            _mm256_or_si256(_mm256_and_si256(_mm256_sub_epi32(w, weightBias), lowHalf), quarter);
+        // (d * 2^16 + (x - d) * w) >> 16 = (d * (2^16 - w) + x * w) >> 16 per channel.
+        const auto channel = [&](int shift) {
+            const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(dst, shift), byteMask);
+            const __m256i xc = _mm256_and_si256(_mm256_srli_epi32(src, shift), byteMask);
+            const __m256i v = _mm256_sub_epi32(xc, dc);
+            const __m256i pairs = _mm256_or_si256(_mm256_and_si256(v, lowHalf), _mm256_slli_epi32(v, 16));
+            const __m256i product =
+                _mm256_add_epi32(_mm256_madd_epi16(pairs, weightPairs), _mm256_slli_epi32(v, 14));
+            return _mm256_slli_epi32(
+                _mm256_srai_epi32(_mm256_add_epi32(_mm256_slli_epi32(dc, 16), product), 16), shift);
+        };
+        const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(dst, fourth), channel(16)),
+                                            _mm256_or_si256(channel(8), channel(0)));
+        Store(d + 4 * x, out);
     }
     return x;
 }

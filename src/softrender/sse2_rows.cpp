@@ -162,6 +162,37 @@ int AddScaledRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uin
     return x;
 }
 
+int WeightedBlendRowXrgb(std::uint8_t* d, const std::uint8_t* s, const std::uint32_t* weights, int count) {
+    const __m128i byteMask = _mm_set1_epi32(0xFF);
+    const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i lowHalf = _mm_set1_epi32(0xFFFF);
+    // Each weight w as the 16-bit pair (w - 32768, 16384), so that one multiply-add of the pair (v, v)
+    // gives v * w - v * 16384 without leaving 32 bits.
+    const __m128i weightBias = _mm_set1_epi32(32768);
+    const __m128i quarter = _mm_set1_epi32(16384 << 16);
+    int x = 0;
+    for (; x + kXrgbStep <= count; x += kXrgbStep) {
+        const __m128i dst = Load(d + 4 * x);
+        const __m128i src = Load(s + 4 * x);
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + x));
+        const __m128i weightPairs =
+            _mm_or_si128(_mm_and_si128(_mm_sub_epi32(w, weightBias), lowHalf), quarter);
+        // (d * 2^16 + (x - d) * w) >> 16 = (d * (2^16 - w) + x * w) >> 16 per channel.
+        const auto channel = [&](int shift) {
+            const __m128i dc = _mm_and_si128(_mm_srli_epi32(dst, shift), byteMask);
+            const __m128i xc = _mm_and_si128(_mm_srli_epi32(src, shift), byteMask);
+            const __m128i v = _mm_sub_epi32(xc, dc);
+            const __m128i pairs = _mm_or_si128(_mm_and_si128(v, lowHalf), _mm_slli_epi32(v, 16));
+            const __m128i product = _mm_add_epi32(_mm_madd_epi16(pairs, weightPairs), _mm_slli_epi32(v, 14));
+            return _mm_slli_epi32(_mm_srai_epi32(_mm_add_epi32(_mm_slli_epi32(dc, 16), product), 16), shift);
+        };
+        const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(dst, fourth), channel(16)),
+                                         _mm_or_si128(channel(8), channel(0)));
+        Store(d + 4 * x, out);
+    }
+    return x;
+}
+
 int KeyCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key) {
     const __m128i keyWords = _mm_set1_epi32(static_cast<int>(key));
     int x = 0;
@@ -349,6 +380,9 @@ int SubtractSaturatedRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint3
 }
 template <bool Transparency>
 int AddScaledRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t) {
+    return 0;
+}
+int WeightedBlendRowXrgb(std::uint8_t*, const std::uint8_t*, const std::uint32_t*, int) {
     return 0;
 }
 int KeyCopyRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {

@@ -23,6 +23,8 @@ int SubtractSaturatedRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, 
 // AddPacked(d, t), t the source's channels scaled by p / 255 (SCALETABLE row p), fourth byte 0.
 template <bool Transparency>
 int AddScaledRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t p, std::uint32_t key);
+// BlendWordByShift<16>(d, s, weights[x]) per word, weights 0..65025 (0 keeps the destination word).
+int WeightedBlendRowXrgb(std::uint8_t* d, const std::uint8_t* s, const std::uint32_t* weights, int count);
 // Source words copied except those equal to key.
 int KeyCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
 // Alpha 0 skipped, alpha 255 copies the word, others BlendByShift(d, s, a, 8) keeping the fourth byte.

@@ -22,45 +22,47 @@ namespace {
 
 using ColumnOffsets = std::array<std::int32_t, kMaxGatheredRow>;
 
-// Byte offsets from a row's first source pixel of the pixel each destination column shows.
+// How many source pixels from a row's first one each destination column shows, in the drawing direction.
 void FindColumnOffsets(const STRETCHFRAME& f, ColumnOffsets& offsets) {
     const STRETCHSTEP step = SplitStretchUnit(f.ratioX);
-    const std::ptrdiff_t wholeColumns = f.srcColumnStep * step.whole;
-    std::ptrdiff_t at = 0;
+    std::int64_t at = 0;
     std::int64_t counter = f.columnCounterStart;
     for (int x = 0; x < f.width; ++x) {
         offsets[x] = static_cast<std::int32_t>(at);
-        at += wholeColumns;
+        at += step.whole;
         counter -= step.remainder;
         if (counter <= 0) {
             counter += f.ratioX;
-            at += f.srcColumnStep;
+            ++at;
         }
     }
 }
 
 template <int Bytes>
-void Gather(std::uint8_t* to, const std::uint8_t* srcRow, const ColumnOffsets& offsets, int width) {
+void Gather(std::uint8_t* to, const std::uint8_t* srcRow, std::ptrdiff_t columnStep,
+            const ColumnOffsets& offsets, int width) {
     for (int x = 0; x < width; ++x) {
+        const std::uint8_t* from = srcRow + offsets[x] * columnStep;
         if constexpr (Bytes == 4) {
-            Store32(to + 4 * x, Load32(srcRow + offsets[x]));
+            Store32(to + 4 * x, Load32(from));
         } else {
-            Store16(to + 2 * x, Load16(srcRow + offsets[x]));
+            Store16(to + 2 * x, Load16(from));
         }
     }
 }
 
-// Calls row(destination row, source row, repeated) for every visible row, stepping the source rows as
-// WalkStretched does; repeated when the row shows the same source row as the one above.
+// Calls row(destination row, source row, blend-graph row, repeated) for every visible row, stepping the
+// source rows as WalkStretched does; repeated when the row shows the same source row as the one above.
 template <class RowFn>
 void WalkStretchedRows(const STRETCHFRAME& f, RowFn row) {
     const STRETCHSTEP step = SplitStretchUnit(f.ratioY);
     std::uint8_t* dstRow = f.dst;
     const std::uint8_t* srcRow = f.src;
+    const std::uint8_t* graphRow = f.graph;
     std::int64_t rowCounter = f.rowCounterStart;
     bool repeated = false;
     for (int y = 0;;) {
-        row(dstRow, srcRow, repeated);
+        row(dstRow, srcRow, graphRow, repeated);
         if (++y == f.height) break;
         dstRow += f.dstPitch;
         std::int64_t rowSteps = step.whole;
@@ -70,6 +72,7 @@ void WalkStretchedRows(const STRETCHFRAME& f, RowFn row) {
             ++rowSteps;
         }
         srcRow += f.srcRowStep * rowSteps;
+        if (graphRow != nullptr) graphRow += f.graphRowStep * rowSteps;
         repeated = rowSteps == 0;
     }
 }
@@ -79,11 +82,11 @@ template <int Bytes>
 void RunCopy(const STRETCHFRAME& f, const ColumnOffsets& offsets) {
     const std::size_t rowBytes = static_cast<std::size_t>(f.width) * Bytes;
     const std::ptrdiff_t pitch = f.dstPitch;
-    WalkStretchedRows(f, [&](std::uint8_t* d, const std::uint8_t* s, bool repeated) {
+    WalkStretchedRows(f, [&](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t*, bool repeated) {
         if (repeated) {
             std::memcpy(d, d - pitch, rowBytes);
         } else {
-            Gather<Bytes>(d, s, offsets, f.width);
+            Gather<Bytes>(d, s, f.srcColumnStep, offsets, f.width);
         }
     });
 }
@@ -93,10 +96,41 @@ template <int Bytes, class Kernel, class PixelFn>
 void RunGathered(const STRETCHFRAME& f, const ColumnOffsets& offsets, Kernel kernel, PixelFn pixel) {
     alignas(16) std::array<std::uint8_t, kMaxGatheredRow * Bytes> gathered;
     const int width = f.width;
-    WalkStretchedRows(f, [&](std::uint8_t* d, const std::uint8_t* s, bool repeated) {
-        if (!repeated) Gather<Bytes>(gathered.data(), s, offsets, width);
+    WalkStretchedRows(f, [&](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t*, bool repeated) {
+        if (!repeated) Gather<Bytes>(gathered.data(), s, f.srcColumnStep, offsets, width);
         for (int x = kernel(d, gathered.data(), width); x < width; ++x) {
             pixel(d + x * Bytes, gathered.data() + x * Bytes);
+        }
+    });
+}
+
+// The alpha and inverted-source blends weighed by the blend graph on XRGB8888: per pixel the weight
+// ramp[graph byte] * p (0 for a transparent pixel, which keeps the destination), the source word
+// inverted for the inverted-source case, both gathered with the row.
+template <bool Transparency>
+void RunGraphXrgb(const STRETCHFRAME& f, const ColumnOffsets& offsets, BlendCase blendCase) {
+    alignas(16) std::array<std::uint32_t, kMaxGatheredRow> words;
+    alignas(16) std::array<std::uint32_t, kMaxGatheredRow> weights;
+    const std::uint32_t flip = blendCase == CASE_INVERT ? xrgb::kColorMask : 0;
+    const std::uint32_t key = f.key;
+    const std::uint32_t p = f.pixel.param;
+    const std::uint8_t* ramp = f.pixel.ramp;
+    const int width = f.width;
+    const bool wide = WideRowKernels();
+    WalkStretchedRows(f, [&](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* g, bool repeated) {
+        if (!repeated) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t word = Load32(s + offsets[x] * f.srcColumnStep);
+                const bool drawn = !Transparency || word != key;
+                words[x] = word ^ flip;
+                weights[x] = drawn ? ramp[g[offsets[x] * f.graphColumnStep]] * p : 0;
+            }
+        }
+        const auto* gathered = reinterpret_cast<const std::uint8_t*>(words.data());
+        int x = wide ? avx2::WeightedBlendRowXrgb(d, gathered, weights.data(), width) : 0;
+        x += sse2::WeightedBlendRowXrgb(d + 4 * x, gathered + 4 * x, weights.data() + x, width - x);
+        for (; x < width; ++x) {
+            Store32(d + 4 * x, xrgb::BlendWordByShift<16>(Load32(d + 4 * x), words[x], weights[x]));
         }
     });
 }
@@ -183,17 +217,20 @@ bool RunRgb565(const STRETCHFRAME& f, const ColumnOffsets& offsets, BlendCase bl
 
 bool RunStretchedRows(const STRETCHFRAME& f, const MEMIMGBASE& src, BlendCase blendCase,
                       const LEAFFEATURES& features) {
-    if (src.hasPalette || features.sourceAlpha || features.blendGraph || features.bright ||
-        f.width > kMaxGatheredRow) {
-        return false;
-    }
-    if (blendCase != CASE_OPAQUE && blendCase != CASE_ALPHA && blendCase != CASE_INVERT &&
-        !(blendCase == CASE_ADD && src.format == MEMIMG_XRGB8888)) {
+    if (src.hasPalette || features.sourceAlpha || features.bright || f.width > kMaxGatheredRow) return false;
+    const bool xrgb = src.format == MEMIMG_XRGB8888;
+    const bool weighed = blendCase == CASE_ALPHA || blendCase == CASE_INVERT;
+    if (features.blendGraph ? !(xrgb && weighed)
+                            : !(blendCase == CASE_OPAQUE || weighed || (blendCase == CASE_ADD && xrgb))) {
         return false;
     }
     ColumnOffsets offsets;
     FindColumnOffsets(f, offsets);
-    const bool xrgb = src.format == MEMIMG_XRGB8888;
+    if (features.blendGraph) {
+        features.transparency ? RunGraphXrgb<true>(f, offsets, blendCase)
+                              : RunGraphXrgb<false>(f, offsets, blendCase);
+        return true;
+    }
     if (blendCase == CASE_OPAQUE && !features.transparency) {
         xrgb ? RunCopy<4>(f, offsets) : RunCopy<2>(f, offsets);
         return true;

@@ -138,6 +138,43 @@ TEST(RowKernels, AlphaCopyXrgbRowMatchesTheAlphaCopyPixel) {
     }
 }
 
+// Weights of the blend-graph blend: the ends 0 and 255 * 255, and products of a ramp byte and a parameter.
+std::vector<std::uint32_t> RandomWeights(std::mt19937& rng, int count) {
+    std::vector<std::uint32_t> weights(static_cast<std::size_t>(count) + 1);
+    for (auto& weight : weights) {
+        const std::uint32_t pick = rng() % 8;
+        weight = pick == 0 ? 0 : pick == 1 ? 255 * 255 : (rng() & 0xFF) * (rng() & 0xFF);
+    }
+    return weights;
+}
+
+TEST(RowKernels, WeightedXrgbRowsMatchTheWordBlend) {
+    std::mt19937 rng(31);
+    for (int round = 0; round < 8; ++round) {
+        for (const int count : kCounts) {
+            const std::vector<std::uint32_t> source = RandomWords(rng, count);
+            const std::vector<std::uint32_t> weights = RandomWeights(rng, count);
+            std::vector<std::uint32_t> narrow = RandomWords(rng, count);
+            std::vector<std::uint32_t> expected = narrow;
+            std::vector<std::uint32_t> wide = narrow;
+            const auto* sourceBytes = reinterpret_cast<const std::uint8_t*>(source.data());
+            const int done = vorna::sse2::WeightedBlendRowXrgb(reinterpret_cast<std::uint8_t*>(narrow.data()),
+                                                               sourceBytes, weights.data(), count);
+            ASSERT_EQ(done, count / 4 * 4);
+            for (int x = 0; x < done; ++x) {
+                expected[x] = vorna::xrgb::BlendWordByShift<16>(expected[x], source[x], weights[x]);
+            }
+            EXPECT_EQ(narrow, expected) << "count " << count;
+            if (!vorna::WideRowKernels()) continue;
+            const int wideDone = vorna::avx2::WeightedBlendRowXrgb(
+                reinterpret_cast<std::uint8_t*>(wide.data()), sourceBytes, weights.data(), count);
+            ASSERT_EQ(wideDone, count / 8 * 8);
+            for (int x = wideDone; x < done; ++x) wide[x] = expected[x];
+            EXPECT_EQ(wide, expected) << "AVX2, count " << count;
+        }
+    }
+}
+
 TEST(RowKernels, WideDeltaRowsMatchTheSse2Form) {
     if (!vorna::WideRowKernels()) GTEST_SKIP() << "no AVX2 on this processor";
     std::mt19937 rng(17);
