@@ -330,6 +330,36 @@ int KeyCopyRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32
     return x;
 }
 
+template <bool Transparency>
+int AddScaledRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t p, std::uint32_t key) {
+    const __m128i param = _mm_set1_epi16(static_cast<short>(p));
+    const __m128i keyWords = _mm_set1_epi16(static_cast<short>(key));
+    const __m128i addable = _mm_set1_epi16(static_cast<short>(0xF7DF));
+    const __m128i innerCarries = _mm_set1_epi16(0x0820);
+    const __m128i red = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i signBit = _mm_set1_epi16(static_cast<short>(0x8000));
+    const auto scale = [&](__m128i c) { return DivideBy255(_mm_mullo_epi16(c, param)); };
+    int x = 0;
+    for (; x + kRgb565Step <= count; x += kRgb565Step) {
+        const __m128i dst = Load(d + 2 * x);
+        const __m128i src = Load(s + 2 * x);
+        const Channels565 sc = Split565(src);
+        const __m128i t = Join565(Channels565{scale(sc.r), scale(sc.g), scale(sc.b)});
+        // AddPacked565 in 16-bit lanes: the red carry out of bit 15 is found by an unsigned compare and
+        // fills red, as its borrow would in the 32-bit form.
+        const __m128i dm = _mm_and_si128(dst, addable);
+        const __m128i sum = _mm_add_epi16(dm, _mm_and_si128(t, addable));
+        const __m128i redCarry = _mm_cmplt_epi16(_mm_xor_si128(sum, signBit), _mm_xor_si128(dm, signBit));
+        const __m128i carry = _mm_and_si128(sum, innerCarries);
+        const __m128i spread = _mm_sub_epi16(carry, _mm_srli_epi16(carry, 5));
+        const __m128i out = _mm_or_si128(
+            _mm_or_si128(sum, spread),
+            _mm_or_si128(_mm_and_si128(redCarry, red), _mm_and_si128(_mm_or_si128(dst, t), innerCarries)));
+        Store(d + 2 * x, KeepTransparent<Transparency, false>(out, dst, src, keyWords));
+    }
+    return x;
+}
+
 int AlphaCopyRow565(std::uint8_t* d, const std::uint8_t* s, int count) {
     const __m128i full = _mm_set1_epi16(256);
     const __m128i opaque = _mm_set1_epi16(255);
@@ -432,6 +462,10 @@ int AverageRow565(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
 int KeyCopyRow565(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
     return 0;
 }
+template <bool Transparency>
+int AddScaledRow565(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t) {
+    return 0;
+}
 int AlphaCopyRow565(std::uint8_t*, const std::uint8_t*, int) {
     return 0;
 }
@@ -458,6 +492,8 @@ template int DeltaRow565<false>(std::uint8_t*, const std::uint8_t*, int, std::ui
                                 std::uint32_t);
 template int DeltaRow565<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t,
                                std::uint32_t);
+template int AddScaledRow565<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
+template int AddScaledRow565<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
 template int AverageRow565<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
 template int AverageRow565<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
 

@@ -45,6 +45,9 @@ int DeltaRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t
 template <bool Transparency>
 int AverageRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
 int KeyCopyRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
+// AddPacked565(d, t), t the source's channels scaled by p / 255 (SCALETABLE row p).
+template <bool Transparency>
+int AddScaledRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t p, std::uint32_t key);
 // From a source with alpha (colour word, alpha byte, unused byte): alpha 0 skipped, 255 copies the
 // colour, others BlendByShift565(d, s, a, 8).
 int AlphaCopyRow565(std::uint8_t* d, const std::uint8_t* s, int count);

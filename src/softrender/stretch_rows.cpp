@@ -207,6 +207,19 @@ bool RunRgb565(const STRETCHFRAME& f, const ColumnOffsets& offsets, BlendCase bl
                 if (drawn(Load16(s)))
                     Store16(d, rgb565::BlendByDelta565(Load16(d), Load16(s) ^ flip, diffRow));
             });
+    } else if (blendCase == CASE_ADD) {
+        const std::int32_t* scaleRow = f.pixel.scaleRow;
+        RunGathered<2>(
+            f, offsets,
+            [p, key](std::uint8_t* d, const std::uint8_t* s, int n) {
+                return sse2::AddScaledRow565<Transparency>(d, s, n, p, key);
+            },
+            [drawn, scaleRow](std::uint8_t* d, const std::uint8_t* s) {
+                if (drawn(Load16(s))) {
+                    Store16(d, rgb565::AddPacked565(Load16(d),
+                                                    rgb565::ScaleForAdd565<0>(Load16(s), 1, scaleRow)));
+                }
+            });
     } else {
         return false;
     }
@@ -221,7 +234,7 @@ bool RunStretchedRows(const STRETCHFRAME& f, const MEMIMGBASE& src, BlendCase bl
     const bool xrgb = src.format == MEMIMG_XRGB8888;
     const bool weighed = blendCase == CASE_ALPHA || blendCase == CASE_INVERT;
     if (features.blendGraph ? !(xrgb && weighed)
-                            : !(blendCase == CASE_OPAQUE || weighed || (blendCase == CASE_ADD && xrgb))) {
+                            : !(blendCase == CASE_OPAQUE || weighed || blendCase == CASE_ADD)) {
         return false;
     }
     ColumnOffsets offsets;

@@ -1,8 +1,9 @@
 // Row kernels against the per-pixel operations they stand for, over row lengths around the vector widths,
-// with and without the key: the saturating 32-bit add and subtract against their word operations, and
-// the AVX2 rows against their SSE2 twins (themselves held to the reference model by the differential
-// test) for every parameter the tables treat apart and both flips, on processors with AVX2 only, the
-// only ones that run the wider forms.
+// with and without the key: the saturating 32-bit add and subtract, the scaled adds of both formats, the
+// source-alpha copy and the blend-graph weighted blend against their pixel operations, and the AVX2 rows
+// against their SSE2 twins (themselves held to the reference model by the differential test) for every
+// parameter the tables treat apart and both flips, on processors with AVX2 only, the only ones that run the
+// wider forms.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "softrender/avx2_rows.h"
+#include "softrender/memimg/lookup_tables.h"
+#include "softrender/rgb565_pixel_ops.h"
 #include "softrender/row_kernel_level.h"
 #include "softrender/sse2_rows.h"
 #include "softrender/xrgb_blend.h"
@@ -173,6 +176,54 @@ TEST(RowKernels, WeightedXrgbRowsMatchTheWordBlend) {
             EXPECT_EQ(wide, expected) << "AVX2, count " << count;
         }
     }
+}
+
+// The scaled add of the stretched blits: the source's channels scaled by p / 255 through the scale
+// table, then added with the packed add and its carry quirks.
+template <bool Transparency>
+void ExpectScaledAddRowsMatch(std::mt19937& rng) {
+    for (const std::uint32_t p : kParams) {
+        const std::int32_t* scaleRow = vorna::SCALETABLE[p];
+        for (const int count : kCounts) {
+            const std::vector<std::uint32_t> words = RandomWords(rng, count);
+            std::vector<std::uint32_t> drawnWords = RandomWords(rng, count);
+            std::vector<std::uint32_t> expectedWords = drawnWords;
+            const int wordsDone = vorna::sse2::AddScaledRowXrgb<Transparency>(
+                reinterpret_cast<std::uint8_t*>(drawnWords.data()),
+                reinterpret_cast<const std::uint8_t*>(words.data()), count, p, kKeyXrgb);
+            ASSERT_EQ(wordsDone, count / 4 * 4);
+            for (int x = 0; x < wordsDone; ++x) {
+                if (Transparency && words[x] == kKeyXrgb) continue;
+                const auto scale = [&](int i) {
+                    return static_cast<std::uint32_t>(scaleRow[vorna::xrgb::Channel(words[x], i)]);
+                };
+                expectedWords[x] = vorna::xrgb::AddPacked(
+                    expectedWords[x], vorna::xrgb::PackChannels(scale(0), scale(1), scale(2)));
+            }
+            EXPECT_EQ(drawnWords, expectedWords) << "XRGB8888, p " << p << ", count " << count;
+
+            const std::vector<std::uint16_t> colours = RandomRow(rng, count);
+            std::vector<std::uint16_t> drawnColours = RandomRow(rng, count);
+            std::vector<std::uint16_t> expectedColours = drawnColours;
+            const int coloursDone = vorna::sse2::AddScaledRow565<Transparency>(
+                reinterpret_cast<std::uint8_t*>(drawnColours.data()),
+                reinterpret_cast<const std::uint8_t*>(colours.data()), count, p, kKey);
+            ASSERT_EQ(coloursDone, count / 8 * 8);
+            for (int x = 0; x < coloursDone; ++x) {
+                if (Transparency && colours[x] == kKey) continue;
+                expectedColours[x] = static_cast<std::uint16_t>(vorna::rgb565::AddPacked565(
+                    expectedColours[x], vorna::rgb565::ScaleForAdd565<0>(colours[x], 1, scaleRow)));
+            }
+            EXPECT_EQ(drawnColours, expectedColours) << "RGB565, p " << p << ", count " << count;
+        }
+    }
+}
+
+TEST(RowKernels, ScaledAddRowsMatchThePackedAdd) {
+    vorna::BuildMemImgTables();
+    std::mt19937 rng(37);
+    ExpectScaledAddRowsMatch<false>(rng);
+    ExpectScaledAddRowsMatch<true>(rng);
 }
 
 TEST(RowKernels, WideDeltaRowsMatchTheSse2Form) {
