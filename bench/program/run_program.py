@@ -62,8 +62,12 @@ def measure(program, arguments, seconds, warmup):
         os.symlink(ROOT / "resource", Path(folder) / "resource")
         counter_path = Path(folder) / "frames"
         counter_path.write_bytes(bytes(8))
+        # A runtime directory of its own: the program refuses to start twice per user, and a game
+        # running elsewhere on the machine must not stop the measurement.
+        runtime = Path(folder) / "runtime"
+        runtime.mkdir(mode=0o700)
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy",
-                   VORNA_FRAME_COUNTER=str(counter_path),
+                   XDG_RUNTIME_DIR=str(runtime), VORNA_FRAME_COUNTER=str(counter_path),
                    LD_PRELOAD=str(program.parents[2] / "bench" / "libframe_counter.so"))
         with open(counter_path, "r+b") as file, mmap.mmap(file.fileno(), 8) as counter:
             # The engine copies its log to standard output; it stays in the log file.
@@ -72,7 +76,9 @@ def measure(program, arguments, seconds, warmup):
             try:
                 time.sleep(warmup)
                 if process.poll() is not None:
-                    raise RuntimeError(f"the program ended during the warm-up with {process.returncode}")
+                    log_path = Path(folder) / "Log.txt"
+                    log = log_path.read_text(errors="replace")[-2000:] if log_path.exists() else ""
+                    raise RuntimeError(f"the program ended during the warm-up with {process.returncode}:\n{log}")
                 start = Sample(process.pid, counter)
                 time.sleep(seconds)
                 end = Sample(process.pid, counter)
