@@ -66,6 +66,12 @@ void CopyVisibleRows(const BLITFRAME& f, int pixelBytes) {
     const bool overlap = AreasOverlap(f, rowBytes);
     std::uint8_t* d = f.dst;
     const std::uint8_t* s = f.src;
+    // Whole rows of both images back to back are one block: one copy, which the C library may do with
+    // its large-copy form.
+    if (!overlap && f.dstSkip == 0 && f.srcSkip == 0) {
+        std::memcpy(d, s, rowBytes * static_cast<std::size_t>(f.height));
+        return;
+    }
     for (int y = 0; y < f.height; ++y, d += dstPitch, s += srcPitch) {
         if (overlap) {
             std::memmove(d, s, rowBytes);

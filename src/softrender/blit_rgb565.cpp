@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "softrender/avx2_rows.h"
 #include "softrender/blit_frame.h"
 #include "softrender/leaf_table.h"
 #include "softrender/rgb565_blend.h"
+#include "softrender/row_kernel_level.h"
 #include "softrender/sse2_rows.h"
 
 namespace vorna {
@@ -76,9 +78,13 @@ void RunColorCase(const BLITFRAME& f, BlendCase blendCase) {
     } else {
         const std::int32_t* diffRow = f.pixel.diffRow;
         RunColorLeaf<Source, Transparency>(
-            f, RowKernelFor<Source>([p, key](std::uint8_t* d, const std::uint8_t* s, int n) {
-                return sse2::DeltaRow565<Transparency>(d, s, n, p, rgb565::kWhite, key);
-            }),
+            f,
+            RowKernelFor<Source>(
+                [p, key, wide = WideRowKernels()](std::uint8_t* d, const std::uint8_t* s, int n) {
+                    const int x = wide ? avx2::DeltaRow565<Transparency>(d, s, n, p, rgb565::kWhite, key) : 0;
+                    return x + sse2::DeltaRow565<Transparency>(d + x * kPixelBytes, s + x * kPixelBytes,
+                                                               n - x, p, rgb565::kWhite, key);
+                }),
             [diffRow](std::uint32_t d, std::uint32_t s) {
                 return rgb565::BlendByDelta565(d, s ^ rgb565::kWhite, diffRow);
             });

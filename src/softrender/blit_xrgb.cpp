@@ -67,6 +67,43 @@ void RunPerPixelWordLeaf(const BLITFRAME& f, bool transparency, Op op) {
     }
 }
 
+// The byte-saturating add and subtract of the unscaled source at full strength (MMX flag set): one
+// saturating byte instruction per four pixels in the vector kernel.
+struct SaturatedAdd {
+    static std::uint32_t Word(std::uint32_t d, std::uint32_t s) { return xrgb::AddBytesSaturated(d, s); }
+    template <bool Transparency>
+    static int Row(std::uint8_t* d, const std::uint8_t* s, int n, std::uint32_t key) {
+        return sse2::AddSaturatedRowXrgb<Transparency>(d, s, n, key);
+    }
+};
+
+struct SaturatedSubtract {
+    static std::uint32_t Word(std::uint32_t d, std::uint32_t s) { return xrgb::SubtractBytesSaturated(d, s); }
+    template <bool Transparency>
+    static int Row(std::uint8_t* d, const std::uint8_t* s, int n, std::uint32_t key) {
+        return sse2::SubtractSaturatedRowXrgb<Transparency>(d, s, n, key);
+    }
+};
+
+template <class Source, bool Transparency, class Saturated>
+void RunSaturatedLeaf(const BLITFRAME& f) {
+    const std::uint32_t key = f.key;
+    RunWordLeaf<Source, Transparency>(
+        f, RowKernelFor<Source>([key](std::uint8_t* d, const std::uint8_t* s, int n) {
+            return Saturated::template Row<Transparency>(d, s, n, key);
+        }),
+        Saturated::Word);
+}
+
+template <class Source, class Saturated>
+void RunSaturatedLeaf(const BLITFRAME& f, bool transparency, Saturated) {
+    if (transparency) {
+        RunSaturatedLeaf<Source, true, Saturated>(f);
+    } else {
+        RunSaturatedLeaf<Source, false, Saturated>(f);
+    }
+}
+
 // The leaves without graph, bright and source alpha that are written as word loops: the forms the
 // parameter has of its own (the 50 % blend on whole words; at full strength the add and subtract of
 // the unscaled source, whose bytes depend on the MMX flag) and the alpha, inverted-source and
@@ -103,15 +140,12 @@ bool RunSpecialForm(const BLITFRAME& f, BlendCase blendCase, bool transparency) 
                                   }),
                                   [](std::uint32_t, std::uint32_t s) { return s; });
     } else if (blendCase == CASE_ADD && p == kFullParam && f.mmx) {
-        RunPerPixelWordLeaf<Source>(
-            f, transparency, [](std::uint32_t d, std::uint32_t s) { return xrgb::AddBytesSaturated(d, s); });
+        RunSaturatedLeaf<Source>(f, transparency, SaturatedAdd{});
     } else if (blendCase == CASE_ADD && p == kFullParam) {
         RunPerPixelWordLeaf<Source>(
             f, transparency, [](std::uint32_t d, std::uint32_t s) { return xrgb::AddPackedCoarse(d, s); });
     } else if (blendCase == CASE_SUBTRACT && p == kFullParam && f.mmx) {
-        RunPerPixelWordLeaf<Source>(f, transparency, [](std::uint32_t d, std::uint32_t s) {
-            return xrgb::SubtractBytesSaturated(d, s);
-        });
+        RunSaturatedLeaf<Source>(f, transparency, SaturatedSubtract{});
     } else if (blendCase == CASE_SUBTRACT && p == kFullParam) {
         RunPerPixelWordLeaf<Source>(
             f, transparency, [](std::uint32_t d, std::uint32_t s) { return xrgb::SubtractPacked(d, s); });

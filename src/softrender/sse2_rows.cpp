@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kXrgbStep = 4;
 constexpr int kRgb565Step = 8;
+// _mm_movemask_epi8 of a comparison true in every lane.
+constexpr int kAllLanes = 0xFFFF;
 
 __m128i Load(const std::uint8_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -110,6 +112,87 @@ int AverageRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint3
     return x;
 }
 
+template <bool Transparency>
+int AddSaturatedRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key) {
+    const __m128i keyWords = _mm_set1_epi32(static_cast<int>(key));
+    int x = 0;
+    for (; x + kXrgbStep <= count; x += kXrgbStep) {
+        const __m128i dst = Load(d + 4 * x);
+        const __m128i src = Load(s + 4 * x);
+        Store(d + 4 * x, KeepTransparent<Transparency, true>(_mm_adds_epu8(dst, src), dst, src, keyWords));
+    }
+    return x;
+}
+
+template <bool Transparency>
+int SubtractSaturatedRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key) {
+    const __m128i keyWords = _mm_set1_epi32(static_cast<int>(key));
+    int x = 0;
+    for (; x + kXrgbStep <= count; x += kXrgbStep) {
+        const __m128i dst = Load(d + 4 * x);
+        const __m128i src = Load(s + 4 * x);
+        Store(d + 4 * x, KeepTransparent<Transparency, true>(_mm_subs_epu8(dst, src), dst, src, keyWords));
+    }
+    return x;
+}
+
+template <bool Transparency>
+int AddScaledRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t p, std::uint32_t key) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i param = _mm_set1_epi16(static_cast<short>(p));
+    const __m128i keyWords = _mm_set1_epi32(static_cast<int>(key));
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i addable = _mm_set1_epi32(0x00FEFEFF);
+    const __m128i carries = _mm_set1_epi32(0x01010100);
+    const __m128i lowBits = _mm_set1_epi32(0x00010100);
+    int x = 0;
+    for (; x + kXrgbStep <= count; x += kXrgbStep) {
+        const __m128i dst = Load(d + 4 * x);
+        const __m128i src = Load(s + 4 * x);
+        const __m128i lo = DivideBy255(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), param));
+        const __m128i hi = DivideBy255(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), param));
+        const __m128i t = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+        // AddPacked on each word: the channels' sum with their low bits apart, carries spread to 0xFF.
+        const __m128i sum = _mm_add_epi32(_mm_and_si128(dst, addable), _mm_and_si128(t, addable));
+        const __m128i carry = _mm_and_si128(sum, carries);
+        const __m128i out = _mm_or_si128(_mm_or_si128(sum, _mm_sub_epi32(carry, _mm_srli_epi32(carry, 8))),
+                                         _mm_and_si128(_mm_or_si128(dst, t), lowBits));
+        Store(d + 4 * x, KeepTransparent<Transparency, true>(out, dst, src, keyWords));
+    }
+    return x;
+}
+
+int WeightedBlendRowXrgb(std::uint8_t* d, const std::uint8_t* s, const std::uint32_t* weights, int count) {
+    const __m128i byteMask = _mm_set1_epi32(0xFF);
+    const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i lowHalf = _mm_set1_epi32(0xFFFF);
+    // Each weight w as the 16-bit pair (w - 32768, 16384), so that one multiply-add of the pair (v, v)
+    // gives v * w - v * 16384 without leaving 32 bits.
+    const __m128i weightBias = _mm_set1_epi32(32768);
+    const __m128i quarter = _mm_set1_epi32(16384 << 16);
+    int x = 0;
+    for (; x + kXrgbStep <= count; x += kXrgbStep) {
+        const __m128i dst = Load(d + 4 * x);
+        const __m128i src = Load(s + 4 * x);
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + x));
+        const __m128i weightPairs =
+            _mm_or_si128(_mm_and_si128(_mm_sub_epi32(w, weightBias), lowHalf), quarter);
+        // (d * 2^16 + (x - d) * w) >> 16 = (d * (2^16 - w) + x * w) >> 16 per channel.
+        const auto channel = [&](int shift) {
+            const __m128i dc = _mm_and_si128(_mm_srli_epi32(dst, shift), byteMask);
+            const __m128i xc = _mm_and_si128(_mm_srli_epi32(src, shift), byteMask);
+            const __m128i v = _mm_sub_epi32(xc, dc);
+            const __m128i pairs = _mm_or_si128(_mm_and_si128(v, lowHalf), _mm_slli_epi32(v, 16));
+            const __m128i product = _mm_add_epi32(_mm_madd_epi16(pairs, weightPairs), _mm_slli_epi32(v, 14));
+            return _mm_slli_epi32(_mm_srai_epi32(_mm_add_epi32(_mm_slli_epi32(dc, 16), product), 16), shift);
+        };
+        const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(dst, fourth), channel(16)),
+                                         _mm_or_si128(channel(8), channel(0)));
+        Store(d + 4 * x, out);
+    }
+    return x;
+}
+
 int KeyCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key) {
     const __m128i keyWords = _mm_set1_epi32(static_cast<int>(key));
     int x = 0;
@@ -130,6 +213,15 @@ int AlphaCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count) {
         const __m128i dst = Load(d + 4 * x);
         const __m128i src = Load(s + 4 * x);
         const __m128i alpha = _mm_srli_epi32(src, 24);
+        // Sprites are mostly whole runs of opaque or clear pixels: those take the source or keep the
+        // destination as the blend below would.
+        const __m128i isOpaque = _mm_cmpeq_epi32(alpha, opaque);
+        const int opaqueLanes = _mm_movemask_epi8(isOpaque);
+        if (opaqueLanes == kAllLanes) {
+            Store(d + 4 * x, src);
+            continue;
+        }
+        if (opaqueLanes == 0 && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == kAllLanes) continue;
         const __m128i alpha16 =
             _mm_unpacklo_epi16(_mm_packs_epi32(alpha, alpha), _mm_packs_epi32(alpha, alpha));
         const __m128i wLo = SpreadLow(alpha16);
@@ -140,7 +232,7 @@ int AlphaCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count) {
                                      _mm_sub_epi16(full, wHi));
         // Alpha 0 blends to the destination itself; alpha 255 takes the source word whole.
         const __m128i blended = Select(fourth, dst, _mm_packus_epi16(lo, hi));
-        Store(d + 4 * x, Select(_mm_cmpeq_epi32(alpha, opaque), src, blended));
+        Store(d + 4 * x, Select(isOpaque, src, blended));
     }
     return x;
 }
@@ -238,6 +330,36 @@ int KeyCopyRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32
     return x;
 }
 
+template <bool Transparency>
+int AddScaledRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t p, std::uint32_t key) {
+    const __m128i param = _mm_set1_epi16(static_cast<short>(p));
+    const __m128i keyWords = _mm_set1_epi16(static_cast<short>(key));
+    const __m128i addable = _mm_set1_epi16(static_cast<short>(0xF7DF));
+    const __m128i innerCarries = _mm_set1_epi16(0x0820);
+    const __m128i red = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i signBit = _mm_set1_epi16(static_cast<short>(0x8000));
+    const auto scale = [&](__m128i c) { return DivideBy255(_mm_mullo_epi16(c, param)); };
+    int x = 0;
+    for (; x + kRgb565Step <= count; x += kRgb565Step) {
+        const __m128i dst = Load(d + 2 * x);
+        const __m128i src = Load(s + 2 * x);
+        const Channels565 sc = Split565(src);
+        const __m128i t = Join565(Channels565{scale(sc.r), scale(sc.g), scale(sc.b)});
+        // AddPacked565 in 16-bit lanes: the red carry out of bit 15 is found by an unsigned compare and
+        // fills red, as its borrow would in the 32-bit form.
+        const __m128i dm = _mm_and_si128(dst, addable);
+        const __m128i sum = _mm_add_epi16(dm, _mm_and_si128(t, addable));
+        const __m128i redCarry = _mm_cmplt_epi16(_mm_xor_si128(sum, signBit), _mm_xor_si128(dm, signBit));
+        const __m128i carry = _mm_and_si128(sum, innerCarries);
+        const __m128i spread = _mm_sub_epi16(carry, _mm_srli_epi16(carry, 5));
+        const __m128i out = _mm_or_si128(
+            _mm_or_si128(sum, spread),
+            _mm_or_si128(_mm_and_si128(redCarry, red), _mm_and_si128(_mm_or_si128(dst, t), innerCarries)));
+        Store(d + 2 * x, KeepTransparent<Transparency, false>(out, dst, src, keyWords));
+    }
+    return x;
+}
+
 int AlphaCopyRow565(std::uint8_t* d, const std::uint8_t* s, int count) {
     const __m128i full = _mm_set1_epi16(256);
     const __m128i opaque = _mm_set1_epi16(255);
@@ -276,6 +398,21 @@ int BlendRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::ui
 }
 template <bool Transparency>
 int AverageRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
+    return 0;
+}
+template <bool Transparency>
+int AddSaturatedRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
+    return 0;
+}
+template <bool Transparency>
+int SubtractSaturatedRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
+    return 0;
+}
+template <bool Transparency>
+int AddScaledRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t) {
+    return 0;
+}
+int WeightedBlendRowXrgb(std::uint8_t*, const std::uint8_t*, const std::uint32_t*, int) {
     return 0;
 }
 int KeyCopyRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
@@ -325,6 +462,10 @@ int AverageRow565(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
 int KeyCopyRow565(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
     return 0;
 }
+template <bool Transparency>
+int AddScaledRow565(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t) {
+    return 0;
+}
 int AlphaCopyRow565(std::uint8_t*, const std::uint8_t*, int) {
     return 0;
 }
@@ -337,6 +478,12 @@ template int BlendRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::ui
                                 std::uint32_t);
 template int AverageRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
 template int AverageRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
+template int AddSaturatedRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
+template int AddSaturatedRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
+template int SubtractSaturatedRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
+template int SubtractSaturatedRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
+template int AddScaledRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
+template int AddScaledRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
 template int BrightRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
 template int BrightRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
 template int Lerp6Row565<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
@@ -345,6 +492,8 @@ template int DeltaRow565<false>(std::uint8_t*, const std::uint8_t*, int, std::ui
                                 std::uint32_t);
 template int DeltaRow565<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t,
                                std::uint32_t);
+template int AddScaledRow565<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
+template int AddScaledRow565<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
 template int AverageRow565<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
 template int AverageRow565<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
 

@@ -15,6 +15,16 @@ int BlendRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_
 // AverageHalves per word.
 template <bool Transparency>
 int AverageRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
+// AddBytesSaturated and SubtractBytesSaturated per word, all four bytes.
+template <bool Transparency>
+int AddSaturatedRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
+template <bool Transparency>
+int SubtractSaturatedRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
+// AddPacked(d, t), t the source's channels scaled by p / 255 (SCALETABLE row p), fourth byte 0.
+template <bool Transparency>
+int AddScaledRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t p, std::uint32_t key);
+// BlendWordByShift<16>(d, s, weights[x]) per word, weights 0..65025 (0 keeps the destination word).
+int WeightedBlendRowXrgb(std::uint8_t* d, const std::uint8_t* s, const std::uint32_t* weights, int count);
 // Source words copied except those equal to key.
 int KeyCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
 // Alpha 0 skipped, alpha 255 copies the word, others BlendByShift(d, s, a, 8) keeping the fourth byte.
@@ -35,6 +45,9 @@ int DeltaRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t
 template <bool Transparency>
 int AverageRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
 int KeyCopyRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
+// AddPacked565(d, t), t the source's channels scaled by p / 255 (SCALETABLE row p).
+template <bool Transparency>
+int AddScaledRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t p, std::uint32_t key);
 // From a source with alpha (colour word, alpha byte, unused byte): alpha 0 skipped, 255 copies the
 // colour, others BlendByShift565(d, s, a, 8).
 int AlphaCopyRow565(std::uint8_t* d, const std::uint8_t* s, int count);

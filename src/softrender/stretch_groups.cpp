@@ -9,6 +9,7 @@
 #include "softrender/leaf_table.h"
 #include "softrender/source_pixels.h"
 #include "softrender/stretch_frame.h"
+#include "softrender/stretch_rows.h"
 #include "softrender/xrgb_pixel_ops.h"
 
 namespace vorna {
@@ -77,6 +78,7 @@ void StretchGroup(const STRETCHFRAME& f, const MEMIMGBASE& src, BlendCase blendC
         }
         return;
     }
+    if (RunStretchedRows(f, src, blendCase, features)) return;
     LeafGroups<StretchLeaves>::Run(f, src, blendCase, features);
 }
 

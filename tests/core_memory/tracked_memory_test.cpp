@@ -1,6 +1,7 @@
 // The tracked allocator: block layout and guards, names and IDs, resizing, the leak report, and the
 // stop after a damaged block.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cctype>
 #include <cinttypes>
@@ -161,6 +162,32 @@ TEST_F(TrackedMemoryTest, GrowthReadsAsZeroAndKeepsTheOldBytes) {
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(Bytes(data, 8), std::string(8, '\x5A'));
         EXPECT_EQ(Bytes(data + 8, grown - 8), std::string(grown - 8, '\0')) << grown;
+        FreeTrackedMemory(data);
+    }
+}
+
+// Freed blocks of some sizes are kept for the next allocation of a similar size, and a block may reach
+// such a size by a resize: whatever the path, the heap block must hold the data and both guards.
+TEST_F(TrackedMemoryTest, ReusedAndResizedBlocksHoldTheirDataAndGuards) {
+    struct Path {
+        std::size_t first;
+        std::size_t resized;
+        std::size_t next;
+    };
+    const Path paths[] = {
+        {1000, 1000, 1030}, {1030, 1000, 1030}, {8, 1030, 1040}, {4000, 3900, 4096},
+        {4096, 5000, 4000}, {16, 4090, 4096},   {2000, 8, 2040}, {1100, 1100, 1100},
+    };
+    for (const Path& path : paths) {
+        void* data = ReallocTrackedMemory(AllocTrackedMemory(path.first, "", 0), path.resized, "", 0);
+        EXPECT_GE(malloc_usable_size(GetTrackedBlock(data)), path.resized + kTrackedBlockOverhead);
+        std::memset(data, 0x77, path.resized);
+        FreeTrackedMemory(data);
+        data = AllocTrackedMemory(path.next, "", 0);
+        EXPECT_GE(malloc_usable_size(GetTrackedBlock(data)), path.next + kTrackedBlockOverhead)
+            << path.first << " -> " << path.resized << ", then " << path.next;
+        std::memset(data, 0x78, path.next);
+        EXPECT_EQ(CheckTrackedBlock(GetTrackedBlock(data)), 0);
         FreeTrackedMemory(data);
     }
 }

@@ -1,10 +1,10 @@
 #include "core/memory/tracked_memory.h"
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/log/log.h"
+#include "core/memory/tracked_heap.h"
 #include "core/memory/tracked_memory_guards.h"
 #include "core/memory/tracked_memory_lock.h"
 
@@ -24,40 +24,35 @@ TRACKEDBLOCK* Sentinel() {
     return reinterpret_cast<TRACKEDBLOCK*>(g_sentinelStorage);
 }
 
-void* AllocateFromHeap(std::size_t bytes) {
-    return std::malloc(bytes);
-}
-void* ResizeOnHeap(void* block, std::size_t bytes) {
-    return std::realloc(block, bytes);
-}
-void FreeToHeap(void* block) {
-    std::free(block);
-}
-
 constexpr std::array<char, kTrackedNameBytes> MakeEmptyName() {
     std::array<char, kTrackedNameBytes> name{};
     for (std::size_t i = 1; i < name.size(); ++i) name[i] = static_cast<char>(kNameFill);
     return name;
 }
 
-// The name field of a block without a name, as the engine's own blocks are: written in one piece.
+// The name field of a block without a name, as the engine's own blocks are: loaded in one piece.
 constexpr std::array<char, kTrackedNameBytes> kEmptyName = MakeEmptyName();
 
-void StoreName(TRACKEDBLOCK* block, const char* name) {
-    if (name == nullptr || name[0] == '\0') {
-        std::memcpy(block->name, kEmptyName.data(), kEmptyName.size());
-        return;
-    }
-    std::memset(block->name, kNameFill, sizeof(block->name));
+__m128i NameField(const char* name) {
+    if (name == nullptr || name[0] == '\0')
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kEmptyName.data()));
+    char field[kTrackedNameBytes];
+    std::memset(field, kNameFill, sizeof(field));
     const std::size_t length = std::strlen(name);
     const std::size_t kept = length > kNameKeptChars ? kNameKeptChars : length;
-    std::memcpy(block->name, name + (length - kept), kept + 1);
+    std::memcpy(field, name + (length - kept), kept + 1);
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
 }
 
-void StoreIdentity(TRACKEDBLOCK* block, const char* name, int line) {
-    StoreName(block, name);
-    block->line = static_cast<std::uint16_t>(line);
-    block->id = g_trackedMemory.nextId++;
+// A block's fields with its name, line and a new ID.
+TRACKEDFIELDS IdentifiedFields(const char* name, int line, std::size_t size, const TRACKEDBLOCK* next,
+                               const TRACKEDBLOCK* previous) {
+    TRACKEDFIELDS fields;
+    fields.name = NameField(name);
+    fields.idLineSizeNext = PackTrackedIdLineSizeNext(
+        g_trackedMemory.nextId++, static_cast<std::uint16_t>(line), static_cast<std::int32_t>(size), next);
+    fields.previous = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(previous));
+    return fields;
 }
 
 void ReportOperation(const char* what, const TRACKEDBLOCK* block) {
@@ -103,14 +98,10 @@ void* AllocTrackedMemory(std::size_t size, const char* name, int line) {
         g_trackedMemory.head = Sentinel();
         WriteTrackedGuards(Sentinel());
     }
-    TRACKEDBLOCK fields;
-    StoreIdentity(&fields, name, line);
-    fields.size = static_cast<std::int32_t>(size);
-    fields.next = g_trackedMemory.head;
-    fields.previous = nullptr;
-    VerifyTrackedBlock(fields.next);
-    WriteTrackedFields(block, fields);
-    SetTrackedPrevious(fields.next, block);
+    TRACKEDBLOCK* next = g_trackedMemory.head;
+    VerifyTrackedBlock(next);
+    WriteTrackedFields(block, IdentifiedFields(name, line, size, next, nullptr));
+    SetTrackedPrevious(next, block);
     g_trackedMemory.head = block;
 
     g_trackedMemory.totalSize += static_cast<std::uint32_t>(size);
@@ -147,9 +138,7 @@ void* ReallocTrackedMemory(void* data, std::size_t size, const char* name, int l
         if (size > oldSize)
             std::memset(reinterpret_cast<unsigned char*>(block + 1) + oldSize, 0, size - oldSize);
     }
-    StoreIdentity(block, name, line);
-    block->size = static_cast<std::int32_t>(size);
-    WriteTrackedGuards(block);
+    WriteTrackedFields(block, IdentifiedFields(name, line, size, block->next, block->previous));
     SetTrackedPrevious(block->next, block);
     if (block->previous != nullptr) {
         SetTrackedNext(block->previous, block);
@@ -179,7 +168,7 @@ int FreeTrackedMemory(void* data) {
     }
 
     ReportOperation("mem free  ", block);
-    FreeToHeap(block);
+    FreeToHeap(block, static_cast<std::size_t>(block->size) + kTrackedBlockOverhead);
     return 0;
 }
 

@@ -1,22 +1,34 @@
-// The allocator's lock: the innermost lock of the engine, re-entrant so that its own failure paths may
-// take it again. Made on first use, since the engine has no static objects that need construction.
+// The allocator's lock: the innermost lock of the engine, re-entrant so that its own failure paths and
+// the log's long texts may take it again. Every block of the engine passes through it, so the re-entry
+// test is inline and needs no thread-id look-up: each thread counts its own depth in thread-local
+// storage, and only the outermost entry and exit touch the mutex. Constant-initialised, since blocks may
+// be allocated before and freed after every static object's life.
 #pragma once
 
-#include "platform/os/lock.h"
+#include <mutex>
 
 namespace vorna {
 
-plat::RecursiveLock& TrackedMemoryLock();
+class TrackedMemoryLock {
+  public:
+    static void Enter() {
+        if (depth_++ == 0) mutex_.lock();
+    }
+    static void Leave() {
+        if (--depth_ == 0) mutex_.unlock();
+    }
+
+  private:
+    static constinit inline std::mutex mutex_;
+    static constinit inline thread_local int depth_ = 0;
+};
 
 class TrackedMemoryLockScope {
   public:
-    TrackedMemoryLockScope() : lock_(TrackedMemoryLock()) { lock_.Enter(); }
-    ~TrackedMemoryLockScope() { lock_.Leave(); }
+    TrackedMemoryLockScope() { TrackedMemoryLock::Enter(); }
+    ~TrackedMemoryLockScope() { TrackedMemoryLock::Leave(); }
     TrackedMemoryLockScope(const TrackedMemoryLockScope&) = delete;
     TrackedMemoryLockScope& operator=(const TrackedMemoryLockScope&) = delete;
-
-  private:
-    plat::RecursiveLock& lock_;
 };
 
 }  // namespace vorna

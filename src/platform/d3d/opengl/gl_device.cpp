@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "platform/d3d/opengl/present_strips.h"
 #include "platform/vblank/vertical_blank.h"
 #include "platform/window/window.h"
 
@@ -254,10 +255,14 @@ HRESULT GlDevice::PresentBackBuffer(const Rect* source, const Rect* destination,
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDrawBuffer(GL_BACK);
     targetsChanged_ = true;
-    SetScissor(false, Rect{});
     SetColorMask(0xF);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    const UncoveredStrips strips = FindUncoveredStrips(placed, windowWidth, windowHeight);
+    for (int i = 0; i < strips.count; ++i) {
+        SetScissor(true, strips.rects[i]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    SetScissor(false, Rect{});
     const bool sameSize =
         placed.right - placed.left == buffer.Width() && placed.bottom - placed.top == buffer.Height();
     // The window's rows run bottom-up: the top row of the back buffer goes to the top of the window.

@@ -1,0 +1,236 @@
+// Row kernels against the per-pixel operations they stand for, over row lengths around the vector widths,
+// with and without the key: the saturating 32-bit add and subtract, the scaled adds of both formats, the
+// source-alpha copy and the blend-graph weighted blend against their pixel operations, and the AVX2 rows
+// against their SSE2 twins (themselves held to the reference model by the differential test) for every
+// parameter the tables treat apart and both flips, on processors with AVX2 only, the only ones that run the
+// wider forms.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "softrender/avx2_rows.h"
+#include "softrender/memimg/lookup_tables.h"
+#include "softrender/rgb565_pixel_ops.h"
+#include "softrender/row_kernel_level.h"
+#include "softrender/sse2_rows.h"
+#include "softrender/xrgb_blend.h"
+#include "softrender/xrgb_pixel_ops.h"
+
+namespace {
+
+constexpr std::uint32_t kKey = 0xF81F;
+constexpr std::uint32_t kKeyXrgb = 0x00FF00FF;
+constexpr std::uint32_t kParams[] = {0, 1, 127, 128, 129, 200, 254, 255};
+constexpr std::uint32_t kFlips[] = {0, 0xFFFF};
+constexpr int kCounts[] = {0, 7, 15, 16, 17, 33, 64, 101};
+
+// Random colours with every channel's ends and some key pixels among them.
+std::vector<std::uint16_t> RandomRow(std::mt19937& rng, int count) {
+    constexpr std::uint16_t kEnds[] = {0x0000, 0xFFFF, 0xF800, 0x07E0, 0x001F, kKey};
+    std::vector<std::uint16_t> row(static_cast<std::size_t>(count) + 1);
+    for (auto& pixel : row) {
+        pixel = rng() % 4 == 0 ? kEnds[rng() % std::size(kEnds)] : static_cast<std::uint16_t>(rng());
+    }
+    return row;
+}
+
+template <bool Transparency>
+void ExpectSameDeltaRows(std::mt19937& rng) {
+    for (const std::uint32_t p : kParams) {
+        for (const std::uint32_t flip : kFlips) {
+            for (const int count : kCounts) {
+                const std::vector<std::uint16_t> source = RandomRow(rng, count);
+                std::vector<std::uint16_t> narrow = RandomRow(rng, count);
+                std::vector<std::uint16_t> wide = narrow;
+                auto* const narrowBytes = reinterpret_cast<std::uint8_t*>(narrow.data());
+                auto* const wideBytes = reinterpret_cast<std::uint8_t*>(wide.data());
+                const auto* const sourceBytes = reinterpret_cast<const std::uint8_t*>(source.data());
+                const int wideDone =
+                    vorna::avx2::DeltaRow565<Transparency>(wideBytes, sourceBytes, count, p, flip, kKey);
+                const int narrowDone =
+                    vorna::sse2::DeltaRow565<Transparency>(narrowBytes, sourceBytes, wideDone, p, flip, kKey);
+                ASSERT_EQ(wideDone, count / 16 * 16);
+                ASSERT_EQ(narrowDone, wideDone / 8 * 8);
+                EXPECT_EQ(wide, narrow) << "p " << p << ", flip " << flip << ", count " << count
+                                        << ", transparency " << Transparency;
+            }
+        }
+    }
+}
+
+// Random words with every byte's ends, some key words among them.
+std::vector<std::uint32_t> RandomWords(std::mt19937& rng, int count) {
+    constexpr std::uint32_t kEnds[] = {0x00000000, 0xFFFFFFFF, 0x80808080, 0x7F7F7F7F, 0x01FF00FE, kKeyXrgb};
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(count) + 1);
+    for (auto& word : row) word = rng() % 4 == 0 ? kEnds[rng() % std::size(kEnds)] : rng();
+    return row;
+}
+
+using SaturatedRow = int (*)(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
+using WordOp = std::uint32_t (*)(std::uint32_t, std::uint32_t);
+
+TEST(RowKernels, SaturatedXrgbRowsMatchTheWordOperations) {
+    const struct {
+        const char* name;
+        SaturatedRow row;
+        WordOp word;
+        bool transparency;
+    } kernels[] = {
+        {"add", vorna::sse2::AddSaturatedRowXrgb<false>, vorna::xrgb::AddBytesSaturated, false},
+        {"add with key", vorna::sse2::AddSaturatedRowXrgb<true>, vorna::xrgb::AddBytesSaturated, true},
+        {"subtract", vorna::sse2::SubtractSaturatedRowXrgb<false>, vorna::xrgb::SubtractBytesSaturated,
+         false},
+        {"subtract with key", vorna::sse2::SubtractSaturatedRowXrgb<true>,
+         vorna::xrgb::SubtractBytesSaturated, true},
+    };
+    std::mt19937 rng(23);
+    for (const auto& kernel : kernels) {
+        for (const int count : kCounts) {
+            const std::vector<std::uint32_t> source = RandomWords(rng, count);
+            std::vector<std::uint32_t> drawn = RandomWords(rng, count);
+            std::vector<std::uint32_t> expected = drawn;
+            const int done =
+                kernel.row(reinterpret_cast<std::uint8_t*>(drawn.data()),
+                           reinterpret_cast<const std::uint8_t*>(source.data()), count, kKeyXrgb);
+            ASSERT_EQ(done, count / 4 * 4);
+            for (int x = 0; x < done; ++x) {
+                if (!kernel.transparency || source[x] != kKeyXrgb)
+                    expected[x] = kernel.word(expected[x], source[x]);
+            }
+            EXPECT_EQ(drawn, expected) << kernel.name << ", count " << count;
+        }
+    }
+}
+
+// Sprite-like alpha: runs of clear and of opaque pixels longer and shorter than a vector, and edges of
+// partial alpha.
+std::vector<std::uint32_t> SpriteWords(std::mt19937& rng, int count) {
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(count) + 1);
+    std::uint32_t alpha = 0;
+    for (auto& word : row) {
+        if (rng() % 5 == 0) {
+            const std::array<std::uint32_t, 4> choices{0, 255, 255, static_cast<std::uint32_t>(rng() & 0xFF)};
+            alpha = choices[rng() % choices.size()];
+        }
+        word = alpha << 24 | (rng() & 0xFFFFFF);
+    }
+    return row;
+}
+
+TEST(RowKernels, AlphaCopyXrgbRowMatchesTheAlphaCopyPixel) {
+    std::mt19937 rng(29);
+    const vorna::PIXELPARAMS params{};
+    for (int round = 0; round < 8; ++round) {
+        for (const int count : kCounts) {
+            const std::vector<std::uint32_t> source = SpriteWords(rng, count);
+            std::vector<std::uint32_t> drawn = RandomWords(rng, count);
+            std::vector<std::uint32_t> expected = drawn;
+            const int done =
+                vorna::sse2::AlphaCopyRowXrgb(reinterpret_cast<std::uint8_t*>(drawn.data()),
+                                              reinterpret_cast<const std::uint8_t*>(source.data()), count);
+            ASSERT_EQ(done, count / 4 * 4);
+            for (int x = 0; x < done; ++x) {
+                vorna::xrgb::DrawPixel<vorna::CASE_OPAQUE, false, false, true, true>(params, &expected[x],
+                                                                                     source[x], 0);
+            }
+            EXPECT_EQ(drawn, expected) << "count " << count;
+        }
+    }
+}
+
+// Weights of the blend-graph blend: the ends 0 and 255 * 255, and products of a ramp byte and a parameter.
+std::vector<std::uint32_t> RandomWeights(std::mt19937& rng, int count) {
+    std::vector<std::uint32_t> weights(static_cast<std::size_t>(count) + 1);
+    for (auto& weight : weights) {
+        const std::uint32_t pick = rng() % 8;
+        weight = pick == 0 ? 0 : pick == 1 ? 255 * 255 : (rng() & 0xFF) * (rng() & 0xFF);
+    }
+    return weights;
+}
+
+TEST(RowKernels, WeightedXrgbRowsMatchTheWordBlend) {
+    std::mt19937 rng(31);
+    for (int round = 0; round < 8; ++round) {
+        for (const int count : kCounts) {
+            const std::vector<std::uint32_t> source = RandomWords(rng, count);
+            const std::vector<std::uint32_t> weights = RandomWeights(rng, count);
+            std::vector<std::uint32_t> narrow = RandomWords(rng, count);
+            std::vector<std::uint32_t> expected = narrow;
+            std::vector<std::uint32_t> wide = narrow;
+            const auto* sourceBytes = reinterpret_cast<const std::uint8_t*>(source.data());
+            const int done = vorna::sse2::WeightedBlendRowXrgb(reinterpret_cast<std::uint8_t*>(narrow.data()),
+                                                               sourceBytes, weights.data(), count);
+            ASSERT_EQ(done, count / 4 * 4);
+            for (int x = 0; x < done; ++x) {
+                expected[x] = vorna::xrgb::BlendWordByShift<16>(expected[x], source[x], weights[x]);
+            }
+            EXPECT_EQ(narrow, expected) << "count " << count;
+            if (!vorna::WideRowKernels()) continue;
+            const int wideDone = vorna::avx2::WeightedBlendRowXrgb(
+                reinterpret_cast<std::uint8_t*>(wide.data()), sourceBytes, weights.data(), count);
+            ASSERT_EQ(wideDone, count / 8 * 8);
+            for (int x = wideDone; x < done; ++x) wide[x] = expected[x];
+            EXPECT_EQ(wide, expected) << "AVX2, count " << count;
+        }
+    }
+}
+
+// The scaled add of the stretched blits: the source's channels scaled by p / 255 through the scale
+// table, then added with the packed add and its carry quirks.
+template <bool Transparency>
+void ExpectScaledAddRowsMatch(std::mt19937& rng) {
+    for (const std::uint32_t p : kParams) {
+        const std::int32_t* scaleRow = vorna::SCALETABLE[p];
+        for (const int count : kCounts) {
+            const std::vector<std::uint32_t> words = RandomWords(rng, count);
+            std::vector<std::uint32_t> drawnWords = RandomWords(rng, count);
+            std::vector<std::uint32_t> expectedWords = drawnWords;
+            const int wordsDone = vorna::sse2::AddScaledRowXrgb<Transparency>(
+                reinterpret_cast<std::uint8_t*>(drawnWords.data()),
+                reinterpret_cast<const std::uint8_t*>(words.data()), count, p, kKeyXrgb);
+            ASSERT_EQ(wordsDone, count / 4 * 4);
+            for (int x = 0; x < wordsDone; ++x) {
+                if (Transparency && words[x] == kKeyXrgb) continue;
+                const auto scale = [&](int i) {
+                    return static_cast<std::uint32_t>(scaleRow[vorna::xrgb::Channel(words[x], i)]);
+                };
+                expectedWords[x] = vorna::xrgb::AddPacked(
+                    expectedWords[x], vorna::xrgb::PackChannels(scale(0), scale(1), scale(2)));
+            }
+            EXPECT_EQ(drawnWords, expectedWords) << "XRGB8888, p " << p << ", count " << count;
+
+            const std::vector<std::uint16_t> colours = RandomRow(rng, count);
+            std::vector<std::uint16_t> drawnColours = RandomRow(rng, count);
+            std::vector<std::uint16_t> expectedColours = drawnColours;
+            const int coloursDone = vorna::sse2::AddScaledRow565<Transparency>(
+                reinterpret_cast<std::uint8_t*>(drawnColours.data()),
+                reinterpret_cast<const std::uint8_t*>(colours.data()), count, p, kKey);
+            ASSERT_EQ(coloursDone, count / 8 * 8);
+            for (int x = 0; x < coloursDone; ++x) {
+                if (Transparency && colours[x] == kKey) continue;
+                expectedColours[x] = static_cast<std::uint16_t>(vorna::rgb565::AddPacked565(
+                    expectedColours[x], vorna::rgb565::ScaleForAdd565<0>(colours[x], 1, scaleRow)));
+            }
+            EXPECT_EQ(drawnColours, expectedColours) << "RGB565, p " << p << ", count " << count;
+        }
+    }
+}
+
+TEST(RowKernels, ScaledAddRowsMatchThePackedAdd) {
+    vorna::BuildMemImgTables();
+    std::mt19937 rng(37);
+    ExpectScaledAddRowsMatch<false>(rng);
+    ExpectScaledAddRowsMatch<true>(rng);
+}
+
+TEST(RowKernels, WideDeltaRowsMatchTheSse2Form) {
+    if (!vorna::WideRowKernels()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 rng(17);
+    ExpectSameDeltaRows<false>(rng);
+    ExpectSameDeltaRows<true>(rng);
+}
+
+}  // namespace
