@@ -123,6 +123,21 @@ class SwapChainObject final : public RefCounted<Direct3DSwapChain9> {
 
 }  // namespace
 
+D3DMATRIX WorldViewProjection(const DeviceStates& states) {
+    const auto multiply = [](const D3DMATRIX& a, const D3DMATRIX& b) {
+        D3DMATRIX product{};
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k) sum += a.m[row][k] * b.m[k][column];
+                product.m[row][column] = sum;
+            }
+        }
+        return product;
+    };
+    return multiply(multiply(states.world, states.view), states.projection);
+}
+
 std::uint32_t CountPrimitiveVertices(D3DPRIMITIVETYPE type, std::uint32_t primitiveCount) {
     switch (type) {
         case D3DPT_POINTLIST:

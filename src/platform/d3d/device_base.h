@@ -48,6 +48,9 @@ struct DeviceStates {
     std::int32_t pixelBool[kBoolConstants];
 };
 
+// World x view x projection: the transform untransformed vertices take.
+D3DMATRIX WorldViewProjection(const DeviceStates& states);
+
 enum class SurfaceKind { RenderTarget, DepthStencil, Offscreen, BackBuffer };
 
 // A checked draw: vertex count from the primitive count, index count for indexed draws.

@@ -126,18 +126,6 @@ void ColorToFloats(D3DCOLOR color, float out[4]) {
     out[3] = static_cast<float>(color >> 24) / 255.0f;
 }
 
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-    D3DMATRIX product{};
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += a.m[row][k] * b.m[k][column];
-            product.m[row][column] = sum;
-        }
-    }
-    return product;
-}
-
 }  // namespace
 
 void GlDevice::StatesChanged(StateGroup group) {
@@ -333,7 +321,7 @@ void GlDevice::UseProgram(const GlProgram& program, const ProgramKey& key) {
     glUniform2f(program.targetScale, 2.0f / static_cast<float>(target.Width()),
                 2.0f / static_cast<float>(target.Height()));
     if (key.pretransformed == 0) {
-        const D3DMATRIX transform = Multiply(Multiply(states.world, states.view), states.projection);
+        const D3DMATRIX transform = WorldViewProjection(states);
         glUniformMatrix4fv(program.transform, 1, GL_FALSE, &transform.m[0][0]);
         glUniform2f(program.pixelOffset, 1.0f / static_cast<float>(states.viewport.Width),
                     1.0f / static_cast<float>(states.viewport.Height));

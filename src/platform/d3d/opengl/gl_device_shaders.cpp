@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/d3d/opengl/gl_device.h"
+#include "platform/d3d/opengl/gl_glsl_build.h"
 
 namespace plat {
 
@@ -12,18 +13,6 @@ namespace {
 constexpr int kFloatBytes = 4;
 // Where the normal, tangent, binormal, blend indices and weights enter (gl_shader_program.h).
 constexpr int kFirstShaderOnlyLocation = 11;
-
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-    D3DMATRIX product{};
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += a.m[row][k] * b.m[k][column];
-            product.m[row][column] = sum;
-        }
-    }
-    return product;
-}
 
 std::uint32_t AlphaTestFunction(const std::uint32_t* render) {
     if (render[D3DRS_ALPHATESTENABLE] == 0) return 0;
@@ -34,8 +23,8 @@ std::uint32_t AlphaTestFunction(const std::uint32_t* render) {
 
 HRESULT GlDevice::CheckShaderText(const ShaderSource& shader) {
     if (!context_->MakeCurrent()) return D3DERR_DEVICELOST;
-    const GLuint stage = CompileShaderStage(shader.IsVertex() ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER,
-                                            BuildShaderStageSource(shader));
+    const GLuint stage = CompileGlslStage(shader.IsVertex() ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER,
+                                          BuildShaderStageSource(shader));
     if (stage == 0) return D3DERR_INVALIDCALL;
     glDeleteShader(stage);
     return D3D_OK;
@@ -63,7 +52,7 @@ void GlDevice::UseShaderProgram(const GlShaderProgram& program, bool fixedVertex
                     2.0f / static_cast<float>(target.Height()));
     } else {
         if (fixedVertexPart) {
-            const D3DMATRIX transform = Multiply(Multiply(states.world, states.view), states.projection);
+            const D3DMATRIX transform = WorldViewProjection(states);
             glUniformMatrix4fv(program.transform, 1, GL_FALSE, &transform.m[0][0]);
         }
         glUniform2f(program.pixelOffset, 1.0f / static_cast<float>(states.viewport.Width),

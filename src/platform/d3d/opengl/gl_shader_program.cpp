@@ -1,7 +1,7 @@
 #include "platform/d3d/opengl/gl_shader_program.h"
 
 #include "platform/d3d/device_base.h"
-#include "platform/os/debug_output.h"
+#include "platform/d3d/opengl/gl_glsl_build.h"
 
 namespace plat {
 
@@ -86,25 +86,6 @@ std::string PixelStageSource(const std::string& body) {
         "    if (!pass) discard;\n");
 }
 
-GLuint LinkStages(GLuint vertex, GLuint fragment) {
-    if (vertex == 0 || fragment == 0) return 0;
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
-        WriteDebugOutput("shader program does not link:\n");
-        WriteDebugOutput(log);
-        glDeleteProgram(program);
-        program = 0;
-    }
-    return program;
-}
-
 GlShaderProgram Describe(GLuint program) {
     GlShaderProgram described{program,
                               glGetUniformLocation(program, "u_targetScale"),
@@ -158,22 +139,6 @@ std::string BuildFixedVertexSource(bool pretransformed) {
     return source + "}\n";
 }
 
-GLuint CompileShaderStage(GLenum kind, const std::string& source) {
-    const GLuint shader = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled == GL_TRUE) return shader;
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
-    WriteDebugOutput("shader does not compile:\n");
-    WriteDebugOutput(log);
-    glDeleteShader(shader);
-    return 0;
-}
-
 ShaderProgramCache::~ShaderProgramCache() {
     if (programs_.empty() || !context_->MakeCurrent()) return;
     for (auto& [key, program] : programs_) {
@@ -190,10 +155,10 @@ const GlShaderProgram* ShaderProgramCache::Find(const ShaderSource* vertex, cons
     auto found = programs_.find(key);
     if (found != programs_.end()) return found->second.program != 0 ? &found->second : nullptr;
     const GLuint vertexStage =
-        CompileShaderStage(GL_VERTEX_SHADER, vertex != nullptr ? BuildShaderStageSource(*vertex)
-                                                               : BuildFixedVertexSource(pretransformed));
-    const GLuint pixelStage = CompileShaderStage(GL_FRAGMENT_SHADER, BuildShaderStageSource(pixel));
-    const GLuint program = LinkStages(vertexStage, pixelStage);
+        CompileGlslStage(GL_VERTEX_SHADER, vertex != nullptr ? BuildShaderStageSource(*vertex)
+                                                             : BuildFixedVertexSource(pretransformed));
+    const GLuint pixelStage = CompileGlslStage(GL_FRAGMENT_SHADER, BuildShaderStageSource(pixel));
+    const GLuint program = LinkGlslProgram(vertexStage, pixelStage);
     if (vertexStage != 0) glDeleteShader(vertexStage);
     if (pixelStage != 0) glDeleteShader(pixelStage);
     // A pair that does not link is remembered too, so that it is not tried at every draw.

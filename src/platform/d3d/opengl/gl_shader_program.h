@@ -45,8 +45,6 @@ struct GlShaderProgram {
 std::string BuildShaderStageSource(const ShaderSource& shader);
 // The vertex part of a pixel shader drawn from a vertex format without a vertex shader.
 std::string BuildFixedVertexSource(bool pretransformed);
-// Compiles one stage; 0 when it does not compile (the reason goes to the debug output).
-GLuint CompileShaderStage(GLenum kind, const std::string& source);
 
 // Programs by the shaders they join; they belong to the context as the stage programs do.
 class ShaderProgramCache {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/d3d/d3d_constants.h"
-#include "platform/os/debug_output.h"
+#include "platform/d3d/opengl/gl_glsl_build.h"
 
 namespace plat {
 
@@ -235,40 +235,10 @@ const char* Comparison(std::uint8_t func) {
     }
 }
 
-GLuint CompileShader(GLenum kind, const std::string& source) {
-    const GLuint shader = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled == GL_TRUE) return shader;
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
-    WriteDebugOutput("stage program does not compile:\n");
-    WriteDebugOutput(log);
-    WriteDebugOutput(source.c_str());
-    glDeleteShader(shader);
-    return 0;
-}
-
 GLuint LinkProgram(const ProgramKey& key) {
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, BuildVertexSource(key));
-    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, BuildFragmentSource(key));
-    GLuint program = 0;
-    if (vertex != 0 && fragment != 0) {
-        program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glLinkProgram(program);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (linked != GL_TRUE) {
-            WriteDebugOutput("stage program does not link\n");
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
+    const GLuint vertex = CompileGlslStage(GL_VERTEX_SHADER, BuildVertexSource(key));
+    const GLuint fragment = CompileGlslStage(GL_FRAGMENT_SHADER, BuildFragmentSource(key));
+    const GLuint program = LinkGlslProgram(vertex, fragment);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     return program;
