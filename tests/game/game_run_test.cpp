@@ -27,6 +27,7 @@
 #include "graphics/transform/transform.h"
 #include "platform_input/input_test_support.h"
 #include "support/scoped_environment.h"
+#include "vorna.h"
 
 namespace tambrix::test {
 namespace {
@@ -67,6 +68,7 @@ struct RunRecord {
     int playerScreenY = 0;
     bool reachedResult = false;
     int jewelFrame = 0;
+    int drawScreen = 0;
     // The runs over the repository's data: each stage's script, counted from the frame before its first
     // play frame (the set-up frame), and the screens' Enter.
     std::vector<ScriptStep> stageScripts[kStageCount + 1];
@@ -147,6 +149,7 @@ void Apply(const ScriptStep& step) {
 // The state after a frame's work names what the frame showed, except for the set-up frame, which follows
 // the frame that entered the set-up state and ends in play.
 void RecordWhatShows() {
+    if (g_run.frame == 1) g_run.drawScreen = ::GetCurrentDrawScreen();
     if (CurrentState == GAMESTATE_TITLE && !g_run.title.taken && g_run.frame >= 3) g_run.title = ReadScreen();
     if (g_run.lastState == GAMESTATE_SETUP && !g_run.setUp.taken) g_run.setUp = ReadScreen();
     g_run.lastState = CurrentState;
@@ -266,6 +269,8 @@ TEST_F(GameRunTest, TitleToTheGoalOfAFixtureStage) {
     EXPECT_EQ(RunTambrix(), 0);
 
     EXPECT_LT(g_run.frame, kFrameLimit) << "the script's close came through";
+    EXPECT_EQ(g_run.drawScreen, DRAWSCREEN_BACK)
+        << "the frames are drawn out of view, even after the screen mode's restart";
     EXPECT_TRUE(g_run.reachedResult) << "the goal was reached; the run ended in state " << CurrentState;
     EXPECT_EQ(CurrentStage, 2);
     EXPECT_GT(g_run.jewelFrame, 0) << "the jewel on the way was taken";
