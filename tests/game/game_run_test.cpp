@@ -445,14 +445,16 @@ Likeness CompareWithStageOne(const Picture& picture, const DataImage& background
     return likeness;
 }
 
-// The effect's samples (mono, 16 bits, after a 44-byte header).
+// The effect's samples (mono, 16 bits): the bytes after the "data" tag and its size.
 std::vector<std::int16_t> ReadEffect(const std::string& name) {
     std::ifstream file(std::string(TAMBRIX_RESOURCE_DIR) + "/music/" + name, std::ios::binary);
     const std::string raw{std::istreambuf_iterator<char>(file), {}};
-    constexpr std::size_t kWaveHeaderBytes = 44;
-    std::vector<std::int16_t> samples(raw.size() > kWaveHeaderBytes ? (raw.size() - kWaveHeaderBytes) / 2
-                                                                    : 0);
-    std::memcpy(samples.data(), raw.data() + kWaveHeaderBytes, samples.size() * 2);
+    constexpr std::size_t kChunkHeadBytes = 8;
+    const std::size_t data = raw.find("data");
+    if (data == std::string::npos) return {};
+    const std::size_t start = data + kChunkHeadBytes;
+    std::vector<std::int16_t> samples(raw.size() > start ? (raw.size() - start) / 2 : 0);
+    std::memcpy(samples.data(), raw.data() + start, samples.size() * 2);
     return samples;
 }
 
@@ -521,7 +523,9 @@ TEST_F(DataRunTest, TitleToTheGoalOfStageOneShowsAndSoundsThePlay) {
         << "the player covers the background at its middle";
 
     const std::vector<std::int16_t> capture = ReadCapture();
-    const std::size_t effect = FindEffectOpening(capture, ReadEffect("se_itemget.wav"));
+    const std::vector<std::int16_t> jewelEffect = ReadEffect("se_itemget.wav");
+    ASSERT_GT(jewelEffect.size(), static_cast<std::size_t>(kEffectOpeningFrames));
+    const std::size_t effect = FindEffectOpening(capture, jewelEffect);
     ASSERT_NE(effect, std::string::npos) << "no jewel effect in " << capture.size() << " captured samples";
     const std::size_t half = kMixRate * kMixChannels / 2;
     ASSERT_GT(effect * kMixChannels, half);
