@@ -1,8 +1,9 @@
 // The game's entry run in this process, as the program runs it: the offscreen video driver, SDL's disk
 // audio driver capturing the mix, and keys injected as SDL events frame by frame from a recorded script,
-// from the title to the goal of a fixture stage and out through the window's close button. The engine's
-// screen read-back shows the title and a play frame; the captured audio holds the stage tune and the
-// jewel effect.
+// from the title to a goal and out through the window's close button. On a fixture stage and on the
+// repository's own data, the engine's screen read-back shows the title and a play frame and the captured
+// audio holds the stage tune and the jewel effect; on the repository's data each stage's recorded script
+// reaches its goal, so the whole game is shown to be winnable.
 #include <SDL.h>
 
 #include <algorithm>
@@ -21,10 +22,12 @@
 #include "game/game_main.h"
 #include "game_run_fixtures.h"
 #include "game_test_support.h"
+#include "graphics/image/image_load.h"
 #include "graphics/pixel/pixel_image_ops.h"
 #include "graphics/transform/transform.h"
 #include "platform_input/input_test_support.h"
 #include "support/scoped_environment.h"
+#include "vorna.h"
 
 namespace tambrix::test {
 namespace {
@@ -65,6 +68,25 @@ struct RunRecord {
     int playerScreenY = 0;
     bool reachedResult = false;
     int jewelFrame = 0;
+    int drawScreen = 0;
+    // The runs over the repository's data: each stage's script, counted from the frame before its first
+    // play frame (the set-up frame), and the screens' Enter.
+    std::vector<ScriptStep> stageScripts[kStageCount + 1];
+    int playAnchor = -1;
+    int playingStage = 0;
+    std::size_t nextStageStep = 0;
+    int stateSince = 0;
+    bool enterDown = false;
+    int closeState = -1;
+    int goals = 0;
+    int misses = 0;
+    // What the read-back play frame was drawn with: the background goes first, with the scroll of the
+    // frame before.
+    int backgroundScrollBefore = 0;
+    int playBackgroundScroll = 0;
+    int playMapScroll = 0;
+    std::vector<ENEMYRECORD> playEnemies;
+    std::vector<std::vector<int>> playMap;
 };
 
 RunRecord g_run;
@@ -127,14 +149,20 @@ void Apply(const ScriptStep& step) {
 // The state after a frame's work names what the frame showed, except for the set-up frame, which follows
 // the frame that entered the set-up state and ends in play.
 void RecordWhatShows() {
+    if (g_run.frame == 1) g_run.drawScreen = ::GetCurrentDrawScreen();
     if (CurrentState == GAMESTATE_TITLE && !g_run.title.taken && g_run.frame >= 3) g_run.title = ReadScreen();
     if (g_run.lastState == GAMESTATE_SETUP && !g_run.setUp.taken) g_run.setUp = ReadScreen();
     g_run.lastState = CurrentState;
     if (CurrentState == GAMESTATE_PLAY && !g_run.play.taken && PlayerX >= kPlayCaptureX) {
         g_run.play = ReadScreen();
-        g_run.playerScreenX = static_cast<int>(PlayerX);
+        g_run.playerScreenX = static_cast<int>(PlayerX) + MapScrollX;
         g_run.playerScreenY = static_cast<int>(PlayerY);
+        g_run.playBackgroundScroll = g_run.backgroundScrollBefore;
+        g_run.playMapScroll = MapScrollX;
+        g_run.playEnemies = EnemyTable;
+        g_run.playMap = TileMap;
     }
+    g_run.backgroundScrollBefore = BackgroundScrollX;
     if (StageScore > 0 && g_run.jewelFrame == 0) g_run.jewelFrame = g_run.frame;
     g_run.reachedResult |= CurrentState == GAMESTATE_RESULT;
 }
@@ -241,6 +269,8 @@ TEST_F(GameRunTest, TitleToTheGoalOfAFixtureStage) {
     EXPECT_EQ(RunTambrix(), 0);
 
     EXPECT_LT(g_run.frame, kFrameLimit) << "the script's close came through";
+    EXPECT_EQ(g_run.drawScreen, DRAWSCREEN_BACK)
+        << "the frames are drawn out of view, even after the screen mode's restart";
     EXPECT_TRUE(g_run.reachedResult) << "the goal was reached; the run ended in state " << CurrentState;
     EXPECT_EQ(CurrentStage, 2);
     EXPECT_GT(g_run.jewelFrame, 0) << "the jewel on the way was taken";
@@ -270,6 +300,255 @@ TEST_F(GameRunTest, TitleToTheGoalOfAFixtureStage) {
     // The result screen, shown for most of a second before the close, is silent: the goal stopped the tune.
     ASSERT_GT(capture.size(), half);
     EXPECT_EQ(Measure(capture, capture.size() - half, capture.size()).rms, 0.0) << "the goal stops the tune";
+}
+
+// The runs over the repository's data. A screen that waits for Enter gets it once it has shown this long.
+constexpr int kScreenShowFrames = 30;
+constexpr int kWholeGameFrameLimit = 4000;
+// Pixels of a read-back that lie within the colour tolerance of the expected picture.
+constexpr double kMatchingShare = 0.97;
+// The jewel effect's opening against a stretch of the capture: shape, whatever the mixer's level.
+constexpr int kEffectOpeningFrames = 2048;
+constexpr double kEffectLikeness = 0.8;
+// The HUD's texts lie in this box of the screen; the play frame's comparison leaves it out.
+constexpr int kHudRight = 320;
+constexpr int kHudBottom = 80;
+constexpr int kCellSize = 20;
+
+// The stages' own scripts count play frames from 1: a step for frame p is pushed after frame p - 1. Their
+// last steps let the keys up after the goal, when the next stage already counts.
+void ApplyStageScript() {
+    const std::vector<ScriptStep>& script = g_run.stageScripts[g_run.playingStage];
+    while (g_run.nextStageStep < script.size() &&
+           g_run.playAnchor + script[g_run.nextStageStep].frame - 1 == g_run.frame) {
+        Apply(script[g_run.nextStageStep++]);
+    }
+}
+
+void FollowStateChange(int before) {
+    if (CurrentState == before) return;
+    g_run.stateSince = g_run.frame;
+    if (before == GAMESTATE_SETUP && CurrentState == GAMESTATE_PLAY) {
+        g_run.playAnchor = g_run.frame;
+        g_run.playingStage = CurrentStage;
+        g_run.nextStageStep = 0;
+    }
+    if (before == GAMESTATE_PLAY) {
+        const bool goal = CurrentState == GAMESTATE_RESULT || CurrentState == GAMESTATE_ALLCLEAR;
+        (goal ? g_run.goals : g_run.misses) += 1;
+    }
+}
+
+// Enter on the title and on each result screen, held for one frame; not on the screen the run closes on,
+// where it would stay down into the next run of this process.
+void PressEnterOnScreens() {
+    if (g_run.enterDown) {
+        plat::testing::PushKey(SDL_SCANCODE_RETURN, false);
+        g_run.enterDown = false;
+        return;
+    }
+    const bool waiting = (CurrentState == GAMESTATE_TITLE || CurrentState == GAMESTATE_RESULT) &&
+                         CurrentState != g_run.closeState;
+    if (waiting && g_run.frame - g_run.stateSince == kScreenShowFrames) {
+        plat::testing::PushKey(SDL_SCANCODE_RETURN, true);
+        g_run.enterDown = true;
+    }
+}
+
+void ObserveStagesRun() {
+    ++g_run.frame;
+    const int before = g_run.lastState;
+    RecordWhatShows();
+    FollowStateChange(before);
+    ApplyStageScript();
+    PressEnterOnScreens();
+    const bool done = CurrentState == g_run.closeState && g_run.frame - g_run.stateSince == kScreenShowFrames;
+    if (done || g_run.frame == kWholeGameFrameLimit) vorna::testing::PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+}
+
+// An image file of the repository's data, decoded by the engine's readers.
+class DataImage {
+  public:
+    explicit DataImage(const std::string& name) {
+        const std::string path = std::string(TAMBRIX_RESOURCE_DIR) + "/image/" + name;
+        loaded_ = vorna::LoadPixelImage(path.c_str(), nullptr, 0, 0, &image_, 0) == 0;
+        EXPECT_TRUE(loaded_) << path;
+    }
+    ~DataImage() {
+        if (loaded_) vorna::FreePixelImage(&image_);
+    }
+    DataImage(const DataImage&) = delete;
+    DataImage& operator=(const DataImage&) = delete;
+
+    bool loaded() const { return loaded_; }
+    int width() const { return image_.width; }
+    std::uint32_t At(int x, int y) const { return vorna::ReadPixelAsARGB8(&image_, x, y) & 0xFFFFFF; }
+
+  private:
+    vorna::PIXELIMAGE image_{};
+    bool loaded_ = false;
+};
+
+// Counts the read-back's pixels against the colours the picture should show there.
+struct Likeness {
+    int compared = 0;
+    int matching = 0;
+    void Add(std::uint32_t seen, std::uint32_t expected) {
+        ++compared;
+        if (ChannelDistance(seen, expected) <= kColorTolerance) ++matching;
+    }
+    double Share() const { return compared == 0 ? 0.0 : static_cast<double>(matching) / compared; }
+};
+
+Likeness CompareWithImage(const Picture& picture, const DataImage& image) {
+    Likeness likeness;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) likeness.Add(picture.At(x, y), image.At(x, y));
+    }
+    return likeness;
+}
+
+bool InsideBox(int x, int y, int left, int top, int width, int height) {
+    return x >= left && x < left + width && y >= top && y < top + height;
+}
+
+// Whether a moving figure or the HUD may cover the pixel (a margin of a pixel for the truncations).
+bool CoveredByFigure(int x, int y) {
+    if (InsideBox(x, y, 0, 0, kHudRight, kHudBottom)) return true;
+    if (InsideBox(x, y, g_run.playerScreenX - 1, g_run.playerScreenY - 1, 22, 42)) return true;
+    for (const ENEMYRECORD& enemy : g_run.playEnemies) {
+        if (InsideBox(x, y, g_run.playMapScroll + static_cast<int>(enemy.x) - 1,
+                      static_cast<int>(enemy.y) - 1, enemy.width + 2, enemy.height + 2))
+            return true;
+    }
+    return false;
+}
+
+// The stage-1 play frame against the picture its map and images make: the background where the cell is
+// empty (or solid but not drawn), the tile where a plain tile lies; the figures and the HUD left out.
+Likeness CompareWithStageOne(const Picture& picture, const DataImage& background, const DataImage& tile1,
+                             const DataImage& tile2) {
+    Likeness likeness;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            if (CoveredByFigure(x, y)) continue;
+            const int mapX = x - g_run.playMapScroll;
+            const int code = g_run.playMap[y / kCellSize][mapX / kCellSize];
+            const std::uint32_t seen = picture.At(x, y);
+            if (code == 0 || (code >= 5 && code <= 8)) {
+                likeness.Add(seen, background.At(x - g_run.playBackgroundScroll, y));
+            } else if (code == 1 || code == 2) {
+                likeness.Add(seen, (code == 1 ? tile1 : tile2).At(mapX % kCellSize, y % kCellSize));
+            }
+        }
+    }
+    return likeness;
+}
+
+// The effect's samples (mono, 16 bits): the bytes after the "data" tag and its size.
+std::vector<std::int16_t> ReadEffect(const std::string& name) {
+    std::ifstream file(std::string(TAMBRIX_RESOURCE_DIR) + "/music/" + name, std::ios::binary);
+    const std::string raw{std::istreambuf_iterator<char>(file), {}};
+    constexpr std::size_t kChunkHeadBytes = 8;
+    const std::size_t data = raw.find("data");
+    if (data == std::string::npos) return {};
+    const std::size_t start = data + kChunkHeadBytes;
+    std::vector<std::int16_t> samples(raw.size() > start ? (raw.size() - start) / 2 : 0);
+    std::memcpy(samples.data(), raw.data() + start, samples.size() * 2);
+    return samples;
+}
+
+// The first frame of the capture's left channel from which the effect's opening follows in shape
+// (normalised correlation), or npos.
+std::size_t FindEffectOpening(const std::vector<std::int16_t>& capture,
+                              const std::vector<std::int16_t>& effect) {
+    const std::size_t frames = capture.size() / kMixChannels;
+    double effectEnergy = 0.0;
+    for (int i = 0; i < kEffectOpeningFrames; ++i) effectEnergy += static_cast<double>(effect[i]) * effect[i];
+    for (std::size_t start = 0; start + kEffectOpeningFrames < frames; ++start) {
+        double product = 0.0;
+        double energy = 0.0;
+        for (int i = 0; i < kEffectOpeningFrames; ++i) {
+            const double sample = capture[(start + i) * kMixChannels];
+            product += sample * effect[i];
+            energy += sample * sample;
+        }
+        if (energy > 0.0 && product / std::sqrt(energy * effectEnergy) > kEffectLikeness) return start;
+    }
+    return std::string::npos;
+}
+
+class DataRunTest : public GameRunTest {
+  protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        // The game reads resource/ relative to its working directory: a link to the repository's data.
+        std::filesystem::create_directory_symlink(TAMBRIX_RESOURCE_DIR, "resource");
+        for (int stage = 1; stage <= kStageCount; ++stage) {
+            const std::string name = "stage" + std::to_string(stage) + ".txt";
+            g_run.stageScripts[stage] = LoadScript(name.c_str());
+        }
+        AfterFrameObserver = ObserveStagesRun;
+    }
+};
+
+TEST_F(DataRunTest, TitleToTheGoalOfStageOneShowsAndSoundsThePlay) {
+    g_run.closeState = GAMESTATE_RESULT;
+
+    EXPECT_EQ(RunTambrix(), 0);
+
+    EXPECT_EQ(g_run.goals, 1) << "the run ended in state " << CurrentState;
+    EXPECT_EQ(g_run.misses, 0);
+    EXPECT_EQ(CurrentStage, 2);
+    EXPECT_GT(g_run.jewelFrame, 0) << "a jewel on the way was taken";
+
+    ASSERT_TRUE(g_run.title.taken) << "no read-back of the title";
+    const DataImage title("start_img.png");
+    ASSERT_TRUE(title.loaded());
+    EXPECT_GE(CompareWithImage(g_run.title, title).Share(), kMatchingShare) << "the title picture";
+
+    ASSERT_TRUE(g_run.play.taken) << "no read-back of a play frame";
+    const DataImage background("bg_stage1.png");
+    const DataImage tile1("tile1.png");
+    const DataImage tile2("tile2.png");
+    ASSERT_TRUE(background.loaded() && tile1.loaded() && tile2.loaded());
+    const Likeness play = CompareWithStageOne(g_run.play, background, tile1, tile2);
+    EXPECT_GT(play.compared, kScreenWidth * kScreenHeight / 2) << "most of the screen is background or tiles";
+    EXPECT_GE(play.Share(), kMatchingShare) << "the stage as its map and images make it";
+    const int middleX = g_run.playerScreenX + 10;
+    const int middleY = g_run.playerScreenY + 20;
+    EXPECT_GT(ChannelDistance(g_run.play.At(middleX, middleY),
+                              background.At(middleX - g_run.playBackgroundScroll, middleY)),
+              kColorTolerance)
+        << "the player covers the background at its middle";
+
+    const std::vector<std::int16_t> capture = ReadCapture();
+    const std::vector<std::int16_t> jewelEffect = ReadEffect("se_itemget.wav");
+    ASSERT_GT(jewelEffect.size(), static_cast<std::size_t>(kEffectOpeningFrames));
+    const std::size_t effect = FindEffectOpening(capture, jewelEffect);
+    ASSERT_NE(effect, std::string::npos) << "no jewel effect in " << capture.size() << " captured samples";
+    const std::size_t half = kMixRate * kMixChannels / 2;
+    ASSERT_GT(effect * kMixChannels, half);
+    const Loudness tune = Measure(capture, effect * kMixChannels - half, effect * kMixChannels);
+    EXPECT_GT(tune.rms, 100.0) << "the stage tune sounds before the jewel";
+    EXPECT_GT(tune.signChanges, 50) << "as a tone";
+    ASSERT_GT(capture.size(), half);
+    EXPECT_EQ(Measure(capture, capture.size() - half, capture.size()).rms, 0.0) << "the goal stops the tune";
+}
+
+// Every stage's script, played in turn from the title as a player would, reaches its goal without a miss;
+// the last goal shows the all-clear screen.
+TEST_F(DataRunTest, EachStageScriptReachesItsGoal) {
+    g_run.closeState = GAMESTATE_ALLCLEAR;
+
+    EXPECT_EQ(RunTambrix(), 0);
+
+    EXPECT_LT(g_run.frame, kWholeGameFrameLimit) << "the run closed on the all-clear screen";
+    EXPECT_EQ(g_run.misses, 0);
+    EXPECT_EQ(g_run.goals, kStageCount)
+        << "the run ended in state " << CurrentState << " on stage " << CurrentStage;
+    EXPECT_EQ(CurrentState, GAMESTATE_ALLCLEAR);
+    EXPECT_EQ(LifeCount, kStartLives + kStageCount) << "a life for every goal";
 }
 
 }  // namespace

@@ -175,4 +175,20 @@ bool PrivateXServer::ReadWindowPixel(const char* title, int x, int y, std::uint3
     return true;
 }
 
+bool PrivateXServer::ReadWindowPixels(const char* title, int width, int height,
+                                      std::vector<std::uint32_t>* rgb) {
+    const Window window = FindWindow(title);
+    if (window == 0) return false;
+    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    rgb->clear();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            rgb->push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return true;
+}
+
 }  // namespace vorna::test

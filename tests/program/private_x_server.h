@@ -37,6 +37,8 @@ class PrivateXServer {
     bool RunXdotool(const std::vector<std::string>& arguments);
     // The window's pixel at (x, y) as 0xRRGGBB; false when there is no such window or pixel.
     bool ReadWindowPixel(const char* title, int x, int y, std::uint32_t* rgb);
+    // The window's pixels from (0, 0), row by row, as 0xRRGGBB; false when there is no such window or area.
+    bool ReadWindowPixels(const char* title, int width, int height, std::vector<std::uint32_t>* rgb);
 
   private:
     unsigned long FindWindow(const char* title);

@@ -3,16 +3,21 @@
 // (SIGTERM, SIGINT). Each must run the end sequence, write its log lines with an empty leak dump and exit
 // with 0, whether the program draws on the OpenGL device or, when the driver offers no OpenGL 3.3, in
 // software; so must a program that was played first: Enter on the title and a few seconds of walking,
-// seen on its window's pixels.
+// seen on its window's pixels, on a stage of the test's own and on the repository's data, whose screens
+// are compared loosely with what its pictures and map make.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "graphics/image/image_load.h"
+#include "graphics/pixel/pixel_image_ops.h"
 #include "graphics_image/image_fixtures.h"
 #include "private_x_server.h"
 #include "program_run.h"
@@ -220,6 +225,167 @@ TEST_F(PlayedProgramTest, EnterOnTheTitleAndWalkingThenTheCloseButton) {
     ASSERT_TRUE(server_.RunXdotool({"keyup", "Right"}));
     // Two seconds of walking from x 70 carry the player past x 310, where the camera holds it.
     EXPECT_TRUE(Shows(320, 360, kPlayerColor)) << "the player held at the screen's middle";
+
+    ASSERT_TRUE(server_.RequestClose(kWindowTitle));
+    ExpectCleanEnd(Drawing::Device);
+}
+
+// The repository's data: the screens a player sees are compared, pixel by pixel, with the pictures they
+// are made of; a share of pixels may differ (enemies, the HUD's texts, edges a pixel off).
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kCellSize = 20;
+constexpr double kTitleShare = 0.97;
+constexpr double kStageShare = 0.9;
+// Every fourth pixel each way: enough to tell one scroll from the next.
+constexpr int kSampleStep = 4;
+// The HUD's texts lie in this box; the player, where the camera holds it, around its screen x.
+constexpr int kHudRight = 320;
+constexpr int kHudBottom = 80;
+constexpr int kCameraHoldX = 310;
+constexpr int kWalkToStageMicroseconds = 1000000;
+constexpr int kSettleMicroseconds = 500000;
+
+// An image of the repository's data, decoded by the engine's readers.
+class DataImage {
+  public:
+    explicit DataImage(const char* name) {
+        const std::string path = std::string(TAMBRIX_RESOURCE_DIR) + "/image/" + name;
+        loaded_ = LoadPixelImage(path.c_str(), nullptr, 0, 0, &image_, 0) == 0;
+    }
+    ~DataImage() {
+        if (loaded_) FreePixelImage(&image_);
+    }
+    DataImage(const DataImage&) = delete;
+    DataImage& operator=(const DataImage&) = delete;
+
+    bool loaded() const { return loaded_; }
+    int width() const { return image_.width; }
+    std::uint32_t At(int x, int y) const { return ReadPixelAsARGB8(&image_, x, y) & 0xFFFFFF; }
+
+  private:
+    PIXELIMAGE image_{};
+    bool loaded_ = false;
+};
+
+// The cells of the repository's stage 1, one string of digits per row.
+std::vector<std::string> ReadStageOneRows() {
+    std::ifstream file(std::string(TAMBRIX_RESOURCE_DIR) + "/mapdata/map1.txt", std::ios::binary);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        rows.push_back(line);
+    }
+    // The head's two lines: size and goal.
+    rows.erase(rows.begin(), rows.begin() + std::min<std::size_t>(2, rows.size()));
+    return rows;
+}
+
+struct ShareCount {
+    int compared = 0;
+    int matching = 0;
+    void Add(std::uint32_t seen, std::uint32_t expected) {
+        ++compared;
+        if (IsNear(seen, expected)) ++matching;
+    }
+    double Share() const { return compared == 0 ? 0.0 : static_cast<double>(matching) / compared; }
+};
+
+double TitleShare(const std::vector<std::uint32_t>& screen, const DataImage& title) {
+    ShareCount count;
+    for (int y = 0; y < kScreenHeight; y += kSampleStep) {
+        for (int x = 0; x < kScreenWidth; x += kSampleStep)
+            count.Add(screen[y * kScreenWidth + x], title.At(x, y));
+    }
+    return count.Share();
+}
+
+// Stage 1 as the game's camera shows it with the player at map x playerX: the background where a cell is
+// empty or solid but not drawn, the plain tiles 1 and 2.
+class StageOneView {
+  public:
+    StageOneView()
+        : rows_(ReadStageOneRows()), background_("bg_stage1.png"), tile1_("tile1.png"), tile2_("tile2.png") {}
+
+    bool loaded() const {
+        return !rows_.empty() && background_.loaded() && tile1_.loaded() && tile2_.loaded();
+    }
+
+    double Share(const std::vector<std::uint32_t>& screen, int playerX) const {
+        const int mapWidth = static_cast<int>(rows_.front().size()) * kCellSize;
+        const int mapScroll = playerX < kCameraHoldX ? 0 : kCameraHoldX - playerX;
+        const int backgroundScroll =
+            playerX < kCameraHoldX
+                ? 0
+                : static_cast<int>(static_cast<double>(playerX - 320) / (mapWidth - kScreenWidth) *
+                                   (kScreenWidth - background_.width()));
+        const int playerScreenX = playerX + mapScroll;
+        ShareCount count;
+        for (int y = 0; y < kScreenHeight; y += kSampleStep) {
+            for (int x = 0; x < kScreenWidth; x += kSampleStep) {
+                if ((x < kHudRight && y < kHudBottom) || (x >= playerScreenX - 4 && x < playerScreenX + 24))
+                    continue;
+                const int mapX = x - mapScroll;
+                const char cell = rows_[y / kCellSize][mapX / kCellSize];
+                const std::uint32_t seen = screen[y * kScreenWidth + x];
+                if (cell == '0' || (cell >= '5' && cell <= '8')) {
+                    count.Add(seen, background_.At(x - backgroundScroll, y));
+                } else if (cell == '1' || cell == '2') {
+                    count.Add(seen, (cell == '1' ? tile1_ : tile2_).At(mapX % kCellSize, y % kCellSize));
+                }
+            }
+        }
+        return count.Share();
+    }
+
+  private:
+    std::vector<std::string> rows_;
+    DataImage background_;
+    DataImage tile1_;
+    DataImage tile2_;
+};
+
+TEST_F(PlayedProgramTest, TheRepositoryDataShowsItsTitleAndStageOneWhileWalking) {
+    const DataImage title("start_img.png");
+    const StageOneView stage;
+    ASSERT_TRUE(title.loaded() && stage.loaded()) << "the repository's data under " << TAMBRIX_RESOURCE_DIR;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(Drawing::Device));
+    ASSERT_TRUE(server_.FocusWindow(kWindowTitle));
+
+    std::vector<std::uint32_t> screen;
+    const bool titleShown = WaitUntil(
+        [&] {
+            return server_.ReadWindowPixels(kWindowTitle, kScreenWidth, kScreenHeight, &screen) &&
+                   TitleShare(screen, title) >= kTitleShare;
+        },
+        kScreenChangeTimeoutMs);
+    EXPECT_TRUE(titleShown) << "the title picture; last seen share " << TitleShare(screen, title);
+
+    ASSERT_TRUE(server_.RunXdotool({"keydown", "Return"}));
+    usleep(kKeyHoldMicroseconds);
+    ASSERT_TRUE(server_.RunXdotool({"keyup", "Return"}));
+    usleep(kSettleMicroseconds);
+    // A second from x 70 carries the player past the camera's hold point, short of the first pit and
+    // before the first enemy has woken and come near.
+    ASSERT_TRUE(server_.RunXdotool({"keydown", "Right"}));
+    usleep(kWalkToStageMicroseconds);
+    ASSERT_TRUE(server_.RunXdotool({"keyup", "Right"}));
+    usleep(kSettleMicroseconds);
+
+    ASSERT_TRUE(server_.ReadWindowPixels(kWindowTitle, kScreenWidth, kScreenHeight, &screen));
+    // Where the walk ended depends on the real time it took: the best of the camera's places counts.
+    double best = 0.0;
+    int bestX = 0;
+    for (int playerX = 70; playerX <= 600; ++playerX) {
+        const double share = stage.Share(screen, playerX);
+        if (share > best) {
+            best = share;
+            bestX = playerX;
+        }
+    }
+    EXPECT_GE(best, kStageShare) << "stage 1 as its map and pictures make it, best with the player at x "
+                                 << bestX;
+    EXPECT_GE(bestX, kCameraHoldX) << "the walk scrolled the stage";
 
     ASSERT_TRUE(server_.RequestClose(kWindowTitle));
     ExpectCleanEnd(Drawing::Device);
