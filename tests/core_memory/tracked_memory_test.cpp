@@ -177,6 +177,7 @@ TEST_F(TrackedMemoryTest, ReusedAndResizedBlocksHoldTheirDataAndGuards) {
     const Path paths[] = {
         {1000, 1000, 1030}, {1030, 1000, 1030}, {8, 1030, 1040}, {4000, 3900, 4096},
         {4096, 5000, 4000}, {16, 4090, 4096},   {2000, 8, 2040}, {1100, 1100, 1100},
+        {16, 16, 24},       {900, 900, 912},    {912, 8, 900},   {8, 8, 0},
     };
     for (const Path& path : paths) {
         void* data = ReallocTrackedMemory(AllocTrackedMemory(path.first, "", 0), path.resized, "", 0);

@@ -9,15 +9,20 @@ namespace vorna {
 
 namespace {
 
-// glibc's default upper bound of its per-thread cache (tcache_max_bytes).
+// Blocks whose heap size fits glibc's per-thread cache (its default upper bound, tcache_max_bytes) are
+// kept in classes of the heap's own 16-byte steps; larger ones, up to kLargestKeptData of data, in
+// 128-byte steps.
 constexpr std::size_t kPerThreadCacheLargest = 1032;
+constexpr std::size_t kSmallStep = 16;
+constexpr std::size_t kLargeStep = 128;
 constexpr std::size_t kLargestKeptData = 4096;
-constexpr std::size_t kClassStep = 128;
 constexpr std::size_t kBlocksPerClass = 4;
 
-constexpr std::size_t kFirstClass = kPerThreadCacheLargest / kClassStep + 1;
-constexpr std::size_t kLastClass = (kLargestKeptData + kTrackedBlockOverhead + kClassStep - 1) / kClassStep;
-constexpr std::size_t kClassCount = kLastClass - kFirstClass + 1;
+constexpr std::size_t kSmallClassCount = (kPerThreadCacheLargest + kSmallStep - 1) / kSmallStep;
+constexpr std::size_t kFirstLargeStep = kPerThreadCacheLargest / kLargeStep + 1;
+constexpr std::size_t kLastLargeStep =
+    (kLargestKeptData + kTrackedBlockOverhead + kLargeStep - 1) / kLargeStep;
+constexpr std::size_t kClassCount = kSmallClassCount + kLastLargeStep - kFirstLargeStep + 1;
 
 // A kept block would hide a use after free from AddressSanitizer.
 #if defined(__SANITIZE_ADDRESS__)
@@ -35,15 +40,18 @@ std::array<KeptClass, kClassCount> g_kept{};
 
 // The class of a request, or kClassCount when it is served by the heap as it is.
 std::size_t ClassOf(std::size_t bytes) {
-    const std::size_t rounded = (bytes + kClassStep - 1) / kClassStep;
-    if (!kKeepFreedBlocks || bytes <= kPerThreadCacheLargest || rounded > kLastClass) return kClassCount;
-    return rounded - kFirstClass;
+    if (!kKeepFreedBlocks) return kClassCount;
+    if (bytes <= kPerThreadCacheLargest) return (bytes + kSmallStep - 1) / kSmallStep - 1;
+    const std::size_t step = (bytes + kLargeStep - 1) / kLargeStep;
+    return step > kLastLargeStep ? kClassCount : kSmallClassCount + step - kFirstLargeStep;
 }
 
 // Every request of a class asks the heap for the whole class, so any kept block of it serves any request.
 std::size_t HeapBytes(std::size_t bytes) {
     const std::size_t index = ClassOf(bytes);
-    return index == kClassCount ? bytes : (index + kFirstClass) * kClassStep;
+    if (index == kClassCount) return bytes;
+    if (index < kSmallClassCount) return (index + 1) * kSmallStep;
+    return (index - kSmallClassCount + kFirstLargeStep) * kLargeStep;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The heap under the tracked allocator. glibc serves blocks of up to 1032 bytes from a per-thread cache
-// without a lock or a search, but a block carries 120 bytes of header and guard, so data of 912 bytes
-// and more falls out of that cache and takes the heap's slow path at every allocation. Those sizes, up
-// to 4 KiB of data, are asked of the heap rounded up to a class, and a few freed blocks of each class are
-// kept here for the next allocation of that class. Called under the allocator's lock only.
+// The heap under the tracked allocator. Every operation already holds the allocator's lock, so a freed
+// block kept here for the next allocation of its size costs less than even glibc's per-thread cache; and
+// since a block carries 120 bytes of header and guard, data of 912 bytes and more falls out of that
+// cache and would take the heap's slow path at every allocation. Requests up to 4 KiB of data are
+// therefore asked of the heap rounded up to a class (16-byte steps while glibc would cache them, 128-byte
+// steps beyond), and a few freed blocks of each class are kept here. Called under the allocator's lock
+// only.
 #pragma once
 
 #include <cstddef>
