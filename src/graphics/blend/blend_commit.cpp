@@ -405,4 +405,13 @@ int CommitBlendStateWithSetup(const STAGESETUP* setup, int graph, int resolve) {
     return 0;
 }
 
+void SelectTextureInStage(SETUPSTAGE* stage) {
+    stage->colorArg1 = plat::D3DTA_TEXTURE;
+    stage->colorArg2 = -1;
+    stage->colorOp = plat::D3DTOP_SELECTARG1;
+    stage->alphaArg1 = plat::D3DTA_TEXTURE;
+    stage->alphaArg2 = -1;
+    stage->alphaOp = plat::D3DTOP_SELECTARG1;
+}
+
 }  // namespace vorna

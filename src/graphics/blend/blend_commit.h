@@ -41,6 +41,9 @@ struct SETUPSTAGE {
     std::int16_t colorOp;
 };
 
+// Makes the stage pass its texture's colour and alpha on unchanged.
+void SelectTextureInStage(SETUPSTAGE* stage);
+
 struct STAGESETUP {
     std::int32_t alphaTestEnable;
     std::int32_t alphaRef;

@@ -51,12 +51,7 @@ STAGESETUP PassStageSetup() {
         SETUPSTAGE& stage = setup.stages[setup.stageCount++];
         stage.graph = g_userShaderBindings.textures[slot];
         stage.texCoordIndex = setup.stageCount - 1;
-        stage.colorArg1 = plat::D3DTA_TEXTURE;
-        stage.colorArg2 = -1;
-        stage.colorOp = plat::D3DTOP_SELECTARG1;
-        stage.alphaArg1 = plat::D3DTA_TEXTURE;
-        stage.alphaArg2 = -1;
-        stage.alphaOp = plat::D3DTOP_SELECTARG1;
+        SelectTextureInStage(&stage);
     }
     return setup;
 }

@@ -37,12 +37,7 @@ STAGESETUP CopyStageSetup(plat::Direct3DTexture9* texture) {
     SETUPSTAGE& stage = setup.stages[0];
     stage.graph = -1;
     stage.texture = texture;
-    stage.colorArg1 = plat::D3DTA_TEXTURE;
-    stage.colorArg2 = -1;
-    stage.colorOp = plat::D3DTOP_SELECTARG1;
-    stage.alphaArg1 = plat::D3DTA_TEXTURE;
-    stage.alphaArg2 = -1;
-    stage.alphaOp = plat::D3DTOP_SELECTARG1;
+    SelectTextureInStage(&stage);
     return setup;
 }
 
