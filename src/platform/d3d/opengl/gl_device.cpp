@@ -74,8 +74,7 @@ GlDevice::GlDevice(Direct3D9* direct3d, const D3DPRESENT_PARAMETERS& parameters,
     : DeviceBase(direct3d, parameters, caps),
       context_(std::move(context)),
       programs_(context_),
-      shaderPrograms_(context_),
-      presentCopy_(context_) {}
+      shaderPrograms_(context_) {}
 
 GlDevice::~GlDevice() {
     ReleaseBoundObjects();
@@ -241,27 +240,6 @@ HRESULT GlDevice::ClearTargets(const std::vector<Rect>& rects, std::uint32_t fla
     return D3D_OK;
 }
 
-void GlDevice::CopyBackBufferToWindow(const Rect& placed, int windowWidth, int windowHeight) {
-    SurfaceBase& buffer = *BackBuffer();
-    SetScissor(false, Rect{});
-    const bool sameSize =
-        placed.right - placed.left == buffer.Width() && placed.bottom - placed.top == buffer.Height();
-    UsePlainFill();
-    SetViewport(Rect{0, 0, windowWidth, windowHeight}, 0.0f, 1.0f);
-    PresentCopyBinding bound{};
-    if (presentCopy_.Draw(ImageOf(buffer)->Name(), placed, windowWidth, windowHeight, !sameSize, &bound)) {
-        glBindVertexArray(vertexArray_);
-        sent_.program = bound.program;
-        sent_.textures[0] = ImageOf(buffer)->Name();
-        sent_.samplers[0] = bound.sampler;
-        return;
-    }
-    // The window's rows run bottom-up: the top row of the back buffer goes to the top of the window.
-    glBlitFramebuffer(0, 0, buffer.Width(), buffer.Height(), placed.left, windowHeight - placed.top,
-                      placed.right, windowHeight - placed.bottom, GL_COLOR_BUFFER_BIT,
-                      sameSize ? GL_NEAREST : GL_LINEAR);
-}
-
 HRESULT GlDevice::PresentBackBuffer(const Rect* source, const Rect* destination, WindowHandle /*window*/) {
     if (!context_->MakeCurrent()) return D3DERR_DEVICELOST;
     SurfaceBase& buffer = *BackBuffer();
@@ -284,7 +262,13 @@ HRESULT GlDevice::PresentBackBuffer(const Rect* source, const Rect* destination,
         SetScissor(true, strips.rects[i]);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    CopyBackBufferToWindow(placed, windowWidth, windowHeight);
+    SetScissor(false, Rect{});
+    const bool sameSize =
+        placed.right - placed.left == buffer.Width() && placed.bottom - placed.top == buffer.Height();
+    // The window's rows run bottom-up: the top row of the back buffer goes to the top of the window.
+    glBlitFramebuffer(0, 0, buffer.Width(), buffer.Height(), placed.left, windowHeight - placed.top,
+                      placed.right, windowHeight - placed.bottom, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(context_->Window());
     // Offscreen drivers, compositors and X servers without a blank may swap without waiting; the frame
     // rate must still follow the display when the device was made to present once per blank.

@@ -14,7 +14,6 @@
 #include "platform/d3d/opengl/gl_image.h"
 #include "platform/d3d/opengl/gl_shader_program.h"
 #include "platform/d3d/opengl/gl_stage_program.h"
-#include "platform/d3d/opengl/present_copy.h"
 #include "platform/d3d/opengl/vertex_layout.h"
 #include "platform/vblank/swap_pacing.h"
 
@@ -87,10 +86,6 @@ class GlDevice final : public DeviceBase {
     void ApplyBlend();
     void ApplyDepthAndRaster();
     void ApplyDrawArea(bool pretransformed);
-    // Blending, depth test and culling off, polygons filled: what a plain copy draws with.
-    void UsePlainFill();
-    // The whole back buffer onto `placed` of the window, whose framebuffer is bound for drawing.
-    void CopyBackBufferToWindow(const Rect& placed, int windowWidth, int windowHeight);
     ProgramKey BuildProgramKey(const VertexLayout& layout) const;
     void UseProgram(const GlProgram& program, const ProgramKey& key);
     void BindStageTextures(const ProgramKey& key);
@@ -128,7 +123,6 @@ class GlDevice final : public DeviceBase {
     const GlProgram* lastProgram_ = nullptr;
     ProgramCache programs_;
     ShaderProgramCache shaderPrograms_;
-    PresentCopy presentCopy_;
     std::unordered_map<std::uint64_t, GLuint> samplers_;
     SentStates sent_;
     SwapPacing pacing_;

@@ -261,17 +261,6 @@ void GlDevice::ApplyDepthAndRaster() {
     }
 }
 
-void GlDevice::UsePlainFill() {
-    if (sent_.blend) glDisable(GL_BLEND);
-    if (sent_.depthTest) glDisable(GL_DEPTH_TEST);
-    if (sent_.cull) glDisable(GL_CULL_FACE);
-    if (sent_.polygonMode != GL_FILL) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    sent_.blend = false;
-    sent_.depthTest = false;
-    sent_.cull = false;
-    sent_.polygonMode = GL_FILL;
-}
-
 // Pixels outside the viewport (and outside the scissor rectangle when that test is on) are never drawn,
 // pre-transformed vertices included.
 void GlDevice::ApplyDrawArea(bool pretransformed) {
