@@ -1,4 +1,6 @@
 // Device creation headless, clears and viewports, read back pixel for pixel.
+#include <SDL.h>
+
 #include "platform_d3d/d3d_test_support.h"
 
 namespace plat {
@@ -7,7 +9,49 @@ namespace {
 using testing::GlDeviceFixture;
 using testing::To565;
 
-class GlClearTest : public GlDeviceFixture {};
+class GlClearTest : public GlDeviceFixture {
+  protected:
+    // What the window shows after a present, 0xRRGGBB, window row 0 (its top) first. The test links no
+    // OpenGL loader, so the three calls come through SDL.
+    std::vector<std::uint32_t> ReadWindow() {
+        using BindFramebuffer = void (*)(unsigned, unsigned);
+        using ReadBuffer = void (*)(unsigned);
+        using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
+        constexpr unsigned kReadFramebuffer = 0x8CA8;
+        constexpr unsigned kBack = 0x0405;
+        constexpr unsigned kRgba = 0x1908;
+        constexpr unsigned kUnsignedByte = 0x1401;
+        reinterpret_cast<BindFramebuffer>(SDL_GL_GetProcAddress("glBindFramebuffer"))(kReadFramebuffer, 0);
+        reinterpret_cast<ReadBuffer>(SDL_GL_GetProcAddress("glReadBuffer"))(kBack);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kWidth * kHeight * 4));
+        reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"))(0, 0, kWidth, kHeight, kRgba,
+                                                                            kUnsignedByte, bytes.data());
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth * kHeight));
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const std::uint8_t* texel =
+                    &bytes[static_cast<std::size_t>(((kHeight - 1 - y) * kWidth + x) * 4)];
+                pixels[static_cast<std::size_t>(y * kWidth + x)] =
+                    static_cast<std::uint32_t>(texel[0] << 16 | texel[1] << 8 | texel[2]);
+            }
+        }
+        return pixels;
+    }
+
+    // Four quadrants of colours every format keeps exactly.
+    static constexpr std::uint32_t kQuadrants[2][2] = {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}};
+
+    void ClearToQuadrants(int width, int height) {
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 2; ++column) {
+                const Rect quadrant{column * width / 2, row * height / 2, (column + 1) * width / 2,
+                                    (row + 1) * height / 2};
+                ASSERT_EQ(device_->Clear(1, &quadrant, D3DCLEAR_TARGET, kQuadrants[row][column], 1.0f, 0),
+                          D3D_OK);
+            }
+        }
+    }
+};
 
 TEST_F(GlClearTest, DeviceIsMadeHeadlessWithTheScreenFormatAsBackBuffer) {
     for (D3DFORMAT format : {D3DFMT_R5G6B5, D3DFMT_X8R8G8B8}) {
@@ -124,6 +168,43 @@ TEST_F(GlClearTest, PresentScalesTheBackBufferOntoTheWindow) {
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
     ASSERT_EQ(device_->EndScene(), D3D_OK);
+}
+
+// The back buffer's row 0 lands on the window's top row, each pixel where it was, in either screen
+// format; a back buffer shown on part of the window leaves the rest black.
+TEST_F(GlClearTest, PresentShowsTheBackBufferUprightOnTheWindow) {
+    struct Case {
+        D3DFORMAT format;
+        bool quarter;  // shown on the window's top-left quarter
+    };
+    for (const Case& c :
+         {Case{D3DFMT_X8R8G8B8, false}, Case{D3DFMT_R5G6B5, false}, Case{D3DFMT_X8R8G8B8, true}}) {
+        SCOPED_TRACE(c.format);
+        SCOPED_TRACE(c.quarter);
+        ASSERT_EQ(MakeDevice(c.format), D3D_OK);
+        ClearToQuadrants(kWidth, kHeight);
+        const Rect whole{0, 0, kWidth, kHeight};
+        const Rect quarter{0, 0, kWidth / 2, kHeight / 2};
+        ASSERT_EQ(device_->Present(&whole, c.quarter ? &quarter : &whole, nullptr, nullptr), D3D_OK);
+        const std::vector<std::uint32_t> shown = ReadWindow();
+        const int scale = c.quarter ? 2 : 1;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const int sourceX = x * scale;
+                const int sourceY = y * scale;
+                // A scaled copy filters across the quadrants' edges: only pixels clear of them are known.
+                const bool nearEdge = c.quarter && (std::abs(sourceX - kWidth / 2) <= scale ||
+                                                    std::abs(sourceY - kHeight / 2) <= scale);
+                if (nearEdge) continue;
+                const bool covered = sourceX < kWidth && sourceY < kHeight;
+                const std::uint32_t expected =
+                    covered ? kQuadrants[sourceY * 2 / kHeight][sourceX * 2 / kWidth] : 0x000000;
+                ASSERT_EQ(At(shown, x, y), expected) << x << "," << y;
+            }
+        }
+        device_->Release();
+        device_ = nullptr;
+    }
 }
 
 }  // namespace
