@@ -29,12 +29,12 @@ constexpr std::size_t kFeedBytes = 4096;
 
 const std::vector<std::uint8_t>& MovieBytes() {
     static const std::vector<std::uint8_t> bytes = [] {
-        vorna::test::TheoraMovieSpec spec;
-        spec.width = kWidth;
-        spec.height = kHeight;
-        spec.frames = kFrames;
-        spec.content = vorna::test::TheoraMovieSpec::Content::Busy;
-        return vorna::test::EncodeTheoraMovie(spec).bytes;
+        vorna::test::TheoraMovieRecipe recipe;
+        recipe.width = kWidth;
+        recipe.height = kHeight;
+        recipe.frames = kFrames;
+        recipe.content = vorna::test::TheoraMovieRecipe::Content::Busy;
+        return vorna::test::EncodeTheoraMovie(recipe).bytes;
     }();
     return bytes;
 }

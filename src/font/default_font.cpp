@@ -46,9 +46,9 @@ bool DefaultFontMatches() {
            font->edgeSize == SettledDefaults().edgeSize && font->italic == d.italic;
 }
 
-FONTSPEC SpecOfDefaults() {
+FONTDESIGN DesignOfDefaults() {
     const DEFAULTFONTSETTINGS& d = g_fontSystem.defaults;
-    return FONTSPEC{
+    return FONTDESIGN{
         d.face, d.size, d.thickness, d.kind, d.charCodeType, IsEdgedKind(d.kind) ? d.edgeSize : -1, d.italic};
 }
 
@@ -65,7 +65,7 @@ void SetStartDefaults() {
 
 struct KEPTFONT {
     char face[kFontFaceBytes];
-    FONTSPEC spec;
+    FONTDESIGN design;
     int spacing;
     int handle;
 };
@@ -73,8 +73,8 @@ struct KEPTFONT {
 KEPTFONT KeepFont(const FONTRECORD& font) {
     KEPTFONT kept{};
     std::memcpy(kept.face, font.face, kFontFaceBytes);
-    kept.spec = FONTSPEC{nullptr,           font.size,     font.thickness, font.kind,
-                         font.charCodeType, font.edgeSize, font.italic};
+    kept.design = FONTDESIGN{nullptr,           font.size,     font.thickness, font.kind,
+                             font.charCodeType, font.edgeSize, font.italic};
     kept.spacing = font.spacing;
     kept.handle = font.head.handle;
     return kept;
@@ -147,7 +147,7 @@ int SyncDefaultFont() {
     GetFontCacheSettings(&settings);
     WaitUntilWindowActive();
     int handle = AllocateHandle(&g_fontSystem.table, -1);
-    if (handle >= 0 && BuildFont(&settings, handle, SpecOfDefaults(), 0) != 0) {
+    if (handle >= 0 && BuildFont(&settings, handle, DesignOfDefaults(), 0) != 0) {
         RemoveFontHandle(handle);
         handle = -1;
     }
@@ -169,10 +169,10 @@ int ResetAllFonts(int ending) {
     FreeAllHandles(&g_fontSystem.table, nullptr);
     g_fontSystem.defaultFont = -1;
     if (ending == 0) {
-        FONTSPEC spec = hadDefault ? kept.spec : SpecOfDefaults();
-        spec.face = hadDefault ? kept.face : nullptr;
+        FONTDESIGN design = hadDefault ? kept.design : DesignOfDefaults();
+        design.face = hadDefault ? kept.face : nullptr;
         FONTCACHESETTINGS settings{};
-        g_fontSystem.defaultFont = CreateFontToHandle(GetFontCacheSettings(&settings), spec, -1, 0);
+        g_fontSystem.defaultFont = CreateFontToHandle(GetFontCacheSettings(&settings), design, -1, 0);
     }
     UnindentLog();
     WriteLogText("フォントの初期化は正常に終了しました\n");
@@ -190,13 +190,13 @@ int RecreateAllFonts() {
         // A font still loading has no settings to keep yet: its own job builds it.
         if (entry == nullptr || PendingLoadCount(entry) != 0) continue;
         KEPTFONT kept = KeepFont(*reinterpret_cast<FONTRECORD*>(entry));
-        kept.spec.face = kept.face;
+        kept.design.face = kept.face;
         FreeHandle(&table, kept.handle);
         FONTCACHESETTINGS settings{};
         GetFontCacheSettings(&settings);
         WaitUntilWindowActive();
         const int handle = AllocateHandle(&table, kept.handle);
-        if (handle >= 0 && BuildFont(&settings, handle, kept.spec, 0) != 0) FreeHandle(&table, handle);
+        if (handle >= 0 && BuildFont(&settings, handle, kept.design, 0) != 0) FreeHandle(&table, handle);
         SetFontSpacing(kept.spacing, kept.handle);
     }
     return 0;

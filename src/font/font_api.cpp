@@ -34,8 +34,8 @@ int PrintScreenLog(const char* format, ...) {
 int CreateFontToHandle(const char* face, int size, int thickness, int fontKind, int charCodeType,
                        int edgeSize, int italic, int wantedHandle) {
     vorna::FONTCACHESETTINGS settings{};
-    const vorna::FONTSPEC spec{face, size, thickness, fontKind, charCodeType, edgeSize, italic};
-    return vorna::CreateFontToHandle(vorna::GetFontCacheSettings(&settings), spec, wantedHandle,
+    const vorna::FONTDESIGN design{face, size, thickness, fontKind, charCodeType, edgeSize, italic};
+    return vorna::CreateFontToHandle(vorna::GetFontCacheSettings(&settings), design, wantedHandle,
                                      vorna::GetBackgroundLoading());
 }
 int DeleteFontToHandle(int font) {

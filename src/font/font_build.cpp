@@ -126,15 +126,15 @@ int SetUpMemoryCache(FONTRECORD* font, int handle, const FONTCACHESETTINGS& sett
     return 0;
 }
 
-FONTSPEC SettleSpec(FONTSPEC spec) {
-    if (spec.kind == -1) spec.kind = FONTKIND_PLAIN;
-    if (spec.edgeSize > 1) spec.kind |= kFontKindEdgeBit;
-    if (spec.size == -1) spec.size = kDefaultFontSize;
-    if (spec.thickness == -1) spec.thickness = kDefaultFontThickness;
-    if (spec.edgeSize == -1) spec.edgeSize = 1;
-    if (spec.charCodeType == -1) spec.charCodeType = GetCharCodeType();
-    if (ReadScreenColorBits() == kPaletteScreenBits) spec.kind &= ~kFontKindSmoothBit;
-    return spec;
+FONTDESIGN SettleDesign(FONTDESIGN design) {
+    if (design.kind == -1) design.kind = FONTKIND_PLAIN;
+    if (design.edgeSize > 1) design.kind |= kFontKindEdgeBit;
+    if (design.size == -1) design.size = kDefaultFontSize;
+    if (design.thickness == -1) design.thickness = kDefaultFontThickness;
+    if (design.edgeSize == -1) design.edgeSize = 1;
+    if (design.charCodeType == -1) design.charCodeType = GetCharCodeType();
+    if (ReadScreenColorBits() == kPaletteScreenBits) design.kind &= ~kFontKindSmoothBit;
+    return design;
 }
 
 void StoreFace(FONTRECORD* font, const char* face) {
@@ -144,22 +144,22 @@ void StoreFace(FONTRECORD* font, const char* face) {
 
 }  // namespace
 
-int BuildFont(const FONTCACHESETTINGS* settings, int handle, const FONTSPEC& requested, int acceptLoading) {
+int BuildFont(const FONTCACHESETTINGS* settings, int handle, const FONTDESIGN& requested, int acceptLoading) {
     if (IsQuitting() != 0) return -1;
     FONTRECORD* font = GetFontRecord(handle, acceptLoading);
     if (font == nullptr) return -1;
-    const FONTSPEC spec = SettleSpec(requested);
-    font->size = spec.size;
-    font->thickness = spec.thickness;
-    font->kind = spec.kind;
-    font->edgeSize = spec.edgeSize;
-    font->italic = spec.italic;
+    const FONTDESIGN design = SettleDesign(requested);
+    font->size = design.size;
+    font->thickness = design.thickness;
+    font->kind = design.kind;
+    font->edgeSize = design.edgeSize;
+    font->italic = design.italic;
     font->spacing = 0;
     font->textureCache = g_screenState.hardware != 0 && settings->memoryCacheOnly == 0 ? 1 : 0;
-    StoreFace(font, spec.face);
+    StoreFace(font, design.face);
 
     plat::TEXTMETRIC metrics{};
-    plat::FontHandle made = CreateSizedFont(font, CharSetOfCodeType(spec.charCodeType), &metrics);
+    plat::FontHandle made = CreateSizedFont(font, CharSetOfCodeType(design.charCodeType), &metrics);
     if (made == nullptr) return -1;
     const CELLLAYOUT cell = ComputeCellLayout(metrics, EdgeMargin(*font));
     font->cellSize = cell.cellSize;
@@ -171,7 +171,7 @@ int BuildFont(const FONTCACHESETTINGS* settings, int handle, const FONTSPEC& req
     if (result > 0) result = SetUpMemoryCache(font, handle, *settings, acceptLoading);
     if (result != 0) return -1;
     ClearGlyphCache(handle, acceptLoading);
-    font->charCodeType = spec.charCodeType;
+    font->charCodeType = design.charCodeType;
     font->deletionWatch = nullptr;
     return 0;
 }

@@ -42,12 +42,13 @@ FONTRECORD* GetFontRecord(int handle, int acceptLoading) {
     return reinterpret_cast<FONTRECORD*>(entry);
 }
 
-int CreateFontToHandle(const FONTCACHESETTINGS* settings, const FONTSPEC& spec, int wantedHandle, int async) {
+int CreateFontToHandle(const FONTCACHESETTINGS* settings, const FONTDESIGN& design, int wantedHandle,
+                       int async) {
     WaitUntilWindowActive();
     const int handle = AllocateHandle(&g_fontSystem.table, wantedHandle);
     if (handle < 0) return -1;
     const int built =
-        async != 0 ? QueueFontCreationJob(settings, handle, spec) : BuildFont(settings, handle, spec, 0);
+        async != 0 ? QueueFontCreationJob(settings, handle, design) : BuildFont(settings, handle, design, 0);
     if (built != 0) {
         FreeHandle(&g_fontSystem.table, handle);
         return -1;

@@ -14,24 +14,24 @@ namespace vorna {
 namespace {
 
 // The packed size; a null job only measures.
-int PackFontCreation(ASYNCJOB* job, const FONTCACHESETTINGS* settings, int handle, const FONTSPEC& spec) {
+int PackFontCreation(ASYNCJOB* job, const FONTCACHESETTINGS* settings, int handle, const FONTDESIGN& design) {
     int offset = 0;
     PutJobParamBlock(job, &offset, settings, sizeof(*settings));
     PutJobParamInt(job, &offset, handle);
-    PutJobParamString(job, &offset, spec.face);
+    PutJobParamString(job, &offset, design.face);
     for (const int value :
-         {spec.size, spec.thickness, spec.kind, spec.charCodeType, spec.edgeSize, spec.italic})
+         {design.size, design.thickness, design.kind, design.charCodeType, design.edgeSize, design.italic})
         PutJobParamInt(job, &offset, value);
     return offset;
 }
 
 }  // namespace
 
-int QueueFontCreationJob(const FONTCACHESETTINGS* settings, int handle, const FONTSPEC& spec) {
+int QueueFontCreationJob(const FONTCACHESETTINGS* settings, int handle, const FONTDESIGN& design) {
     char face[kFontFaceBytes] = {};
-    FONTSPEC kept = spec;
-    if (spec.face != nullptr) {
-        std::strncpy(face, spec.face, kFontFaceBytes - 1);
+    FONTDESIGN kept = design;
+    if (design.face != nullptr) {
+        std::strncpy(face, design.face, kFontFaceBytes - 1);
         kept.face = face;
     }
     ASYNCJOB* job = AllocateAsyncJob(PackFontCreation(nullptr, settings, handle, kept));
@@ -52,12 +52,12 @@ int RunFontCreationJob(ASYNCJOB* job) {
     FONTCACHESETTINGS settings{};
     std::memcpy(&settings, GetJobParamBlock(job, &offset), sizeof(settings));
     const int handle = GetJobParamInt(job, &offset);
-    FONTSPEC spec{};
-    spec.face = GetJobParamString(job, &offset);
-    for (int* value :
-         {&spec.size, &spec.thickness, &spec.kind, &spec.charCodeType, &spec.edgeSize, &spec.italic})
+    FONTDESIGN design{};
+    design.face = GetJobParamString(job, &offset);
+    for (int* value : {&design.size, &design.thickness, &design.kind, &design.charCodeType, &design.edgeSize,
+                       &design.italic})
         *value = GetJobParamInt(job, &offset);
-    const int result = BuildFont(&settings, handle, spec, 1);
+    const int result = BuildFont(&settings, handle, design, 1);
     // A handle cannot be freed while its own job counts as loading it, so a failed build ends it here.
     // Under the table's lock a thread that waits for the load (freeing every font at shut-down) sees the
     // load end only together with the handle, and so never tears the table down under this job.

@@ -79,7 +79,7 @@ struct FONTRECORD {
 };
 
 // The settings a font is built from; -1 stands for the default of each.
-struct FONTSPEC {
+struct FONTDESIGN {
     const char* face;
     int size;
     int thickness;

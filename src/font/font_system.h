@@ -15,11 +15,12 @@ int ShutDownFontSystem();
 // The new handle, or -1 (logged). wantedHandle -1 takes any free one. With async the font is built by a
 // background-loading worker: the handle is returned at once and refused by every font operation until
 // the job has run (and is freed by the job when the build fails).
-int CreateFontToHandle(const FONTCACHESETTINGS* settings, const FONTSPEC& spec, int wantedHandle, int async);
+int CreateFontToHandle(const FONTCACHESETTINGS* settings, const FONTDESIGN& design, int wantedHandle,
+                       int async);
 // The creation core: builds the font of the handle's entry from the settings. 0, or -1 (logged).
 // acceptLoading is set by the creation job on a worker: the handle still counts as loading, and the cache
 // graphs' device work is done by the main thread.
-int BuildFont(const FONTCACHESETTINGS* settings, int handle, const FONTSPEC& spec, int acceptLoading);
+int BuildFont(const FONTCACHESETTINGS* settings, int handle, const FONTDESIGN& design, int acceptLoading);
 int RemoveFontHandle(int handle);
 int FreeFontEntry(HANDLEHEAD* entry);
 int InitFontEntry(HANDLEHEAD* entry);

@@ -92,8 +92,8 @@ int CreateScreenLogFont() {
         return 0;
     }
     FONTCACHESETTINGS settings{};
-    const FONTSPEC spec{nullptr, log.lineHeight, kLogFontThickness, FONTKIND_EDGED, -1, -1, 0};
-    log.font = CreateFontToHandle(GetFontCacheSettings(&settings), spec, -1, 0);
+    const FONTDESIGN design{nullptr, log.lineHeight, kLogFontThickness, FONTKIND_EDGED, -1, -1, 0};
+    log.font = CreateFontToHandle(GetFontCacheSettings(&settings), design, -1, 0);
     // A font that cannot be made is not asked for again; the log's draws then fail as any bad handle does.
     log.fontDeleted = 0;
     if (log.font >= 0) WatchFontDeletion(log.font, &log.fontDeleted);

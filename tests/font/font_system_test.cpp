@@ -71,7 +71,7 @@ TEST_F(FontSystemTest, LeadingIsTakenOutOnce) {
 
 TEST_F(FontSystemTest, SlotsAreTakenRoundRobin) {
     const FONTCACHESETTINGS settings{1, 20};
-    const int font = CreateFontToHandle(&settings, FONTSPEC{nullptr, 16, -1, -1, -1, -1, 0}, -1, 0);
+    const int font = CreateFontToHandle(&settings, FONTDESIGN{nullptr, 16, -1, -1, -1, -1, 0}, -1, 0);
     ASSERT_GE(font, 0);
     FONTRECORD* record = GetFontRecord(font);
     EXPECT_EQ(record->capacity, 20);

@@ -250,7 +250,7 @@ TEST_P(TextDrawTest, JapaneseTextDrawsGlyphsNotBoxes) {
 // Under the device there are no software images: a font kept in memory draws nothing there.
 TEST_P(TextDrawTest, MemoryCacheFontDrawsOnlyWhereSoftwareImagesExist) {
     const FONTCACHESETTINGS memoryOnly{1, 0};
-    const int font = CreateFontToHandle(&memoryOnly, FONTSPEC{nullptr, 16, -1, -1, -1, -1, 0}, -1, 0);
+    const int font = CreateFontToHandle(&memoryOnly, FONTDESIGN{nullptr, 16, -1, -1, -1, -1, 0}, -1, 0);
     ASSERT_GE(font, 0);
     EXPECT_EQ(GetFontRecord(font)->textureCache, 0);
     ASSERT_EQ(DrawTextWithFont(10, 20, "Ab", Screen(kText), font, 0, 0), 0);

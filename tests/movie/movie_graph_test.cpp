@@ -65,12 +65,12 @@ class MovieGraphTest : public test::DrawTest, public ::testing::WithParamInterfa
     }
 
     int LoadTheora(bool withVorbis = false) {
-        test::TheoraMovieSpec spec;
-        spec.width = kWidth;
-        spec.height = kHeight;
-        spec.frames = kFrames;
-        spec.withVorbis = withVorbis;
-        test::WriteBytes("clip.ogv", test::EncodeTheoraMovie(spec).bytes);
+        test::TheoraMovieRecipe recipe;
+        recipe.width = kWidth;
+        recipe.height = kHeight;
+        recipe.frames = kFrames;
+        recipe.withVorbis = withVorbis;
+        test::WriteBytes("clip.ogv", test::EncodeTheoraMovie(recipe).bytes);
         return LoadGraphFile("clip.ogv", 0);
     }
 

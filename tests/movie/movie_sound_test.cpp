@@ -36,10 +36,10 @@ class MovieSoundTest : public test::SoundSystemTest {
         SetPerformanceCounterSource(FakeCounter);
         SetFileSystemOps(nullptr);
         ASSERT_EQ(StartUpMovieSystem(), 0);
-        test::TheoraMovieSpec spec;
-        spec.frames = kFrames;
-        spec.withVorbis = true;
-        test::WriteBytes("voiced.ogv", test::EncodeTheoraMovie(spec).bytes);
+        test::TheoraMovieRecipe recipe;
+        recipe.frames = kFrames;
+        recipe.withVorbis = true;
+        test::WriteBytes("voiced.ogv", test::EncodeTheoraMovie(recipe).bytes);
     }
 
     void TearDown() override {

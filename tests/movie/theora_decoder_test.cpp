@@ -21,8 +21,8 @@ class TheoraDecoderTest : public ::testing::Test {
         if (decoder_ != nullptr) CloseTheoraMovie(decoder_);
     }
 
-    THEORADECODER* Open(const test::TheoraMovieSpec& spec, int stock = kMovieFrameStock) {
-        file_ = test::EncodeTheoraMovie(spec);
+    THEORADECODER* Open(const test::TheoraMovieRecipe& recipe, int stock = kMovieFrameStock) {
+        file_ = test::EncodeTheoraMovie(recipe);
         memory_ = std::make_unique<test::MemoryFile>(file_.bytes);
         decoder_ = OpenTheoraMovie(memory_->ops(), memory_->stream(), stock);
         return decoder_;
@@ -40,14 +40,14 @@ class TheoraDecoderTest : public ::testing::Test {
 };
 
 TEST_F(TheoraDecoderTest, ShowsThePictureUprightAtItsOwnSizeNotTheCodedSize) {
-    test::TheoraMovieSpec spec;
-    spec.width = 38;
-    spec.height = 22;
-    spec.pictureX = 4;
-    spec.pictureY = 6;
-    spec.frames = kFrames;
-    spec.content = test::TheoraMovieSpec::Content::SplitHalves;
-    ASSERT_NE(Open(spec), nullptr);
+    test::TheoraMovieRecipe recipe;
+    recipe.width = 38;
+    recipe.height = 22;
+    recipe.pictureX = 4;
+    recipe.pictureY = 6;
+    recipe.frames = kFrames;
+    recipe.content = test::TheoraMovieRecipe::Content::SplitHalves;
+    ASSERT_NE(Open(recipe), nullptr);
     double rate = 0;
     std::int64_t frames = 0;
     int width = 0;
@@ -67,9 +67,9 @@ TEST_F(TheoraDecoderTest, ShowsThePictureUprightAtItsOwnSizeNotTheCodedSize) {
 }
 
 TEST_F(TheoraDecoderTest, StepsSkipsAndWrapsShowTheFrameAskedFor) {
-    test::TheoraMovieSpec spec;
-    spec.frames = kFrames;
-    ASSERT_NE(Open(spec, 4), nullptr);
+    test::TheoraMovieRecipe recipe;
+    recipe.frames = kFrames;
+    ASSERT_NE(Open(recipe, 4), nullptr);
     EXPECT_EQ(GetTheoraFrameNumber(decoder_), 0);
     EXPECT_EQ(ShownFrame(), 0);
     struct Step {
@@ -88,9 +88,9 @@ TEST_F(TheoraDecoderTest, StepsSkipsAndWrapsShowTheFrameAskedFor) {
 }
 
 TEST_F(TheoraDecoderTest, AnUpdateWithNothingNewReportsNothingUntilTheFrameIsMarkedDirty) {
-    test::TheoraMovieSpec spec;
-    spec.frames = kFrames;
-    ASSERT_NE(Open(spec), nullptr);
+    test::TheoraMovieRecipe recipe;
+    recipe.frames = kFrames;
+    ASSERT_NE(Open(recipe), nullptr);
     EXPECT_EQ(UpdateTheoraFrameImage(decoder_), 0);
     std::memset(GetTheoraFrameImage(decoder_)->pixels, 0, 4);
     MarkTheoraFrameDirty(decoder_);
@@ -99,10 +99,10 @@ TEST_F(TheoraDecoderTest, AnUpdateWithNothingNewReportsNothingUntilTheFrameIsMar
 }
 
 TEST_F(TheoraDecoderTest, AVorbisStreamBesideThePictureIsPassedOver) {
-    test::TheoraMovieSpec spec;
-    spec.frames = kFrames;
-    spec.withVorbis = true;
-    ASSERT_NE(Open(spec), nullptr);
+    test::TheoraMovieRecipe recipe;
+    recipe.frames = kFrames;
+    recipe.withVorbis = true;
+    ASSERT_NE(Open(recipe), nullptr);
     std::int64_t frames = 0;
     QueryTheoraInfo(decoder_, nullptr, &frames, nullptr, nullptr);
     EXPECT_EQ(frames, kFrames);
@@ -111,9 +111,9 @@ TEST_F(TheoraDecoderTest, AVorbisStreamBesideThePictureIsPassedOver) {
 }
 
 TEST_F(TheoraDecoderTest, ASeekAfterTheThreadHasEndedReturnsAtOnce) {
-    test::TheoraMovieSpec spec;
-    spec.frames = kFrames;
-    ASSERT_NE(Open(spec), nullptr);
+    test::TheoraMovieRecipe recipe;
+    recipe.frames = kFrames;
+    ASSERT_NE(Open(recipe), nullptr);
     decoder_->endRequest = 1;
     decoder_->thread.Join();
     ASSERT_EQ(decoder_->threadState.load(), THEORATHREAD_ENDED);
@@ -123,15 +123,15 @@ TEST_F(TheoraDecoderTest, ASeekAfterTheThreadHasEndedReturnsAtOnce) {
 }
 
 std::vector<std::uint8_t> CutBeforeThirdHeader() {
-    test::TheoraMovieSpec spec;
-    const test::TheoraMovieFile file = test::EncodeTheoraMovie(spec);
+    test::TheoraMovieRecipe recipe;
+    const test::TheoraMovieFile file = test::EncodeTheoraMovie(recipe);
     return {file.bytes.begin(), file.bytes.begin() + static_cast<std::ptrdiff_t>(file.headerPageEnds[1])};
 }
 
 std::vector<std::uint8_t> WithoutFrames() {
-    test::TheoraMovieSpec spec;
-    spec.frames = 0;
-    return test::EncodeTheoraMovie(spec).bytes;
+    test::TheoraMovieRecipe recipe;
+    recipe.frames = 0;
+    return test::EncodeTheoraMovie(recipe).bytes;
 }
 
 std::vector<std::uint8_t> NotOgg() {
@@ -139,9 +139,9 @@ std::vector<std::uint8_t> NotOgg() {
 }
 
 std::vector<std::uint8_t> OggWithoutTheora() {
-    test::TheoraMovieSpec spec;
-    spec.withVorbis = true;
-    const test::TheoraMovieFile file = test::EncodeTheoraMovie(spec);
+    test::TheoraMovieRecipe recipe;
+    recipe.withVorbis = true;
+    const test::TheoraMovieFile file = test::EncodeTheoraMovie(recipe);
     // Only the Vorbis stream's pages: everything after the Theora stream's first page up to its second.
     return {file.bytes.begin() + static_cast<std::ptrdiff_t>(file.headerPageEnds[0]), file.bytes.end()};
 }

@@ -22,7 +22,7 @@ struct YuvColor {
     std::uint8_t v;
 };
 
-struct TheoraMovieSpec {
+struct TheoraMovieRecipe {
     int width = 32;  // the picture; the coded frame is rounded up to whole 16 x 16 blocks
     int height = 32;
     int pictureX = 0;
@@ -82,10 +82,10 @@ inline void FillFlat(int frame, int lowerFrame, Plane planes[3]) {
     }
 }
 
-inline void FillFrame(const TheoraMovieSpec& spec, int frame, Plane planes[3]) {
-    using Content = TheoraMovieSpec::Content;
-    if (spec.content != Content::Busy) {
-        FillFlat(frame, spec.content == Content::SplitHalves ? frame + kLowerHalfShift : frame, planes);
+inline void FillFrame(const TheoraMovieRecipe& recipe, int frame, Plane planes[3]) {
+    using Content = TheoraMovieRecipe::Content;
+    if (recipe.content != Content::Busy) {
+        FillFlat(frame, recipe.content == Content::SplitHalves ? frame + kLowerHalfShift : frame, planes);
         return;
     }
     for (int p = 0; p < 3; ++p) {
@@ -152,18 +152,18 @@ struct VorbisTrack {
 
 }  // namespace theora_writer_detail
 
-inline TheoraMovieFile EncodeTheoraMovie(const TheoraMovieSpec& spec) {
+inline TheoraMovieFile EncodeTheoraMovie(const TheoraMovieRecipe& recipe) {
     using namespace theora_writer_detail;
     th_info info;
     th_info_init(&info);
-    info.frame_width = static_cast<ogg_uint32_t>((spec.pictureX + spec.width + 15) & ~15);
-    info.frame_height = static_cast<ogg_uint32_t>((spec.pictureY + spec.height + 15) & ~15);
-    info.pic_width = static_cast<ogg_uint32_t>(spec.width);
-    info.pic_height = static_cast<ogg_uint32_t>(spec.height);
-    info.pic_x = static_cast<ogg_uint32_t>(spec.pictureX);
-    info.pic_y = static_cast<ogg_uint32_t>(spec.pictureY);
-    info.fps_numerator = static_cast<ogg_uint32_t>(spec.fpsNumerator);
-    info.fps_denominator = static_cast<ogg_uint32_t>(spec.fpsDenominator);
+    info.frame_width = static_cast<ogg_uint32_t>((recipe.pictureX + recipe.width + 15) & ~15);
+    info.frame_height = static_cast<ogg_uint32_t>((recipe.pictureY + recipe.height + 15) & ~15);
+    info.pic_width = static_cast<ogg_uint32_t>(recipe.width);
+    info.pic_height = static_cast<ogg_uint32_t>(recipe.height);
+    info.pic_x = static_cast<ogg_uint32_t>(recipe.pictureX);
+    info.pic_y = static_cast<ogg_uint32_t>(recipe.pictureY);
+    info.fps_numerator = static_cast<ogg_uint32_t>(recipe.fpsNumerator);
+    info.fps_denominator = static_cast<ogg_uint32_t>(recipe.fpsDenominator);
     info.aspect_numerator = 1;
     info.aspect_denominator = 1;
     info.colorspace = TH_CS_UNSPECIFIED;
@@ -183,7 +183,7 @@ inline TheoraMovieFile EncodeTheoraMovie(const TheoraMovieSpec& spec) {
         ogg_stream_packetin(&stream, &packet);
         Drain(&stream, &file.bytes, true);
         file.headerPageEnds.push_back(file.bytes.size());
-        if (first && spec.withVorbis) {
+        if (first && recipe.withVorbis) {
             std::vector<std::uint8_t> rest;
             vorbis.Headers(&file.bytes, &rest);
             file.bytes.insert(file.bytes.end(), rest.begin(), rest.end());
@@ -195,21 +195,22 @@ inline TheoraMovieFile EncodeTheoraMovie(const TheoraMovieSpec& spec) {
                        {{}, static_cast<int>(info.frame_width / 2), static_cast<int>(info.frame_height / 2)},
                        {{}, static_cast<int>(info.frame_width / 2), static_cast<int>(info.frame_height / 2)}};
     for (Plane& plane : planes) plane.data.resize(static_cast<std::size_t>(plane.width) * plane.height);
-    for (int frame = 0; frame < spec.frames; ++frame) {
-        FillFrame(spec, frame, planes);
+    for (int frame = 0; frame < recipe.frames; ++frame) {
+        FillFrame(recipe, frame, planes);
         th_ycbcr_buffer buffer;
         for (int p = 0; p < 3; ++p)
             buffer[p] =
                 th_img_plane{planes[p].width, planes[p].height, planes[p].width, planes[p].data.data()};
         th_encode_ycbcr_in(encoder, buffer);
-        while (th_encode_packetout(encoder, frame + 1 == spec.frames ? 1 : 0, &packet) > 0) {
+        while (th_encode_packetout(encoder, frame + 1 == recipe.frames ? 1 : 0, &packet) > 0) {
             ogg_stream_packetin(&stream, &packet);
             Drain(&stream, &file.bytes, false);
         }
     }
     Drain(&stream, &file.bytes, true);
-    if (spec.withVorbis) {
-        vorbis.Tone(VorbisTrack::kRate * spec.frames * spec.fpsDenominator / spec.fpsNumerator, &file.bytes);
+    if (recipe.withVorbis) {
+        vorbis.Tone(VorbisTrack::kRate * recipe.frames * recipe.fpsDenominator / recipe.fpsNumerator,
+                    &file.bytes);
     }
     ogg_stream_clear(&stream);
     th_comment_clear(&comment);
