@@ -238,7 +238,7 @@ void BM_SdlRendererSpriteFrame(benchmark::State& state) {
     Report(state, sprites);
 }
 
-BENCHMARK(BM_EngineSpriteFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SdlRendererSpriteFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineSpriteFrame)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SdlRendererSpriteFrame)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -44,8 +44,10 @@ double Factor(std::uint32_t factor, double source, double destination, double so
             return 1.0 - destination;
         case D3DBLEND_BLENDFACTOR:
             return blendFactor;
+        case D3DBLEND_INVDESTALPHA:
+            return 0.0;  // a screen without alpha reads its alpha as one
         default:
-            return 1.0;  // destination alpha of a screen without alpha
+            return 1.0;
     }
 }
 
@@ -70,6 +72,7 @@ constexpr BlendCase kBlendCases[] = {
     {"minimum", D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_MIN},
     {"maximum", D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_MAX},
     {"blend factor", D3DBLEND_BLENDFACTOR, D3DBLEND_INVBLENDFACTOR, D3DBLENDOP_ADD},
+    {"destination alpha", D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA, D3DBLENDOP_ADD},
 };
 
 constexpr D3DCOLOR kBlendFactor = 0x40C08000;

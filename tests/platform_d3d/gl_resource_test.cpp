@@ -1,5 +1,7 @@
 // Resources on the OpenGL device: the format survey, creation rules, locks, copies between pools,
 // render targets that are textures, depth buffers and texture transforms.
+#include <algorithm>
+
 #include "platform/d3d/shader_code.h"
 #include "platform_d3d/d3d_test_support.h"
 
@@ -240,6 +242,79 @@ TEST_F(GlResourceTest, UpdateSurfaceColorFillStretchRectAndReadBack) {
     firstSurface->Release();
     second->Release();
     first->Release();
+}
+
+// A format without alpha reads its alpha as one wherever alpha is read: in blending, and in copies into a
+// format with alpha, whatever the clear colour, the drawn alpha or the unused bits of uploaded memory said.
+TEST_F(GlResourceTest, UnusedBitsActAsAnOpaqueAlphaThroughClearsDrawsUploadsAndCopies) {
+    constexpr int kSize = 16;
+    Direct3DTexture9* target = MakeTarget(kSize);
+    Direct3DSurface9* surface = nullptr;
+    target->GetSurfaceLevel(0, &surface);
+    Direct3DSurface9* backBuffer = nullptr;
+    device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    ASSERT_EQ(device_->SetRenderTarget(0, surface), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00112233, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    UsePlainStates(false);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    DrawQuad(-0.5f, -0.5f, 7.5f, 15.5f, 0x40FF0000);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    Direct3DSurface9* memory = nullptr;
+    ASSERT_EQ(
+        device_->CreateOffscreenPlainSurface(4, 4, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr),
+        D3D_OK);
+    D3DLOCKED_RECT written{};
+    ASSERT_EQ(memory->LockRect(&written, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 4; ++y) {
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(written.pBits) + y * written.Pitch);
+        std::fill(row, row + 4, 0x00445566u);
+    }
+    memory->UnlockRect();
+    const Point at{6, 6};
+    ASSERT_EQ(device_->UpdateSurface(memory, nullptr, surface, &at), D3D_OK);
+
+    Direct3DTexture9* withAlpha = nullptr;
+    ASSERT_EQ(device_->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                     &withAlpha, nullptr),
+              D3D_OK);
+    Direct3DSurface9* withAlphaSurface = nullptr;
+    withAlpha->GetSurfaceLevel(0, &withAlphaSurface);
+    ASSERT_EQ(device_->StretchRect(surface, nullptr, withAlphaSurface, nullptr, D3DTEXF_POINT), D3D_OK);
+    Direct3DSurface9* copied = nullptr;
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copied,
+                                                   nullptr),
+              D3D_OK);
+    ASSERT_EQ(device_->GetRenderTargetData(withAlphaSurface, copied), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(copied->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    for (int y = 0; y < kSize; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch;
+        for (int x = 0; x < kSize; ++x)
+            EXPECT_EQ(row[4 * x + 3], 0xFF) << "copied alpha at " << x << "," << y;
+    }
+    copied->UnlockRect();
+
+    // Destination alpha one everywhere: the source comes through whole, over cleared, drawn and uploaded
+    // pixels alike.
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_DESTALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVDESTALPHA);
+    DrawQuad(-0.5f, -0.5f, kSize - 0.5f, kSize - 0.5f, 0xFF0080FF);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    for (std::uint32_t pixel : ReadSurfacePixels(surface)) EXPECT_EQ(pixel, 0x0080FFu);
+
+    ASSERT_EQ(device_->SetRenderTarget(0, backBuffer), D3D_OK);
+    copied->Release();
+    withAlphaSurface->Release();
+    withAlpha->Release();
+    memory->Release();
+    backBuffer->Release();
+    surface->Release();
+    target->Release();
 }
 
 TEST_F(GlResourceTest, ATextureDrawnIntoIsDrawnFromAfterwards) {

@@ -23,8 +23,6 @@ class GlContext {
     // Makes this context current on the calling thread; false when its window is gone.
     bool MakeCurrent();
     SDL_Window* Window() const { return window_; }
-    // Whether an RGB8 colour buffer (no alpha to keep) can be drawn into.
-    bool Rgb8Renderable() const { return rgb8Renderable_; }
     float MaxAnisotropy() const { return maxAnisotropy_; }
     // A framebuffer for copies (read and draw sides), separate from the device's own.
     GLuint CopyReadFramebuffer() const { return copyFramebuffers_[0]; }
@@ -41,7 +39,6 @@ class GlContext {
     SDL_Window* window_;
     unsigned windowId_;
     void* context_;
-    bool rgb8Renderable_ = false;
     float maxAnisotropy_ = 1.0f;
     GLuint copyFramebuffers_[2] = {0, 0};
     unsigned deletedTextures_ = 0;

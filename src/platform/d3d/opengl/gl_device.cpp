@@ -26,11 +26,14 @@ float ClearChannel(D3DCOLOR color, int shift, std::uint32_t mask, ChannelLayout 
     return static_cast<float>(value >> (8 - width)) / static_cast<float>((1 << width) - 1);
 }
 
+// A packed format without alpha is cleared to an opaque alpha, which is what its stored alpha (if any)
+// must hold.
 void SetClearColor(D3DCOLOR color, const FormatInfo& target) {
+    const bool withoutAlpha = target.layout == ChannelLayout::Packed && target.masks[3] == 0;
     glClearColor(ClearChannel(color, 16, target.masks[0], target.layout),
                  ClearChannel(color, 8, target.masks[1], target.layout),
                  ClearChannel(color, 0, target.masks[2], target.layout),
-                 ClearChannel(color, 24, target.masks[3], target.layout));
+                 withoutAlpha ? 1.0f : ClearChannel(color, 24, target.masks[3], target.layout));
 }
 
 // The rectangle of the window the whole back buffer covers when the source rectangle lands on the
@@ -138,6 +141,17 @@ GlImage* GlDevice::ImageOf(SurfaceBase& surface) {
     return static_cast<GlImage*>(surface.Gpu());
 }
 
+std::uint32_t GlDevice::WritableChannels(SurfaceBase& target) {
+    return ImageOf(target)->KeepsOpaqueAlpha() ? kColorChannels : kAllChannels;
+}
+
+void GlDevice::RestoreOpaqueAlpha(const Rect& rect) {
+    SetColorMask(kAlphaChannel);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    SetScissor(true, rect);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 HRESULT GlDevice::CopyIntoSurface(SurfaceBase& source, const Rect& sourceRect, SurfaceBase& destination,
                                   Point at) {
     if (destination.Plane() != nullptr) {
@@ -188,7 +202,7 @@ HRESULT GlDevice::StretchSurface(SurfaceBase& source, const Rect& sourceRect, Su
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     BindSurfaceForDrawing(destination);
     SetScissor(false, Rect{});
-    SetColorMask(0xF);
+    SetColorMask(kAllChannels);
     const bool sameSize =
         sourceRect.right - sourceRect.left == destinationRect.right - destinationRect.left &&
         sourceRect.bottom - sourceRect.top == destinationRect.bottom - destinationRect.top;
@@ -196,6 +210,7 @@ HRESULT GlDevice::StretchSurface(SurfaceBase& source, const Rect& sourceRect, Su
                       destinationRect.left, destinationRect.top, destinationRect.right,
                       destinationRect.bottom, GL_COLOR_BUFFER_BIT,
                       filter == D3DTEXF_LINEAR && !sameSize ? GL_LINEAR : GL_NEAREST);
+    if (to->KeepsOpaqueAlpha() && !from->KeepsOpaqueAlpha()) RestoreOpaqueAlpha(destinationRect);
     return D3D_OK;
 }
 
@@ -208,7 +223,7 @@ HRESULT GlDevice::FillSurface(SurfaceBase& surface, const Rect& rect, D3DCOLOR c
     if (ImageOf(surface) == nullptr || !context_->MakeCurrent()) return D3DERR_INVALIDCALL;
     BindSurfaceForDrawing(surface);
     SetScissor(true, rect);
-    SetColorMask(0xF);
+    SetColorMask(kAllChannels);
     SetClearColor(color, surface.Format());
     glClear(GL_COLOR_BUFFER_BIT);
     return D3D_OK;
@@ -221,7 +236,7 @@ HRESULT GlDevice::ClearTargets(const std::vector<Rect>& rects, std::uint32_t fla
     GLbitfield mask = 0;
     if ((flags & D3DCLEAR_TARGET) != 0) {
         mask |= GL_COLOR_BUFFER_BIT;
-        SetColorMask(0xF);
+        SetColorMask(kAllChannels);
         SetClearColor(color, RenderTarget(0)->Format());
     }
     if ((flags & D3DCLEAR_ZBUFFER) != 0) {
@@ -255,7 +270,7 @@ HRESULT GlDevice::PresentBackBuffer(const Rect* source, const Rect* destination,
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDrawBuffer(GL_BACK);
     targetsChanged_ = true;
-    SetColorMask(0xF);
+    SetColorMask(kAllChannels);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     const UncoveredStrips strips = FindUncoveredStrips(placed, windowWidth, windowHeight);
     for (int i = 0; i < strips.count; ++i) {

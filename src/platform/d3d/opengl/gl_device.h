@@ -47,6 +47,11 @@ class GlDevice final : public DeviceBase {
     HRESULT CheckShaderText(const ShaderSource& shader) override;
 
   private:
+    // Colour mask bits: red, green and blue, and alpha.
+    static constexpr std::uint32_t kColorChannels = 0x7;
+    static constexpr std::uint32_t kAlphaChannel = 0x8;
+    static constexpr std::uint32_t kAllChannels = kColorChannels | kAlphaChannel;
+
     // What OpenGL has now, so that unchanged states are not sent again; a new context starts with these.
     struct SentStates {
         bool blend = false;
@@ -60,7 +65,7 @@ class GlDevice final : public DeviceBase {
         GLenum depthFunc = GL_LESS;
         GLenum cullFace = GL_BACK;
         GLenum polygonMode = GL_FILL;
-        std::uint32_t colorMask = 0xF;
+        std::uint32_t colorMask = kAllChannels;
         std::uint32_t blendFactor = 0;
         Rect viewport{-1, -1, -1, -1};
         Rect scissorRect{-1, -1, -1, -1};
@@ -77,6 +82,10 @@ class GlDevice final : public DeviceBase {
     bool SetUpObjects();
 
     static GlImage* ImageOf(SurfaceBase& surface);
+    // The colour mask bits a draw into the target may write: not the alpha that stands for unused bits.
+    static std::uint32_t WritableChannels(SurfaceBase& target);
+    // Sets the stored alpha of the bound drawing surface back to one inside the rectangle.
+    void RestoreOpaqueAlpha(const Rect& rect);
     void BindTargets();
     void BindSurfaceForDrawing(SurfaceBase& surface);
     void SetScissor(bool enabled, const Rect& rect);

@@ -197,7 +197,7 @@ void GlDevice::ApplyBlend() {
         blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
         sent_.blend = blend;
     }
-    SetColorMask(render[D3DRS_COLORWRITEENABLE] & 0xF);
+    SetColorMask(render[D3DRS_COLORWRITEENABLE] & WritableChannels(*RenderTarget(0)));
     if (!blend) return;
     GLenum source = BlendFactor(render[D3DRS_SRCBLEND]);
     GLenum destination = BlendFactor(render[D3DRS_DESTBLEND]);

@@ -1,6 +1,8 @@
 #include "platform/d3d/opengl/gl_image.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace plat {
 
@@ -25,7 +27,37 @@ void SetPackRows(const PixelPlane& plane) {
     glPixelStorei(GL_PACK_ROW_LENGTH, plane.Pitch() / plane.Format().bytesPerPixel);
 }
 
-GLuint MakeTexture(const GlFormat& format, int width, int height, int levels) {
+template <typename Pixel>
+void SetBitsInRows(PixelPlane& plane, Pixel bits) {
+    for (int y = 0; y < plane.Height(); ++y) {
+        std::uint8_t* row = plane.Row(y);
+        for (int x = 0; x < plane.Width(); ++x) {
+            Pixel value;
+            std::memcpy(&value, row + x * sizeof(Pixel), sizeof(Pixel));
+            value = static_cast<Pixel>(value | bits);
+            std::memcpy(row + x * sizeof(Pixel), &value, sizeof(Pixel));
+        }
+    }
+}
+
+void SetOpaqueAlphaBits(PixelPlane& plane, std::uint32_t bits) {
+    if (plane.Format().bytesPerPixel == 4) {
+        SetBitsInRows<std::uint32_t>(plane, bits);
+    } else {
+        SetBitsInRows<std::uint16_t>(plane, static_cast<std::uint16_t>(bits));
+    }
+}
+
+// Opaque black where the format keeps its unused bits as alpha, else nothing to fill from.
+PixelPlane StartingPixels(const GlFormat& format, D3DFORMAT d3dFormat, int width, int height) {
+    const FormatInfo* info = FindFormat(d3dFormat);
+    if (format.opaqueAlphaBits == 0 || info == nullptr) return PixelPlane{};
+    PixelPlane plane(width, height, *info);
+    SetOpaqueAlphaBits(plane, format.opaqueAlphaBits);
+    return plane;
+}
+
+GLuint MakeTexture(const GlFormat& format, D3DFORMAT d3dFormat, int width, int height, int levels) {
     GLuint name = 0;
     glGenTextures(1, &name);
     BindForWork(name);
@@ -33,9 +65,12 @@ GLuint MakeTexture(const GlFormat& format, int width, int height, int levels) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, format.swizzle);
     for (int level = 0; level < levels; ++level) {
-        glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format.internalFormat),
-                     std::max(1, width >> level), std::max(1, height >> level), 0, format.format, format.type,
-                     nullptr);
+        const int levelWidth = std::max(1, width >> level);
+        const int levelHeight = std::max(1, height >> level);
+        const PixelPlane starting = StartingPixels(format, d3dFormat, levelWidth, levelHeight);
+        if (!starting.Empty()) SetUnpackRows(starting);
+        glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format.internalFormat), levelWidth, levelHeight,
+                     0, format.format, format.type, starting.Empty() ? nullptr : starting.Row(0));
     }
     return name;
 }
@@ -52,12 +87,12 @@ GLuint MakeRenderbuffer(const GlFormat& format, int width, int height) {
 
 std::unique_ptr<GlImage> GlImage::Create(std::shared_ptr<GlContext> context, D3DFORMAT format, int width,
                                          int height, int levels) {
-    const GlFormat* gl = FindGlFormat(format, context->Rgb8Renderable());
+    const GlFormat* gl = FindGlFormat(format);
     if (gl == nullptr || !context->MakeCurrent()) return nullptr;
     while (glGetError() != GL_NO_ERROR) {
     }
     const GLuint name =
-        gl->depth ? MakeRenderbuffer(*gl, width, height) : MakeTexture(*gl, width, height, levels);
+        gl->depth ? MakeRenderbuffer(*gl, width, height) : MakeTexture(*gl, format, width, height, levels);
     std::unique_ptr<GlImage> image(new GlImage(std::move(context), *gl, name));
     if (glGetError() != GL_NO_ERROR) return nullptr;
     return image;
@@ -82,11 +117,22 @@ void GlImage::Upload(int level, const PixelPlane& from, const Rect& rect) {
 
 void GlImage::UploadAt(int level, const PixelPlane& from, const Rect& fromRect, Point at) {
     if (format_.depth || !context_->MakeCurrent()) return;
+    const int width = fromRect.right - fromRect.left;
+    const int height = fromRect.bottom - fromRect.top;
     BindForWork(name_);
-    SetUnpackRows(from);
-    glTexSubImage2D(GL_TEXTURE_2D, level, at.x, at.y, fromRect.right - fromRect.left,
-                    fromRect.bottom - fromRect.top, format_.format, format_.type,
-                    from.Pixel(fromRect.left, fromRect.top));
+    if (format_.opaqueAlphaBits == 0) {
+        SetUnpackRows(from);
+        glTexSubImage2D(GL_TEXTURE_2D, level, at.x, at.y, width, height, format_.format, format_.type,
+                        from.Pixel(fromRect.left, fromRect.top));
+        return;
+    }
+    // Memory may hold anything in the unused bits; what OpenGL stores there must stay opaque.
+    PixelPlane opaque(width, height, from.Format());
+    CopyPlaneRect(from, fromRect, opaque, Point{0, 0});
+    SetOpaqueAlphaBits(opaque, format_.opaqueAlphaBits);
+    SetUnpackRows(opaque);
+    glTexSubImage2D(GL_TEXTURE_2D, level, at.x, at.y, width, height, format_.format, format_.type,
+                    opaque.Row(0));
 }
 
 void GlImage::Download(int level, const Rect& rect, PixelPlane& into) {

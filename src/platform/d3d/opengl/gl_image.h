@@ -28,6 +28,8 @@ class GlImage final : public GpuImage {
     static void Detach(GLenum target, GLenum attachment);
 
     bool IsDepth() const { return format_.depth; }
+    // Whether the stored alpha stands for unused bits and must stay one.
+    bool KeepsOpaqueAlpha() const { return format_.opaqueAlphaBits != 0; }
     GLenum DepthAttachment() const;
     GLuint Name() const { return name_; }
 
