@@ -50,8 +50,8 @@ struct SOUNDSYSTEM {
 extern SOUNDSYSTEM g_soundSystem;
 
 // How long shut-down waits for the sound thread's answer before it gives up (the thread answers within one
-// 30 ms pass unless it is stuck).
-inline constexpr int kSoundThreadAnswerMs = 1000;
+// 30 ms pass unless it is stuck; a loaded machine may keep it from its turn for a while).
+inline constexpr int kSoundThreadAnswerMs = 5000;
 inline constexpr std::uint32_t kSoundThreadPeriodMs = 30;
 
 // 0, or -1 when the system runs already or the device cannot be made.

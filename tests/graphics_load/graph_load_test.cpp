@@ -156,6 +156,25 @@ TEST_F(GraphLoadTest, AFileImageInMemoryKeepsACopyForTheRestore) {
     EXPECT_EQ(restore->memorySize, static_cast<std::int32_t>(png.size()));
 }
 
+TEST_F(GraphLoadTest, TheNoRestoreDataSettingLeavesLoadedGraphsWithoutRestoreData) {
+    const Bytes png = test::MakeNamedPng(12, 10);
+    test::WriteFile("kept.png", png);
+    for (const int noRestore : {0, 1}) {
+        SetNoRestoreDataFlag(noRestore);
+        GRAPHLOADPARAMS settings{};
+        FillGraphLoadParams(&settings);
+        const int fromMemory = LoadGraphFromFileData(&settings, 0, -1, png.data(),
+                                                     static_cast<int>(png.size()), nullptr, 0, 1, 0, 0);
+        const int fromFile = LoadGraphFile("kept.png", 0);
+        SetNoRestoreDataFlag(0);
+        for (const int graph : {fromMemory, fromFile}) {
+            ASSERT_GE(graph, 0);
+            test::ExpectNamedPixels(graph, 0, 0);
+            EXPECT_EQ(GetGraphEntry(graph, 0)->restore == nullptr, noRestore != 0) << "setting " << noRestore;
+        }
+    }
+}
+
 TEST_F(GraphLoadTest, AMirroredLoadOfPixelImagesLeavesTheCallersImagesAsTheyWere) {
     PIXELIMAGE color = test::MakeNamedImage(10, 5);
     PIXELIMAGE alpha{};

@@ -332,7 +332,9 @@ TEST_F(ModelHandlesTest, BuffersGoWithTheDeviceAndComeBackForBasesAndChangingIns
     EXPECT_NE(instance.meshVertexBuffers[1], nullptr);
     EXPECT_EQ(instance.refillVertices, 1);
 
+    const std::int32_t blocksWithRecord = g_trackedMemory.liveCount;
     EXPECT_EQ(ReleaseAllModelBuffers(), 0);
+    EXPECT_EQ(g_trackedMemory.liveCount, blocksWithRecord - 1) << "the group's one record is a tracked block";
     EXPECT_EQ(Base(base)->buffersMade, 0);
     EXPECT_EQ(Base(base)->groupChains[group], nullptr);
     EXPECT_EQ(Base(base)->meshes[0].record, nullptr);
@@ -340,6 +342,7 @@ TEST_F(ModelHandlesTest, BuffersGoWithTheDeviceAndComeBackForBasesAndChangingIns
 
     instance.refillVertices = 0;
     EXPECT_EQ(SetUpAllModelBuffers(0), 0);
+    EXPECT_EQ(g_trackedMemory.liveCount, blocksWithRecord);
     EXPECT_EQ(ChainLength(Base(base)->groupChains[group]), 1);
     EXPECT_NE(instance.meshVertexBuffers[1], nullptr);
     EXPECT_EQ(instance.refillVertices, 1);

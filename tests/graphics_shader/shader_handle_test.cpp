@@ -2,6 +2,7 @@
 // names the archive does not hold and without programmable shaders, bound and unbound, and made again
 // after a device rebuild.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "core/async/async_workers.h"
@@ -130,6 +131,34 @@ TEST_F(ShaderHandleTest, UserShadersComeFromGlslFiles) {
     EXPECT_EQ(LoadShaderFromGlslFile("broken.pso", 0), -1);
     EXPECT_EQ(LoadShaderFromGlslFile("absent.pso", 0), -1);
     EXPECT_EQ(LiveShaders(), before);
+}
+
+TEST_F(ShaderHandleTest, ACommentAfterTheVersionTokenIsReadAsTheConstantTable) {
+    const std::string glsl = "void main() { o_color = v_diffuse; }\n";
+    const std::vector<std::uint32_t> code = plat::BuildGlslShaderCode(false, glsl);
+    const int size = static_cast<int>(code.size() * sizeof(std::uint32_t));
+    const int pixel = CreateShaderHandleFromCode(0, code.data(), size, 0, 0, 0);
+    ASSERT_GE(pixel, 0);
+    const SHADERENTRY* entry = GetShaderEntry(pixel, 0);
+    ASSERT_NE(entry, nullptr);
+    std::int32_t atByte24 = 0;
+    std::memcpy(&atByte24, reinterpret_cast<const std::uint8_t*>(code.data()) + 24, sizeof(atByte24));
+    EXPECT_EQ(entry->constantCount, atByte24);
+    EXPECT_EQ(entry->constantDescriptions, reinterpret_cast<const std::uint8_t*>(entry->code) + 40);
+}
+
+TEST_F(ShaderHandleTest, AFailedPixelShaderLeavesNoBuiltInVertexShaderBehind) {
+    const std::uint32_t*& pixelCode =
+        g_embeddedShaders.modelCode[kModelVertexShaderVariants + kBuiltInModelPixelVariant];
+    const std::uint32_t* const kept = pixelCode;
+    pixelCode = nullptr;
+    CreateBuiltInShaders();
+    pixelCode = kept;
+    EXPECT_EQ(g_renderCache.programmableShaders, 0);
+    EXPECT_EQ(g_builtInShaders.modelVertex[kBuiltInModelVertexVariant], nullptr);
+    EXPECT_EQ(g_builtInShaders.modelPixel[kBuiltInModelPixelVariant], nullptr);
+    CreateBuiltInShaders();
+    EXPECT_EQ(g_renderCache.programmableShaders, 1);
 }
 
 TEST_F(ShaderHandleTest, ShaderObjectsAreMadeAgainAfterADeviceRebuild) {

@@ -1,4 +1,6 @@
 // The graph handle table's entry callbacks and the handle operations every graph operation uses.
+#include <atomic>
+
 #include "core/lifecycle/engine_hooks.h"
 #include "core/memory/tracked_memory.h"
 
@@ -14,6 +16,9 @@ namespace vorna {
 namespace {
 
 constexpr int kDepthGraphNone = -2;
+
+// Read by loads on background workers too.
+std::atomic<int> g_noRestoreData{0};
 
 // A source loses the graph's share; the last share releases its textures or its image.
 void ReleaseSourceShare(GRAPHSOURCE* source) {
@@ -50,8 +55,13 @@ void CaptureGraphCreateSettings(GRAPHCREATESETTINGS* settings) {
     settings->targetDepthSurface = 1;
 }
 
-int GetNoRestoreDataFlag() {
+int SetNoRestoreDataFlag(int flag) {
+    g_noRestoreData.store(flag != 0 ? 1 : 0);
     return 0;
+}
+
+int GetNoRestoreDataFlag() {
+    return g_noRestoreData.load();
 }
 
 int InitGraphEntry(HANDLEHEAD* entry) {

@@ -121,6 +121,8 @@ struct GRAPHRECORD {
 int IsHardwareSource(const GRAPHSOURCE* source);
 
 void CaptureGraphCreateSettings(GRAPHCREATESETTINGS* settings);
+// When set, graphs keep no data to restore themselves from after device loss. Off unless set.
+int SetNoRestoreDataFlag(int flag);
 int GetNoRestoreDataFlag();
 
 int InitGraphEntry(HANDLEHEAD* entry);

@@ -1,5 +1,6 @@
 #include "graphics/model/model_buffers.h"
 
+#include "core/memory/tracked_memory.h"
 #include "graphics/device/device_calls.h"
 #include "graphics/device/device_state.h"
 #include "graphics/device/main_thread_forms.h"
@@ -23,7 +24,7 @@ void FreeGroupChain(MODELBUFFERRECORD*& head) {
         MODELBUFFERRECORD* next = head->next;
         ReleaseBuffer(head->vertexBuffer);
         ReleaseBuffer(head->indexBuffer);
-        delete head;
+        FreeTrackedMemory(head);
         head = next;
     }
 }
@@ -47,8 +48,7 @@ bool ProgrammableShadersInUse() {
 }
 
 bool InstanceMayBufferMesh(const MODELMESH& mesh) {
-    return ModelGroupVertexLayout(mesh.group).needsShaders != 0 ? ProgrammableShadersInUse()
-                                                                : DeviceProcessesVertices();
+    return ModelGroupIsSkinned(mesh.group) ? ProgrammableShadersInUse() : DeviceProcessesVertices();
 }
 
 bool RecordTakes(const MODELBUFFERRECORD* record, const MODELMESH& mesh) {
@@ -65,8 +65,11 @@ MODELBUFFERRECORD* RecordFor(MODELBASEENTRY* base, const MODELMESH& mesh) {
     MODELBUFFERRECORD* last = LastRecord(base->groupChains[mesh.group]);
     if (RecordTakes(last, mesh)) return last;
     const MODELVERTEXLAYOUT layout = ModelGroupVertexLayout(mesh.group);
-    auto* record =
-        new MODELBUFFERRECORD{nullptr, 0, 0, layout.vertexSize, layout.vertexFormat, nullptr, nullptr};
+    auto* record = static_cast<MODELBUFFERRECORD*>(
+        AllocTrackedMemoryZeroed(sizeof(MODELBUFFERRECORD), __FILE__, __LINE__));
+    if (record == nullptr) return nullptr;
+    record->vertexSize = layout.vertexSize;
+    record->vertexFormat = layout.vertexFormat;
     if (last != nullptr)
         last->next = record;
     else
@@ -97,6 +100,7 @@ int BuildGroupChains(MODELBASEENTRY* base, int fromWorker) {
         MODELMESH& mesh = base->meshes[index];
         if (ModelGroupVertexLayout(mesh.group).needsShaders != 0 && !ProgrammableShadersInUse()) continue;
         MODELBUFFERRECORD* record = RecordFor(base, mesh);
+        if (record == nullptr) return -1;
         mesh.record = record;
         mesh.firstVertex = record->vertexCount;
         mesh.firstIndex = record->indexCount;

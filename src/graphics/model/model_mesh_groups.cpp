@@ -21,15 +21,23 @@ std::uint32_t RigidVertexFormat(int texCoordSets) {
     return format;
 }
 
+int SkinningOf(int group) {
+    return group / kTexCoordSetChoices % kModelSkinningKinds;
+}
+
 }  // namespace
 
 int ModelMeshGroup(int tangentSpace, int skinning, int texCoordSets) {
     return (tangentSpace * kModelSkinningKinds + skinning) * kTexCoordSetChoices + texCoordSets;
 }
 
+bool ModelGroupIsSkinned(int group) {
+    return SkinningOf(group) != 0;
+}
+
 MODELVERTEXLAYOUT ModelGroupVertexLayout(int group) {
     const int texCoordSets = group % kTexCoordSetChoices;
-    const int skinning = group / kTexCoordSetChoices % kModelSkinningKinds;
+    const int skinning = SkinningOf(group);
     const int tangentSpace = group / (kTexCoordSetChoices * kModelSkinningKinds);
     const std::int32_t texCoordBytes = kTexCoordSetBytes * texCoordSets;
     if (tangentSpace == 0 && skinning == 0)

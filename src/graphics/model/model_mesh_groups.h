@@ -21,5 +21,6 @@ struct MODELVERTEXLAYOUT {
 
 int ModelMeshGroup(int tangentSpace, int skinning, int texCoordSets);
 MODELVERTEXLAYOUT ModelGroupVertexLayout(int group);
+bool ModelGroupIsSkinned(int group);
 
 }  // namespace vorna

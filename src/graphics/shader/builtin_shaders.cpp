@@ -81,7 +81,11 @@ int CreateBuiltInShaders() {
             programmable = 0;
         }
     }
-    if (programmable != 0 && !MakeModelShaders()) programmable = 0;
+    if (programmable != 0 && !MakeModelShaders()) {
+        // Without both halves nothing programmable runs: no object of a failed start stays behind.
+        ReleaseBuiltInShaders();
+        programmable = 0;
+    }
     g_renderCache.programmableShaders = programmable;
     WriteLogText(programmable != 0 ? "プログラマブルシェーダーを使用します\n"
                                    : "プログラマブルシェーダーを使用しません\n");

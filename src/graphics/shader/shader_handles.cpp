@@ -21,7 +21,6 @@ namespace {
 
 constexpr std::uint32_t kCommentToken = 0xFFFE;
 constexpr std::uint32_t kLowHalf = 0xFFFF;
-constexpr std::uint32_t kConstantTableTag = 0x42415443;  // "CTAB"
 constexpr int kConstantCountByte = 24;
 constexpr int kConstantDescriptionsByte = 40;
 constexpr std::uint32_t kShaderModel3 = 0x300;
@@ -34,15 +33,13 @@ bool CanMakeShaders() {
     return DeviceExists() != 0 && g_renderCache.programmableShaders != 0 && g_screenState.initialised != 0;
 }
 
-// Only a compiled constant table carries the count and descriptions; our code's comment holds text.
+// A comment block right after the version token is where compiled code keeps its constant table: the
+// count at byte 24, the descriptions from byte 40.
 void ReadConstantTable(SHADERENTRY* entry) {
     entry->constantCount = 0;
     entry->constantDescriptions = nullptr;
     const std::uint32_t* code = entry->code;
-    if (entry->codeBytes < kConstantDescriptionsByte || (code[1] & kLowHalf) != kCommentToken ||
-        code[2] != kConstantTableTag) {
-        return;
-    }
+    if (entry->codeBytes < kConstantDescriptionsByte || (code[1] & kLowHalf) != kCommentToken) return;
     std::memcpy(&entry->constantCount, reinterpret_cast<const std::uint8_t*>(code) + kConstantCountByte,
                 sizeof(std::int32_t));
     entry->constantDescriptions = reinterpret_cast<const std::uint8_t*>(code) + kConstantDescriptionsByte;
