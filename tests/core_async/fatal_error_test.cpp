@@ -25,9 +25,10 @@ int FailOnWorker(ASYNCJOB*) {
     ExitOnFatalError("fatal on a worker");
 }
 
-// Waits on the main thread, as the pump would, for a worker's fatal error to end the process.
+// Serves on the main thread, as the pump would, until a worker's fatal error ends the process (a minute
+// at most: the failing worker gives up on the main thread long before).
 [[noreturn]] void ServeUntilTheProcessEnds() {
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
         ServeMainThreadCalls();
         plat::SleepMilliseconds(1);
     }
@@ -61,18 +62,26 @@ TEST_F(FatalErrorTest, MainThreadLogsThenRunsTheEndSequenceOnlyOnce) {
     EXPECT_LT(end, inner);
 }
 
-TEST_F(FatalErrorTest, WorkerLogsAndEndsWithoutTheEndSequence) {
+// The end sequence stops the workers: the worker that failed must not be waited for.
+int StopWorkersThenMark() {
+    StopAsyncLoadThreads();
+    return MarkEndSequence();
+}
+
+TEST_F(FatalErrorTest, AWorkersFatalErrorIsEndedByTheMainThreadWithTheEndSequence) {
     EXPECT_EXIT(
         {
-            SetFatalErrorEndSequence(MarkEndSequence);
+            SetFatalErrorEndSequence(StopWorkersThenMark);
             StartAsyncLoadThreads(2);
             QueueAsyncJob(test::MakeJob(FailOnWorker, 0));
             ServeUntilTheProcessEnds();
         },
         testing::ExitedWithCode(255), "");
     const std::string log = test::ReadTestLog();
-    EXPECT_EQ(test::CountInLog(log, "fatal on a worker\r\n"), 1);
-    EXPECT_EQ(test::CountInLog(log, "end sequence ran"), 0);
+    const std::size_t fatal = log.find("fatal on a worker\r\n");
+    ASSERT_NE(fatal, std::string::npos);
+    EXPECT_EQ(test::CountInLog(log, "end sequence ran"), 1);
+    EXPECT_LT(fatal, log.find("end sequence ran"));
 }
 
 // The test thread is no worker.

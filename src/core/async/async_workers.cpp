@@ -241,4 +241,18 @@ ASYNCWORKER* FindCallingWorker() {
     return nullptr;
 }
 
+int RetireCallingWorker() {
+    ASYNCLOADSTATE& state = State();
+    EnterLock(&state.lock);
+    ASYNCWORKER* worker = FindCallingWorker();
+    if (worker != nullptr) {
+        worker->ended = 1;
+        // No longer running either: the others are woken to end by the count of running workers.
+        --state.runningCount;
+        ReleaseOwnThreadHandle(&worker->thread);
+    }
+    LeaveLock(&state.lock);
+    return worker != nullptr ? 0 : -1;
+}
+
 }  // namespace vorna

@@ -62,5 +62,8 @@ void EnterAsyncWorker(THREADREC* record, void* worker);
 int IsAsyncMainThread();
 // The worker whose thread calls, or null.
 ASYNCWORKER* FindCallingWorker();
+// The calling worker counts as ended and lets go of its handle, so that stopping the workers does not
+// wait for it; for a worker that stays parked until the process ends. -1 when the caller is no worker.
+int RetireCallingWorker();
 
 }  // namespace vorna

@@ -63,6 +63,7 @@ int CallOnMainThread(MAINTHREADCALL* request) {
 int ServeMainThreadCalls() {
     ASYNCLOADSTATE& state = g_asyncLoad;
     if (!state.started || state.mainThreadId.load() != plat::CurrentThreadId()) return -1;
+    RunHandedOverFatalError();
     EnterLock(&state.lock);
     RunQueuedRequests();
     WakeWorkersForQueuedJobs();

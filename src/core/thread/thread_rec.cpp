@@ -50,6 +50,14 @@ int CloseThreadHandle(THREADREC* record) {
     return 0;
 }
 
+int ReleaseOwnThreadHandle(THREADREC* record) {
+    if (record->thread == nullptr || record->threadId != plat::CurrentThreadId()) return -1;
+    // Destroyed from its own thread, a thread object lets the thread run on detached.
+    DestroyThread(record->thread);
+    record->thread = nullptr;
+    return 0;
+}
+
 int HasThreadHandle(const THREADREC* record) {
     return record->thread != nullptr ? 1 : 0;
 }

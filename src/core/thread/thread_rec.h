@@ -33,6 +33,9 @@ void StartThreadRec(void* record);
 // Waits for the thread to end and releases its handle; 0, or -1 when the record has no handle or the
 // thread asks to close its own handle (it would free itself while still running).
 int CloseThreadHandle(THREADREC* record);
+// For a thread that will never end on its own (it waits for the process to end): drops the handle
+// without waiting, so nobody joins it. 0, or -1 when the caller is not the record's thread.
+int ReleaseOwnThreadHandle(THREADREC* record);
 int HasThreadHandle(const THREADREC* record);
 // 0 lowest, 1 below normal, 2 normal, 3 highest; other levels are ignored. 0, or -1 without a thread.
 int SetThreadLevel(THREADREC* record, int level);
