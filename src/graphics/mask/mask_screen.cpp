@@ -10,6 +10,7 @@
 #include "graphics/device/d3d_format_descriptions.h"
 #include "graphics/device/device_calls.h"
 #include "graphics/device/device_state.h"
+#include "graphics/draw/soft_target.h"
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/graph/graph_record.h"
 #include "graphics/mask/mask.h"
@@ -155,9 +156,11 @@ int EnableMaskScreen(int on) {
     HonourMaskClosePending();
     state.useSetting = on;
     state.active = on != 0 && state.screenWanted != 0 ? 1 : 0;
-    // Software drawing keeps no switchable draw target yet: the mask drawing screen is drawn into by the
-    // brackets alone until it has one.
-    if (g_screenState.hardware == 0) return 0;
+    if (g_screenState.hardware == 0) {
+        // With no target set, software drawing follows the mask and the draw screen (SoftDrawTarget).
+        SetSoftDrawTarget(nullptr);
+        return 0;
+    }
     FlushVertexBatch(0);
     const bool toMask = state.active != 0 && state.screenSurface != nullptr;
     ApplyRenderTarget(toMask ? state.screenSurface : MaskTargetSurface(), 0);
