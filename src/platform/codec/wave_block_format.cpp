@@ -12,8 +12,8 @@ constexpr std::uint16_t kMaxChannels = 2;
 constexpr std::uint32_t kMaxRate = 192000;
 constexpr std::uint16_t kAdpcmBits = 4;
 constexpr std::uint16_t kCompandedBits = 8;
-// MS ADPCM: per channel a predictor index, a delta and two samples (7 bytes) head each block, and the
-// samples of those two are part of the block's output; the seven predictor pairs every encoder writes.
+// MS ADPCM: each block starts, per channel, with a predictor index, a delta and two samples (7 bytes), the
+// two samples being the block's first output. The seven predictor pairs are the table every encoder writes.
 constexpr std::uint32_t kMsAdpcmHeaderBytes = 7;
 constexpr std::uint32_t kMsAdpcmHeaderSamples = 2;
 constexpr std::int16_t kMsAdpcmCoefficients[][2] = {{256, 0}, {512, -256}, {0, 0},     {192, 64},
