@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/log/log.h"
 #include "core/memory/tracked_memory.h"
 #include "sound/acm_library.h"
 #include "sound/converter_methods.h"
@@ -84,6 +85,13 @@ bool ScanMp3Frames(const std::uint8_t* audio, std::int64_t audioBytes, MP3LAYOUT
         at += header.frameBytes;
     }
     return found;
+}
+
+// A WAVE format the conversion library does not convert, or whose fields disagree.
+int RefuseWaveFormat(const SOUNDFORMAT& format) {
+    return WriteLogFormat(
+        "WAVEフォーマットをPCMに変換できません：タグ 0x%04X %uチャンネル %uHz ブロック %uバイト",
+        format.formatTag, format.channels, format.samplesPerSec, format.blockAlign);
 }
 
 bool SuggestPcmOutput(const SOUNDFORMAT* source, SOUNDFORMAT* output) {
@@ -245,8 +253,10 @@ int SetUpAcmWaveConversion(SOUNDCONVERTER* converter) {
     if (ReadWaveChunks(converter, &chunks) != 0) return -1;
     SOUNDFORMAT source = FormatOfBody(chunks);
     if (!ValidateWaveFormat(&source)) return -1;
-    ACMSTATE& acm = Acm(converter);
     const std::int32_t formatBytes = std::max<std::int32_t>(chunks.fmtSize, sizeof(SOUNDFORMAT));
+    // The conversion library reads as many extra bytes as the format says follow it.
+    if (std::int32_t{sizeof(SOUNDFORMAT)} + source.extraSize > formatBytes) return RefuseWaveFormat(source);
+    ACMSTATE& acm = Acm(converter);
     acm.sourceFormat = AllocateBytes(formatBytes);
     if (acm.sourceFormat == nullptr) return -1;
     std::memset(acm.sourceFormat, 0, static_cast<std::size_t>(formatBytes));
@@ -256,8 +266,11 @@ int SetUpAcmWaveConversion(SOUNDCONVERTER* converter) {
     converter->fmtSize = chunks.fmtSize;
     converter->dataPosition = chunks.dataPosition;
     converter->dataSize = chunks.dataSize;
-    if (!SuggestPcmOutput(&source, &converter->outputFormat) || !ReadCompressedData(converter) ||
-        SeekSource(converter, converter->dataPosition) != 0) {
+    if (!SuggestPcmOutput(reinterpret_cast<const SOUNDFORMAT*>(acm.sourceFormat), &converter->outputFormat)) {
+        CloseAcmConversion(converter);
+        return RefuseWaveFormat(source);
+    }
+    if (!ReadCompressedData(converter) || SeekSource(converter, converter->dataPosition) != 0) {
         CloseAcmConversion(converter);
         return -1;
     }

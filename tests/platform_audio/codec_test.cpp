@@ -135,7 +135,7 @@ TEST(AcmStream, RefusesWhatItCannotConvert) {
     EXPECT_EQ(plat::AcmStreamSize(stream, 16000, &bytes, 7), plat::kAcmErrInvalidFlag);
     std::uint32_t metric = 0;
     EXPECT_EQ(plat::AcmMetrics(nullptr, plat::kAcmMetricMaxSizeFormat, &metric), plat::kAcmOk);
-    EXPECT_EQ(metric, sizeof(plat::MpegLayer3WaveFormat));
+    EXPECT_EQ(metric, 50u);  // MS ADPCM's format with its predictor table is the largest
     plat::AcmStreamClose(stream, 0);
 }
 

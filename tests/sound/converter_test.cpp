@@ -76,7 +76,7 @@ TEST_F(ConverterTest, WaveLayouts) {
         {"no block align", RiffWave({{"fmt ", noBlockAlign}, {"data", data}}), -1, 0},
         {"no rate", RiffWave({{"fmt ", noRate}, {"data", data}}), -1, 0},
         {"no bytes a second", RiffWave({{"fmt ", noBytesPerSecond}, {"data", data}}), -1, 0},
-        {"unknown tag", RiffWave({{"fmt ", FormatBody(2, 2, 22050, 4)}, {"data", data}}), -1, 0},
+        {"unknown tag", RiffWave({{"fmt ", FormatBody(0x1234, 2, 22050, 4)}, {"data", data}}), -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

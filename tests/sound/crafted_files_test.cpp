@@ -68,6 +68,48 @@ TEST_F(CraftedFilesTest, EveryMethodRefusesAndTheLoadFails) {
     EXPECT_EQ(g_soundSystem.soundTable.liveCount, 0);
 }
 
+// Coded WAVE formats whose fields disagree: the conversion-stream method refuses them with a line naming
+// the format, before anything is sized from them. The data is silence, which no MP3 method takes.
+TEST_F(CraftedFilesTest, CodedWaveFormatsWhoseFieldsDisagreeAreRefused) {
+    const auto formatOf = [](const char* fixture, std::size_t bytes) {
+        const Bytes file = ReadFixture(fixture);
+        return Bytes(file.begin() + 20, file.begin() + 20 + static_cast<std::ptrdiff_t>(bytes));
+    };
+    const Bytes msAdpcm = formatOf("sine_22k_stereo_msadpcm.wav", 50);
+    const Bytes imaAdpcm = formatOf("sine_22k_stereo_imaadpcm.wav", 20);
+    const Bytes gsm = formatOf("sine_8k_mono_gsm.wav", 20);
+    const auto with = [](Bytes body, std::size_t offset, std::uint8_t value) {
+        body[offset] = value;
+        return body;
+    };
+    struct Case {
+        const char* name;
+        Bytes format;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"msadpcm-extra-past-the-body.wav", Bytes(msAdpcm.begin(), msAdpcm.end() - 2),
+         "タグ 0x0002 2チャンネル 22050Hz ブロック 1024バイト"},
+        {"msadpcm-block-shorter-than-headers.wav", with(with(msAdpcm, 12, 13), 13, 0),
+         "タグ 0x0002 2チャンネル 22050Hz ブロック 13バイト"},
+        {"imaadpcm-samples-that-disagree.wav", with(imaAdpcm, 18, 0xF8),
+         "タグ 0x0011 2チャンネル 22050Hz ブロック 512バイト"},
+        {"gsm-stereo.wav", with(gsm, 2, 2), "タグ 0x0031 2チャンネル 8000Hz ブロック 65バイト"},
+        {"unknown-tag.wav", with(gsm, 1, 0x12), "タグ 0x1231 1チャンネル 8000Hz ブロック 65バイト"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.name, RiffWave({{"fmt ", c.format}, {"data", Bytes(2048, 0)}}));
+        EXPECT_EQ(LoadSoundFile(c.name, 1, -1), -1);
+        const std::string log = ReadTestLog();
+        EXPECT_NE(log.find(std::string("WAVEフォーマットをPCMに変換できません：") + c.line),
+                  std::string::npos);
+        EXPECT_NE(log.find(std::string("右記の音声ファイルのロードに失敗しました_2：") + c.name),
+                  std::string::npos);
+    }
+    EXPECT_EQ(g_soundSystem.soundTable.liveCount, 0);
+}
+
 // Noise may hold what passes for MPEG frames; the lenient decode may then make a sound of it, but a load
 // never does more than succeed or fail.
 TEST_F(CraftedFilesTest, NoiseLoadsOrFailsCleanly) {

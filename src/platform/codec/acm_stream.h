@@ -1,7 +1,8 @@
 // Audio conversion streams in the form the engine's converter drives them: suggest a PCM format for a
 // compressed one, open a stream between the two, and convert through prepared headers that say how much
-// input was used and how much output was made. The compressed formats served are MPEG layer III (MP3
-// files described by the engine, and WAVE files of that tag), decoded with libmpg123.
+// input was used and how much output was made. The compressed formats served are those a desktop system
+// converts: MPEG layer III (MP3 files described by the engine, and WAVE files of that tag) with libmpg123,
+// and the block codecs of WAVE files (MS and IMA ADPCM, A-law, µ-law, GSM 6.10) with libavcodec.
 //
 // Results: kAcmOk (0) or a non-zero kAcmErr* code.
 #pragma once
@@ -37,6 +38,12 @@ inline constexpr std::uint32_t kAcmHeaderPrepared = 0x00020000;
 
 inline constexpr std::uint16_t kMpegLayer3IdMpeg = 1;
 
+inline constexpr std::uint16_t kWaveFormatMsAdpcm = 0x0002;
+inline constexpr std::uint16_t kWaveFormatALaw = 0x0006;
+inline constexpr std::uint16_t kWaveFormatMuLaw = 0x0007;
+inline constexpr std::uint16_t kWaveFormatImaAdpcm = 0x0011;
+inline constexpr std::uint16_t kWaveFormatGsm610 = 0x0031;
+
 // The WAVE description of MPEG layer III data (format tag 0x55).
 struct __attribute__((packed)) MpegLayer3WaveFormat {
     WaveFormat wave;
@@ -71,7 +78,8 @@ using AcmStream = AcmStreamState*;
 // the PCM tag can be fixed. kAcmErrNotPossible for a source no stream can convert.
 AcmResult AcmFormatSuggest(void* driver, const WaveFormat* source, WaveFormat* destination,
                            std::uint32_t destinationBytes, std::uint32_t flags);
-// kAcmStreamOpenQuery only tests whether such a stream can be opened.
+// A source format's extra bytes (extraSize of them after the 18) are read: the caller's block must hold
+// them. kAcmStreamOpenQuery only tests whether such a stream can be opened.
 AcmResult AcmStreamOpen(AcmStream* stream, void* driver, const WaveFormat* source,
                         const WaveFormat* destination, void* filter, std::uintptr_t callback,
                         std::uintptr_t instance, std::uint32_t flags);
@@ -79,12 +87,14 @@ AcmResult AcmStreamClose(AcmStream stream, std::uint32_t flags);
 // kAcmMetricMaxSizeFormat: the largest format description (bytes) a stream takes.
 AcmResult AcmMetrics(void* object, std::uint32_t metric, void* value);
 AcmResult AcmStreamPrepareHeader(AcmStream stream, AcmStreamHeader* header, std::uint32_t flags);
-// Takes as much of the source as the destination has room to hold decoded (whole blocks; at least two
-// frames of room are needed to take any) and reports how much it took and made.
+// Takes as much of the source as the destination has room to hold decoded and reports how much it took
+// and made. Block codecs take whole blocks only (a partial block at the end of the data is never taken);
+// MP3 needs room for at least two frames to take any.
 AcmResult AcmStreamConvert(AcmStream stream, AcmStreamHeader* header, std::uint32_t flags);
 AcmResult AcmStreamUnprepareHeader(AcmStream stream, AcmStreamHeader* header, std::uint32_t flags);
-// kAcmStreamSizeSource: the PCM bytes that inputBytes of the source format give at most (from its average
-// rate, with a frame to spare); kAcmStreamSizeDestination: the source bytes that make outputBytes.
+// kAcmStreamSizeSource: the PCM bytes that inputBytes of the source format give at most (block codecs:
+// exactly, from the whole blocks; MP3: from its average rate, with a frame to spare);
+// kAcmStreamSizeDestination: the source bytes that make outputBytes.
 AcmResult AcmStreamSize(AcmStream stream, std::uint32_t inputBytes, std::uint32_t* outputBytes,
                         std::uint32_t flags);
 
