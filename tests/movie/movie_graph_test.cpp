@@ -191,6 +191,17 @@ TEST_P(MovieGraphTest, AFileTheTheoraPlayerRefusesPlaysThroughTheMediaGraph) {
     EXPECT_EQ(DrawUntilShown(graph, 3), 3);
 }
 
+// A video-range movie on the media graph shows the colours the Theora road (video-range BT.601) gives.
+TEST_P(MovieGraphTest, AVideoRangeMediaGraphMovieShowsVideoRangeColours) {
+    test::WriteBytes("clip.y4m", test::MakeY4mMovie(kWidth, kHeight, 2, 30, "LIMITED"));
+    const int graph = LoadGraphFile("clip.y4m", 0);
+    ASSERT_GE(graph, 0);
+    FillScreen(0);
+    ASSERT_EQ(DrawGraphAt(0, 0, graph, 0), 0);
+    const std::uint32_t expected = test::ConvertedColor(test::FlatFrameColor(0));
+    EXPECT_LE(test::ColorDistance(ScreenPixel(kWidth / 2, kHeight / 2), expected), 3);
+}
+
 // At its stop position a looping media-graph movie starts again from its first frame; one that plays
 // once stops there.
 TEST_P(MovieGraphTest, AMediaGraphMovieAtItsEndRestartsWhenLoopingAndStopsOtherwise) {

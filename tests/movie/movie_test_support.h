@@ -77,10 +77,12 @@ inline std::uint32_t FullRangeColor(const YuvColor& color) {
 }
 
 // An uncompressed YUV4MPEG2 movie (which the media libraries read, and the Theora player refuses) of
-// flat frames in the fixture colours, tagged full range so that the renderer's own conversion shows it.
-inline std::vector<std::uint8_t> MakeY4mMovie(int width, int height, int frames, int fps) {
+// flat frames in the fixture colours, tagged full range (which the renderer's own conversion shows) unless
+// asked for "LIMITED" (video range).
+inline std::vector<std::uint8_t> MakeY4mMovie(int width, int height, int frames, int fps,
+                                              const std::string& range = "FULL") {
     std::string text = "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) + " F" +
-                       std::to_string(fps) + ":1 Ip A1:1 C420jpeg XCOLORRANGE=FULL\n";
+                       std::to_string(fps) + ":1 Ip A1:1 C420jpeg XCOLORRANGE=" + range + "\n";
     std::vector<std::uint8_t> bytes(text.begin(), text.end());
     const std::size_t lumaBytes = static_cast<std::size_t>(width) * height;
     const std::size_t chromaBytes = static_cast<std::size_t>((width + 1) / 2) * ((height + 1) / 2);

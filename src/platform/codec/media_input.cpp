@@ -55,7 +55,7 @@ MediaRenderFailure OpenMediaInput(const char* path, std::int64_t maxPixels, AVFo
 }
 
 bool IsWithinPixelCap(std::int64_t width, std::int64_t height, std::int64_t maxPixels) {
-    return width * height <= maxPixels;
+    return width >= 0 && height >= 0 && width * height <= maxPixels;
 }
 
 bool IsMovingPictureStream(const AVStream* stream) {
