@@ -5,6 +5,7 @@
 // hands the frame to its frame callback.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
