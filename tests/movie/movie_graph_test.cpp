@@ -21,9 +21,11 @@
 #include "graphics/load/graph_load.h"
 #include "graphics/restore/device_restore.h"
 #include "graphics_draw/draw_test_support.h"
+#include "graphics_image/image_fixtures.h"
 #include "movie/graph/movie_graph.h"
 #include "movie/handle/movie_record.h"
 #include "movie_test_support.h"
+#include "support/log_capture.h"
 
 namespace vorna {
 namespace {
@@ -189,6 +191,17 @@ TEST_P(MovieGraphTest, AFileTheTheoraPlayerRefusesPlaysThroughTheMediaGraph) {
     EXPECT_EQ(DrawUntilShown(graph, 3), 3);
 }
 
+// A video-range movie on the media graph shows the colours the Theora road (video-range BT.601) gives.
+TEST_P(MovieGraphTest, AVideoRangeMediaGraphMovieShowsVideoRangeColours) {
+    test::WriteBytes("clip.y4m", test::MakeY4mMovie(kWidth, kHeight, 2, 30, "LIMITED"));
+    const int graph = LoadGraphFile("clip.y4m", 0);
+    ASSERT_GE(graph, 0);
+    FillScreen(0);
+    ASSERT_EQ(DrawGraphAt(0, 0, graph, 0), 0);
+    const std::uint32_t expected = test::ConvertedColor(test::FlatFrameColor(0));
+    EXPECT_LE(test::ColorDistance(ScreenPixel(kWidth / 2, kHeight / 2), expected), 3);
+}
+
 // At its stop position a looping media-graph movie starts again from its first frame; one that plays
 // once stops there.
 TEST_P(MovieGraphTest, AMediaGraphMovieAtItsEndRestartsWhenLoopingAndStopsOtherwise) {
@@ -246,10 +259,55 @@ TEST_P(MovieGraphTest, AMovieInsideAnArchivePlaysFromATemporaryCopyDeletedWithIt
     UnlockArchiveFileSystem();
 }
 
+// The movie layer's line ends, so the loader's next line stands on its own.
 TEST_P(MovieGraphTest, AFileThatIsNeitherImageNorMovieFailsTheLoad) {
     test::WriteBytes("junk.bin", std::vector<std::uint8_t>(300, 0x5A));
     EXPECT_EQ(LoadGraphFile("junk.bin", 0), -1);
     EXPECT_EQ(g_movieSystem.table.liveCount, 0);
+    EXPECT_EQ(
+        test::CountInLog(test::ReadTestLog(), "ムービーファイルオープン処理時にエラーが発生しました\r\n"), 1);
+}
+
+// The fall-back takes a file that no reader took for a movie only when it carries no image format's
+// signature (a damaged image is no movie) and the media libraries find a moving picture of a size a graph
+// may hold; either way the log names the file.
+TEST_P(MovieGraphTest, TheFallBackNamesTheFileItTakesOrRefuses) {
+    const test::Bytes rgb(4 * 4 * 3, 0x80);
+    const test::Bytes junk(64, 0x5A);
+    test::Bytes pngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    test::Bytes jpegSignature = {0xFF, 0xD8, 0xFF, 0xE0};
+    test::Bytes ddsSignature = {'D', 'D', 'S', ' '};
+    for (test::Bytes* file : {&pngSignature, &jpegSignature, &ddsSignature}) test::Append(*file, junk);
+    const char* const kRefused =
+        "のロードに失敗しました（画像形式のファイルなのでムービーとしては開きません）";
+    const char* const kTaken = "は画像として読めないのでムービーとして開きます";
+    const struct {
+        const char* name;
+        test::Bytes file;
+        const char* line;  // after the file's name
+        bool loads;
+    } cases[] = {
+        {"run_length_24.bmp", test::MakeBmp(4, 4, 24, 1, {}, rgb), kRefused, false},
+        {"damaged.png", pngSignature, kRefused, false},
+        {"damaged.jpg", jpegSignature, kRefused, false},
+        {"damaged.dds", ddsSignature, kRefused, false},
+        {"start_img.png", test::MakeVp8DeclaringSize(8927, 12366),
+         "の画像を画素数の上限内で復号できませんでした", false},
+        {"clip.y4m", test::MakeY4mMovie(kWidth, kHeight, kFrames, 30), kTaken, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteBytes(c.name, c.file);
+        const std::size_t logBefore = test::ReadTestLog().size();
+        const int graph = LoadGraphFile(c.name, 0);
+        const std::string log = test::ReadTestLog().substr(logBefore);
+        EXPECT_EQ(test::CountInLog(log, std::string(c.name) + " " + c.line), 1) << log;
+        EXPECT_EQ(graph >= 0, c.loads);
+        EXPECT_EQ(g_movieSystem.table.liveCount, c.loads ? 1 : 0);
+        if (graph >= 0) {
+            EXPECT_EQ(DeleteGraph(graph), 0);
+        }
+    }
 }
 
 // Only a device loses its textures.

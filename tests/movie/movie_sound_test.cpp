@@ -96,5 +96,27 @@ TEST_F(MovieSoundTest, WithoutASoundDeviceTheMovieRunsOnTheClock) {
     ASSERT_EQ(StartUpSoundSystem(), 0);
 }
 
+// A media-graph movie's audio becomes a sound; audio past the cap is dropped, and the log says so.
+TEST_F(MovieSoundTest, MediaGraphAudioPastTheCapIsDroppedWithALogLine) {
+    test::MediaClipRecipe recipe;
+    recipe.silentAudioSamples = 8000;
+    ASSERT_TRUE(test::WriteMediaClip("voiced.mkv", recipe));
+    const plat::MediaLimits limits = g_movieSystem.mediaLimits;
+    for (const bool capped : {false, true}) {
+        SCOPED_TRACE(capped ? "capped" : "within the cap");
+        g_movieSystem.mediaLimits.maxAudioBytes = capped ? 1000 : limits.maxAudioBytes;
+        const std::size_t logBefore = test::ReadTestLog().size();
+        const int handle = OpenMovieFile(nullptr, "voiced.mkv", nullptr, nullptr, 0);
+        ASSERT_GE(handle, 0);
+        EXPECT_EQ(GetMovieRecord(handle)->soundHandle >= 0, !capped);
+        const std::string log = test::ReadTestLog().substr(logBefore);
+        EXPECT_EQ(test::CountInLog(log, "ムービーファイル voiced.mkv の音声は長すぎるため再生しません"),
+                  capped ? 1 : 0)
+            << log;
+        EXPECT_EQ(RemoveMovieHandle(handle), 0);
+    }
+    g_movieSystem.mediaLimits = limits;
+}
+
 }  // namespace
 }  // namespace vorna

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "movie/convert/sample_converters.h"
 #include "movie/convert/yuv_tables.h"
 #include "softrender/pixel/pixel_image.h"
+#include "support/media_writer.h"
 #include "support/theora_writer.h"
 
 namespace vorna::test {
@@ -73,10 +77,12 @@ inline std::uint32_t FullRangeColor(const YuvColor& color) {
 }
 
 // An uncompressed YUV4MPEG2 movie (which the media libraries read, and the Theora player refuses) of
-// flat frames in the fixture colours.
-inline std::vector<std::uint8_t> MakeY4mMovie(int width, int height, int frames, int fps) {
+// flat frames in the fixture colours, tagged full range (which the renderer's own conversion shows) unless
+// asked for "LIMITED" (video range).
+inline std::vector<std::uint8_t> MakeY4mMovie(int width, int height, int frames, int fps,
+                                              const std::string& range = "FULL") {
     std::string text = "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) + " F" +
-                       std::to_string(fps) + ":1 Ip A1:1 C420jpeg\n";
+                       std::to_string(fps) + ":1 Ip A1:1 C420jpeg XCOLORRANGE=" + range + "\n";
     std::vector<std::uint8_t> bytes(text.begin(), text.end());
     const std::size_t lumaBytes = static_cast<std::size_t>(width) * height;
     const std::size_t chromaBytes = static_cast<std::size_t>((width + 1) / 2) * ((height + 1) / 2);
@@ -87,6 +93,31 @@ inline std::vector<std::uint8_t> MakeY4mMovie(int width, int height, int frames,
         bytes.insert(bytes.end(), chromaBytes, c.u);
         bytes.insert(bytes.end(), chromaBytes, c.v);
     }
+    return bytes;
+}
+
+// A WebM of one 16 x 16 VP8 key frame whose frame header declares width x height (each below 16384)
+// instead: a decoder would make a picture of that size out of a few hundred bytes.
+inline std::vector<std::uint8_t> MakeVp8DeclaringSize(int width, int height) {
+    MediaClipRecipe recipe;
+    recipe.encoder = "libvpx";
+    recipe.container = "webm";
+    recipe.width = 16;
+    recipe.height = 16;
+    recipe.frames = 1;
+    const std::string path = "declared_size.webm";
+    if (!WriteMediaClip(path, recipe)) return {};
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The key frame's start code is followed by the 14-bit width and height, little-endian.
+    constexpr std::uint8_t kStartCode[] = {0x9D, 0x01, 0x2A};
+    const auto code = std::search(bytes.begin(), bytes.end(), std::begin(kStartCode), std::end(kStartCode));
+    if (bytes.end() - code < 7) return {};
+    const auto at = static_cast<std::size_t>(code - bytes.begin()) + sizeof(kStartCode);
+    bytes[at] = static_cast<std::uint8_t>(width);
+    bytes[at + 1] = static_cast<std::uint8_t>(width >> 8);
+    bytes[at + 2] = static_cast<std::uint8_t>(height);
+    bytes[at + 3] = static_cast<std::uint8_t>(height >> 8);
     return bytes;
 }
 

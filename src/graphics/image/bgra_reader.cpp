@@ -1,9 +1,9 @@
 // The engine's raw "BGRA" form: a 16-byte header, then rows of blue, green, red, alpha with 8 or 16
 // bits a channel. 16-bit channels keep their high bytes.
 #include <cstdint>
-#include <cstring>
 
 #include "graphics/image/image_readers.h"
+#include "graphics/image/image_signature.h"
 #include "graphics/image/image_stream.h"
 #include "softrender/pixel/pixel_layout.h"
 
@@ -34,7 +34,7 @@ bool ReadWideRows(STREAMSOURCE* source, std::uint8_t* pixels, int width, int hei
 
 int ReadBgraImage(STREAMSOURCE* source, PIXELIMAGE* image) {
     std::uint8_t header[kHeaderSize];
-    if (!ReadExactly(source, header, sizeof(header)) || std::memcmp(header, "BGRA", 4) != 0) return -1;
+    if (!ReadExactly(source, header, sizeof(header)) || !IsBgraSignature(header, sizeof(header))) return -1;
     const std::uint32_t depth = Le32(header + 4);
     const std::int64_t width = static_cast<std::int32_t>(Le32(header + 8));
     const std::int64_t height = static_cast<std::int32_t>(Le32(header + 12));

@@ -6,6 +6,7 @@
 #include "core/log/log.h"
 #include "graphics/image/image_layer.h"
 #include "graphics/image/image_readers.h"
+#include "graphics/image/image_signature.h"
 #include "graphics/image/image_stream.h"
 #include "graphics/pixel/dib_image.h"
 #include "graphics/pixel/dib_rle.h"
@@ -27,8 +28,8 @@ struct BMPDATA {
 
 bool ReadHeaders(STREAMSOURCE* source, BMPDATA* bmp, std::uint32_t* pixelOffset) {
     std::uint8_t fileHeader[kFileHeaderSize];
-    if (!ReadExactly(source, fileHeader, sizeof(fileHeader)) || fileHeader[0] != 'B' ||
-        fileHeader[1] != 'M') {
+    if (!ReadExactly(source, fileHeader, sizeof(fileHeader)) ||
+        !IsBmpSignature(fileHeader, sizeof(fileHeader))) {
         return false;
     }
     *pixelOffset = Le32(fileHeader + kPixelOffsetField);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "graphics/image/image_readers.h"
+#include "graphics/image/image_signature.h"
 #include "graphics/image/image_stream.h"
 #include "softrender/pixel/pixel_layout.h"
 
@@ -112,7 +113,7 @@ int MipLevelsOf(const std::uint8_t* header, std::int64_t width, std::int64_t hei
 int ReadDdsImage(STREAMSOURCE* source, PIXELIMAGE* image) {
     std::uint8_t magic[4];
     std::uint8_t header[kHeaderSize];
-    if (!ReadExactly(source, magic, sizeof(magic)) || std::memcmp(magic, "DDS", 3) != 0) return -1;
+    if (!ReadExactly(source, magic, sizeof(magic)) || !IsDdsSignature(magic, sizeof(magic))) return -1;
     if (!ReadExactly(source, header, sizeof(header))) return -1;
     PIXELFORMAT format{};
     if (!ChooseFormat(header, &format)) return -1;

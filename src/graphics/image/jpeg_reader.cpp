@@ -16,6 +16,7 @@
 
 #include "core/log/log.h"
 #include "graphics/image/image_readers.h"
+#include "graphics/image/image_signature.h"
 #include "graphics/image/image_stream.h"
 #include "softrender/pixel/pixel_layout.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 constexpr std::size_t kSourceBufferSize = 4096;
 constexpr JOCTET kFakeEndOfImage[2] = {0xFF, JPEG_EOI};
-constexpr std::uint8_t kStartOfImage[2] = {0xFF, 0xD8};
+constexpr std::size_t kStartOfImageBytes = 2;
 // Progressive files can ask for any number of scans; more than this is taken as damage, not an image.
 constexpr int kMaxScans = 1000;
 
@@ -173,9 +174,8 @@ int DecodeJpegWithRecovery(JPEGREAD* read, STREAMSOURCE* source, PIXELIMAGE* ima
 // The position is kept.
 bool OpensWithStartOfImage(STREAMSOURCE* source) {
     const std::int64_t start = TellPosition(source);
-    std::uint8_t marker[sizeof(kStartOfImage)];
-    const bool found = ReadExactly(source, marker, sizeof(marker)) &&
-                       std::memcmp(marker, kStartOfImage, sizeof(marker)) == 0;
+    std::uint8_t marker[kStartOfImageBytes];
+    const bool found = ReadExactly(source, marker, sizeof(marker)) && IsJpegSignature(marker, sizeof(marker));
     return SeekTo(source, start) && found;
 }
 

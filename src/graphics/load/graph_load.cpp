@@ -7,6 +7,7 @@
 #include "core/lifecycle/inactive_wait.h"
 #include "core/lifecycle/run_state.h"
 #include "core/log/log.h"
+#include "graphics/image/image_signature.h"
 #include "graphics/load/graph_build.h"
 #include "graphics/load/load_images.h"
 #include "graphics/load/load_job.h"
@@ -36,13 +37,23 @@ int LoadedResult(const GRAPHLOADPARAMS* record) {
 }
 
 // No image came of the path: a missing file is named as missing; one that opens is tried as a movie (the
-// movie layer's fall-back), and counts as not loaded when that fails too or no movie layer is there.
+// movie layer's fall-back), and counts as not loaded when that fails too or no movie layer is there. A
+// file that carries an image format's signature is a damaged image, never a movie: the media libraries
+// would read many of them as one-picture streams.
 int ReportNoImage(GRAPHLOADPARAMS* record, int inJob) {
     if (record->path == nullptr) return -1;
     const STREAMVALUE stream = OpenStream(record->path, 0, 0, 0);
     if (stream == 0) return WriteLogFormat("画像ファイル %s がありません", record->path);
+    std::uint8_t head[kImageSignatureBytes];
+    const std::size_t headBytes = ReadStream(head, 1, sizeof(head), stream);
     CloseStream(stream);
     if (record->existing != 0 || g_engineHooks.openMovieAsGraph == nullptr) return LogFailedFileLoad(record);
+    if (HasImageSignature(head, headBytes)) {
+        return WriteLogFormat(
+            "画像ファイル %s のロードに失敗しました（画像形式のファイルなのでムービーとしては開きません）",
+            record->path);
+    }
+    WriteLogFormat("画像ファイル %s は画像として読めないのでムービーとして開きます", record->path);
     return g_engineHooks.openMovieAsGraph(record, record->graph, record->path, inJob) == 0 ? 0 : -1;
 }
 

@@ -52,7 +52,7 @@ bool OpenWithTheora(MOVIERECORD* movie, const char* path, int* width, int* heigh
 
 // The decoded audio as an ordinary sound handle; -1 without a sound device or on failure.
 int LoadMediaSound(const plat::MediaAudio& audio, int calledFromJob) {
-    if (!HasSoundDevice() || audio.pcm.size() > static_cast<std::size_t>(INT32_MAX / 2)) return -1;
+    if (!HasSoundDevice() || audio.pcm.size() > kMaxMovieSoundBytes) return -1;
     std::uint8_t* image = nullptr;
     std::int32_t imageBytes = 0;
     if (BuildWaveImage(&image, &imageBytes, &audio.format, kWaveFormatBytes, audio.pcm.data(),
@@ -93,23 +93,63 @@ bool CopyToTemporaryFile(const char* path, char* copyPath) {
     return true;
 }
 
+plat::MediaGraph* RenderWithLimits(MOVIERECORD* movie, const char* hostPath,
+                                   plat::MediaRenderFailure* failure) {
+    return plat::RenderMediaFile(hostPath, movie->renderer, GetMicrosecondClock, g_movieSystem.mediaLimits,
+                                 failure);
+}
+
 // The graph over the file itself, else over a temporary copy of it; null when neither plays.
-plat::MediaGraph* RenderMovieFile(MOVIERECORD* movie, const char* path) {
+plat::MediaGraph* RenderMovieFile(MOVIERECORD* movie, const char* path, plat::MediaRenderFailure* failure) {
     char fullPath[kMaxPath];
     if (ResolveFullPath(path, fullPath, nullptr) == 0) {
         const std::string hostPath = plat::ToUtf8(plat::kCodePageShiftJis, fullPath);
-        plat::MediaGraph* graph =
-            plat::RenderMediaFile(hostPath.c_str(), movie->renderer, GetMicrosecondClock);
-        if (graph != nullptr) return graph;
+        plat::MediaGraph* graph = RenderWithLimits(movie, hostPath.c_str(), failure);
+        // A file the media libraries have read is refused the same from a copy.
+        if (graph != nullptr || *failure != plat::MediaRenderFailure::NoMovingPicture) return graph;
     }
     if (!CopyToTemporaryFile(path, movie->fileName)) return nullptr;
     movie->temporaryCopy = 1;
-    plat::MediaGraph* graph = plat::RenderMediaFile(movie->fileName, movie->renderer, GetMicrosecondClock);
+    plat::MediaGraph* graph = RenderWithLimits(movie, movie->fileName, failure);
     if (graph == nullptr) {
         plat::DeleteFileAtPath(movie->fileName);
         movie->temporaryCopy = 0;
     }
     return graph;
+}
+
+void LogRenderFailure(plat::MediaRenderFailure failure, const char* path) {
+    switch (failure) {
+        case plat::MediaRenderFailure::NoMovingPicture:
+            WriteLogFormat("ファイル %s には動画のストリームがありません", path);
+            break;
+        case plat::MediaRenderFailure::PictureTooLarge:
+            WriteLogFormat("ムービーファイル %s の画像サイズが画素数の上限を超えています", path);
+            break;
+        case plat::MediaRenderFailure::NoFrame:
+            WriteLogFormat("ムービーファイル %s の画像を画素数の上限内で復号できませんでした", path);
+            break;
+        case plat::MediaRenderFailure::None:
+        case plat::MediaRenderFailure::TypeRefused:
+            break;
+    }
+    WriteLogText("ファイル:");
+    WriteLogText(path);
+    WriteLogText(" が開けませんでした\n");
+}
+
+void TakeMediaSound(MOVIERECORD* movie, const char* path, int calledFromJob) {
+    plat::MediaAudio audio;
+    switch (plat::TakeMediaAudio(movie->graph, &audio)) {
+        case plat::MediaAudioResult::Taken:
+            movie->soundHandle = LoadMediaSound(audio, calledFromJob);
+            break;
+        case plat::MediaAudioResult::TooLong:
+            WriteLogFormat("ムービーファイル %s の音声は長すぎるため再生しません", path);
+            break;
+        case plat::MediaAudioResult::None:
+            break;
+    }
 }
 
 }  // namespace
@@ -124,16 +164,16 @@ int OpenMovieWithMediaGraph(MOVIERECORD* movie, const char* path, int* width, in
         WriteLogText("Could not add renderer filter to graph!\n");
         return -1;
     }
-    movie->graph = RenderMovieFile(movie, path);
+    plat::MediaRenderFailure failure = plat::MediaRenderFailure::None;
+    movie->graph = RenderMovieFile(movie, path, &failure);
     if (movie->graph == nullptr) {
-        WriteLogFormat("ファイル:%s が開けませんでした\n", path);
+        LogRenderFailure(failure, path);
         return -1;
     }
     movie->duration = plat::GetMediaDuration(movie->graph);
     if (movie->duration == 0) movie->duration = kMovieDefaultDuration;
     movie->stopPosition = plat::GetMediaStopPosition(movie->graph);
-    plat::MediaAudio audio;
-    if (plat::TakeMediaAudio(movie->graph, &audio)) movie->soundHandle = LoadMediaSound(audio, calledFromJob);
+    TakeMediaSound(movie, path, calledFromJob);
     movie->width = movie->renderer->width;
     movie->height = movie->renderer->height;
     if (width != nullptr) *width = movie->width;
@@ -150,7 +190,7 @@ int OpenMovieFile(const std::int32_t* alphaInRightHalf, const char* path, int* w
     movie->alphaInRightHalf = alphaInRightHalf != nullptr ? *alphaInRightHalf : 0;
     if (!OpenWithTheora(movie, path, width, height, calledFromJob)) {
         if (OpenMovieWithMediaGraph(movie, path, width, height, calledFromJob) != 0) {
-            WriteLogText("ムービーファイルオープン処理時にエラーが発生しました");
+            WriteLogText("ムービーファイルオープン処理時にエラーが発生しました\n");
             RemoveMovieHandle(handle);
             return -1;
         }

@@ -5,7 +5,9 @@
 // hands the frame to its frame callback.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "core/file/file_system.h"
 #include "core/handle/handle_table.h"
@@ -19,6 +21,12 @@ namespace vorna {
 inline constexpr int MOVIEPLAY_LOOP_BIT = 0x2;
 // The duration reported for a graph that reports none, in 100 ns units.
 inline constexpr std::int64_t kMovieDefaultDuration = 166666;
+
+// A media-graph movie's picture is held several times over (decoded, converted, in its graph) and each
+// frame is converted: a file that declares more pixels is refused rather than trusted.
+inline constexpr std::int64_t kMaxMoviePixels = std::int64_t{4096} * 4096;
+// Its decoded audio becomes one sound image, whose size must stay a 32-bit count.
+inline constexpr std::size_t kMaxMovieSoundBytes = std::numeric_limits<std::int32_t>::max() / 2;
 
 struct MOVIERECORD;
 using MOVIEFRAMECALLBACK = void (*)(MOVIERECORD* movie, int userData);
@@ -55,6 +63,7 @@ struct MOVIESYSTEM {
     HANDLETABLE table;
     std::int32_t setUp;
     std::int32_t loadAlphaInRightHalf;  // copied into every graph load
+    plat::MediaLimits mediaLimits{kMaxMoviePixels, kMaxMovieSoundBytes};
 };
 
 extern MOVIESYSTEM g_movieSystem;

@@ -10,7 +10,9 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "platform/codec/media_color.h"
 #include "platform/codec/media_graph_audio.h"
+#include "platform/codec/media_input.h"
 #include "platform/codec/media_video_format.h"
 
 namespace plat {
@@ -31,10 +33,14 @@ struct MediaGraph {
     int stream = -1;
     VideoRendererSink* renderer = nullptr;
     MediaClock clock = nullptr;
+    MediaLimits limits{};
     std::int64_t durationUs = 0;
+    // Frames in a range or matrix the renderer does not read are converted here, into RGB32.
+    bool ownColors = false;
+    MediaColorTables colorTables{};
     std::vector<std::uint8_t> sample;
     MediaAudio audio;
-    bool hasAudio = false;
+    MediaAudioResult audioResult = MediaAudioResult::None;
 
     // Shared with the streaming thread, under mutex.
     std::mutex mutex;
@@ -64,27 +70,35 @@ std::int64_t PositionUs(const MediaGraph* graph) {
     return graph->basePositionUs + static_cast<std::int64_t>(graph->clock() - graph->runStartUs);
 }
 
-bool OpenVideo(const char* path, MediaGraph* graph) {
-    if (avformat_open_input(&graph->format, path, nullptr, nullptr) != 0) {
-        return false;
-    }
+bool IsWithinLimits(const MediaGraph* graph, std::int64_t width, std::int64_t height) {
+    return IsWithinPixelCap(width, height, graph->limits.maxPicturePixels);
+}
+
+MediaRenderFailure OpenVideo(const char* path, MediaGraph* graph) {
+    const MediaRenderFailure opened = OpenMediaInput(path, graph->limits.maxPicturePixels, &graph->format);
+    if (opened != MediaRenderFailure::None) return opened;
     const AVCodec* decoder = nullptr;
-    if (avformat_find_stream_info(graph->format, nullptr) < 0 ||
-        (graph->stream = av_find_best_stream(graph->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0)) < 0 ||
-        decoder == nullptr) {
-        return false;
+    graph->stream = av_find_best_stream(graph->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (graph->stream < 0 || decoder == nullptr ||
+        !IsMovingPictureStream(graph->format->streams[graph->stream])) {
+        return MediaRenderFailure::NoMovingPicture;
     }
+    const AVCodecParameters* parameters = graph->format->streams[graph->stream]->codecpar;
+    if (!IsWithinLimits(graph, parameters->width, parameters->height))
+        return MediaRenderFailure::PictureTooLarge;
     graph->codec = avcodec_alloc_context3(decoder);
     graph->packet = av_packet_alloc();
     graph->frame = av_frame_alloc();
     if (graph->codec == nullptr || graph->packet == nullptr || graph->frame == nullptr ||
-        avcodec_parameters_to_context(graph->codec, graph->format->streams[graph->stream]->codecpar) < 0 ||
-        avcodec_open2(graph->codec, decoder, nullptr) < 0) {
-        return false;
+        avcodec_parameters_to_context(graph->codec, parameters) < 0) {
+        return MediaRenderFailure::NoMovingPicture;
     }
+    // A later key frame may declare any size: the decoder refuses one past the cap instead of making it.
+    graph->codec->max_pixels = graph->limits.maxPicturePixels;
+    if (avcodec_open2(graph->codec, decoder, nullptr) < 0) return MediaRenderFailure::NoMovingPicture;
     const std::int64_t duration = graph->format->duration;
     graph->durationUs = duration > 0 ? duration : 0;
-    return true;
+    return MediaRenderFailure::None;
 }
 
 // The next decoded frame into graph->frame; false at the end of the stream. Streaming thread (or the
@@ -112,7 +126,9 @@ std::int64_t FramePresentationUs(const MediaGraph* graph) {
 }
 
 void DeliverFrame(MediaGraph* graph) {
-    if (PackVideoFrame(graph->frame, &graph->sample)) {
+    const bool made = graph->ownColors ? ConvertFrameToBgra(graph->frame, graph->colorTables, &graph->sample)
+                                       : PackVideoFrame(graph->frame, &graph->sample);
+    if (made) {
         graph->renderer->DoRenderSample(graph->sample.data(), graph->sample.size());
     }
     av_frame_unref(graph->frame);
@@ -158,40 +174,62 @@ void RunStreamingThread(MediaGraph* graph) {
     }
 }
 
+bool IsRgbSubtype(VideoSubtype subtype) {
+    return subtype == VideoSubtype::RGB24 || subtype == VideoSubtype::RGB32;
+}
+
+// The subtype frames like the first are delivered as: their own layout when the renderer shows them in
+// their colours, else RGB32 converted here.
+VideoSubtype ChooseSubtype(MediaGraph* graph) {
+    const VideoSubtype subtype = SubtypeForPixelFormat(graph->frame->format);
+    if (subtype == VideoSubtype::None || IsRgbSubtype(subtype) || ShowsInRendererColors(graph->frame)) {
+        return subtype;
+    }
+    graph->ownColors = true;
+    MakeMediaColorTables(graph->frame, &graph->colorTables);
+    return VideoSubtype::RGB32;
+}
+
 // The first frame fixes the media type; the renderer must accept it before the graph plays, and receives
 // the frame at once.
-bool ConnectRenderer(MediaGraph* graph) {
-    if (!DecodeNextFrame(graph)) {
-        return false;
+MediaRenderFailure ConnectRenderer(MediaGraph* graph) {
+    if (!DecodeNextFrame(graph)) return MediaRenderFailure::NoFrame;
+    if (!IsWithinLimits(graph, graph->frame->width, graph->frame->height)) {
+        return MediaRenderFailure::PictureTooLarge;
     }
-    const VideoSubtype subtype = SubtypeForPixelFormat(graph->frame->format);
-    if (subtype == VideoSubtype::None) {
-        return false;
-    }
-    const bool rgb = subtype == VideoSubtype::RGB24 || subtype == VideoSubtype::RGB32;
+    const VideoSubtype subtype = ChooseSubtype(graph);
+    if (subtype == VideoSubtype::None) return MediaRenderFailure::TypeRefused;
+    const int height = graph->frame->height;
     const VideoMediaType type{MediaMajorType::Video, subtype, MediaFormatBlock::VideoInfo,
-                              graph->frame->width, rgb ? -graph->frame->height : graph->frame->height};
+                              graph->frame->width, IsRgbSubtype(subtype) ? -height : height};
     if (graph->renderer->CheckMediaType(&type) != kMediaOk ||
         graph->renderer->SetMediaType(&type) != kMediaOk) {
-        return false;
+        return MediaRenderFailure::TypeRefused;
     }
     // A paused graph shows its first frame, as a player's paused picture does.
     DeliverFrame(graph);
-    return true;
+    return MediaRenderFailure::None;
 }
 
 }  // namespace
 
-MediaGraph* RenderMediaFile(const char* path, VideoRendererSink* renderer, MediaClock clock) {
+MediaGraph* RenderMediaFile(const char* path, VideoRendererSink* renderer, MediaClock clock,
+                            const MediaLimits& limits, MediaRenderFailure* failure) {
+    MediaRenderFailure ignored = MediaRenderFailure::None;
+    MediaRenderFailure& why = failure != nullptr ? *failure : ignored;
+    why = MediaRenderFailure::NoMovingPicture;
     if (path == nullptr || renderer == nullptr || clock == nullptr) return nullptr;
     auto* graph = new MediaGraph();
     graph->renderer = renderer;
     graph->clock = clock;
-    if (!OpenVideo(path, graph) || !ConnectRenderer(graph)) {
+    graph->limits = limits;
+    why = OpenVideo(path, graph);
+    if (why == MediaRenderFailure::None) why = ConnectRenderer(graph);
+    if (why != MediaRenderFailure::None) {
         delete graph;
         return nullptr;
     }
-    graph->hasAudio = DecodeMediaFileAudio(path, &graph->audio);
+    graph->audioResult = DecodeMediaFileAudio(path, limits, &graph->audio);
     graph->thread = std::thread(RunStreamingThread, graph);
     return graph;
 }
@@ -248,11 +286,11 @@ void RewindMediaGraph(MediaGraph* graph) {
     graph->wake.notify_all();
 }
 
-bool TakeMediaAudio(MediaGraph* graph, MediaAudio* audio) {
-    if (!graph->hasAudio) return false;
-    *audio = std::move(graph->audio);
-    graph->hasAudio = false;
-    return true;
+MediaAudioResult TakeMediaAudio(MediaGraph* graph, MediaAudio* audio) {
+    const MediaAudioResult result = graph->audioResult;
+    if (result == MediaAudioResult::Taken) *audio = std::move(graph->audio);
+    graph->audioResult = MediaAudioResult::None;
+    return result;
 }
 
 }  // namespace plat

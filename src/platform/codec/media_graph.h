@@ -51,9 +51,26 @@ struct MediaAudio {
     std::vector<std::uint8_t> pcm;
 };
 
-// The graph, paused at the start with its first frame handed to the renderer; null when the file does not
-// open, has no decodable video or the renderer accepts none of the types offered.
-MediaGraph* RenderMediaFile(const char* path, VideoRendererSink* renderer, MediaClock clock);
+// What a graph may hold: a larger picture is refused before any of it is decoded, and audio that decodes
+// to more bytes is dropped.
+struct MediaLimits {
+    std::int64_t maxPicturePixels;
+    std::size_t maxAudioBytes;
+};
+
+// Why RenderMediaFile gave no graph.
+enum class MediaRenderFailure {
+    None,
+    NoMovingPicture,  // unreadable, no video stream, or only a still image
+    PictureTooLarge,  // declared past the cap by the container or the stream
+    NoFrame,          // no frame decodes within the cap (a frame may declare a size of its own)
+    TypeRefused,      // the renderer accepts none of the types offered
+};
+
+// The graph, paused at the start with its first frame handed to the renderer; null (and why, into failure
+// when it is not null) when the file gives no movie the renderer takes within the limits.
+MediaGraph* RenderMediaFile(const char* path, VideoRendererSink* renderer, MediaClock clock,
+                            const MediaLimits& limits, MediaRenderFailure* failure);
 void ReleaseMediaGraph(MediaGraph* graph);
 
 void RunMediaGraph(MediaGraph* graph);
@@ -65,7 +82,10 @@ std::int64_t GetMediaStopPosition(const MediaGraph* graph);
 std::int64_t GetMediaCurrentPosition(const MediaGraph* graph);
 // Back to the start; the stop position is kept.
 void RewindMediaGraph(MediaGraph* graph);
-// The file's audio, taken once; false when it has none.
-bool TakeMediaAudio(MediaGraph* graph, MediaAudio* audio);
+
+enum class MediaAudioResult { None, Taken, TooLong };
+// The file's audio, taken once: None when it has none (or it was taken), TooLong when it was dropped for
+// its length.
+MediaAudioResult TakeMediaAudio(MediaGraph* graph, MediaAudio* audio);
 
 }  // namespace plat

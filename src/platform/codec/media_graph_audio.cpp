@@ -1,5 +1,7 @@
 #include "platform/codec/media_graph_audio.h"
 
+#include "platform/codec/media_input.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -32,9 +34,8 @@ struct AudioDecode {
     }
 };
 
-bool OpenAudio(const char* path, AudioDecode* d) {
-    if (avformat_open_input(&d->format, path, nullptr, nullptr) != 0) return false;
-    if (avformat_find_stream_info(d->format, nullptr) < 0) return false;
+bool OpenAudio(const char* path, const MediaLimits& limits, AudioDecode* d) {
+    if (OpenMediaInput(path, limits.maxPicturePixels, &d->format) != MediaRenderFailure::None) return false;
     const AVCodec* decoder = nullptr;
     d->stream = av_find_best_stream(d->format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (d->stream < 0 || decoder == nullptr) return false;
@@ -77,11 +78,11 @@ void DrainFrames(AudioDecode* d, std::vector<std::uint8_t>* pcm) {
 
 }  // namespace
 
-bool DecodeMediaFileAudio(const char* path, MediaAudio* audio) {
+MediaAudioResult DecodeMediaFileAudio(const char* path, const MediaLimits& limits, MediaAudio* audio) {
     AudioDecode d;
-    if (!OpenAudio(path, &d)) return false;
+    if (!OpenAudio(path, limits, &d)) return MediaAudioResult::None;
     audio->pcm.clear();
-    while (av_read_frame(d.format, d.packet) >= 0) {
+    while (audio->pcm.size() <= limits.maxAudioBytes && av_read_frame(d.format, d.packet) >= 0) {
         if (d.packet->stream_index == d.stream && avcodec_send_packet(d.codec, d.packet) == 0) {
             DrainFrames(&d, &audio->pcm);
         }
@@ -89,7 +90,11 @@ bool DecodeMediaFileAudio(const char* path, MediaAudio* audio) {
     }
     avcodec_send_packet(d.codec, nullptr);
     DrainFrames(&d, &audio->pcm);
-    if (audio->pcm.empty()) return false;
+    if (audio->pcm.size() > limits.maxAudioBytes) {
+        std::vector<std::uint8_t>().swap(audio->pcm);
+        return MediaAudioResult::TooLong;
+    }
+    if (audio->pcm.empty()) return MediaAudioResult::None;
     const auto blockAlign = static_cast<std::uint16_t>(d.channels * kBytesPerSample);
     const auto rate = static_cast<std::uint32_t>(d.codec->sample_rate);
     audio->format = WaveFormat{kWaveFormatPcm,
@@ -99,7 +104,7 @@ bool DecodeMediaFileAudio(const char* path, MediaAudio* audio) {
                                blockAlign,
                                8 * kBytesPerSample,
                                0};
-    return true;
+    return MediaAudioResult::Taken;
 }
 
 }  // namespace plat
