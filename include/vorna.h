@@ -224,9 +224,10 @@ int LoadGraphFileDivided(const char* path, int count, int columns, int rows, int
 int RegisterGraphRestoreHandler(int (*handler)());
 
 // ---- Graphics: drawing ----
-// Draw calls return 0 when done or when nothing was to be drawn (an empty draw area), -1 on failure (an
-// invalid or still-loading graph, or a blend graph smaller than the graph). transparent 1 draws with the
-// graph's transparency (its alpha, or its transparent colour).
+// Draw calls return 0 when done or when nothing was to be drawn (an empty draw area, or a place far off the
+// screen), -1 on failure (an invalid or still-loading graph, a blend graph smaller than the graph, or a
+// float corner that is NaN or infinite). transparent 1 draws with the graph's transparency (its alpha, or
+// its transparent colour).
 int DrawGraphAt(int x, int y, int graph, int transparent);
 // The graph scaled into the rectangle; x1 > x2 or y1 > y2 mirrors it.
 int DrawGraphStretched(int x1, int y1, int x2, int y2, int graph, int transparent);

@@ -13,6 +13,7 @@
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/system/graphics_system.h"
 #include "softrender/memimg/soft_draw_state.h"
+#include "softrender/rect/pinned_int.h"
 #include "softrender/rect/rect_clip.h"
 #include "softrender/soft_blit.h"
 #include "vorna.h"
@@ -33,8 +34,13 @@ bool IsEmpty(const INTRECT& rect) {
 INTRECT AffectedRect(const FONTRECORD& font, int x, int y, int vertical) {
     const int shift = font.leadingOffset / 2;
     const INTRECT& area = g_drawState.drawArea;
-    if (vertical != 0) return INTRECT{x + shift, y, x + shift + font.size + kAffectedSlack, area.bottom};
-    return INTRECT{x, y - shift, area.right, y - shift + font.size + kAffectedSlack};
+    const int across = font.size + kAffectedSlack;
+    if (vertical != 0) {
+        const std::int64_t left = std::int64_t{x} + shift;
+        return INTRECT{PinToInt(left), y, PinToInt(left + across), area.bottom};
+    }
+    const std::int64_t top = std::int64_t{y} - shift;
+    return INTRECT{x, PinToInt(top), area.right, PinToInt(top + across)};
 }
 
 // A transparent value for the scratch image that neither written colour has.
@@ -93,12 +99,13 @@ int DrawTextViaMemImg(int font, int x, int y, const char* text, std::uint32_t co
     // The text is laid out in the scratch image from its corner, the leading shift taken back so that the
     // box starts at the text's first row, and copied to where the direct form would have drawn it.
     const int shift = record->leadingOffset / 2;
-    const int boxX = vertical != 0 ? x - shift : x;
-    const int boxY = vertical != 0 ? y : y - shift;
+    const int boxX = vertical != 0 ? PinToInt(std::int64_t{x} - shift) : x;
+    const int boxY = vertical != 0 ? y : PinToInt(std::int64_t{y} - shift);
     INTRECT scratchRect{0, 0, size.width, size.height};
     const INTRECT scratchBounds{0, 0, scratch->width, scratch->height};
     ClipRectangle(&scratchRect, &scratchBounds);
-    INTRECT destRect{boxX, boxY, boxX + scratchRect.right, boxY + scratchRect.bottom};
+    INTRECT destRect{boxX, boxY, PinToInt(std::int64_t{boxX} + scratchRect.right),
+                     PinToInt(std::int64_t{boxY} + scratchRect.bottom)};
     ClipRectangle(&destRect, &g_drawState.drawArea);
     if (IsEmpty(scratchRect) || IsEmpty(destRect)) return 0;
 
@@ -107,7 +114,9 @@ int DrawTextViaMemImg(int font, int x, int y, const char* text, std::uint32_t co
             scratch->base->transparentColor, ScaledScreenColor(color), ScaledScreenColor(edgeColor));
     }
     FillMemImgPixels(scratch, &scratchRect, smooth ? 0 : scratch->base->transparentColor);
-    const TEXTRUN run{kTextRunDraw, x - boxX,     y - boxY, text, color,   edgeColor,
+    const int scratchX = PinToInt(std::int64_t{x} - boxX);
+    const int scratchY = PinToInt(std::int64_t{y} - boxY);
+    const TEXTRUN run{kTextRunDraw, scratchX,     scratchY, text, color,   edgeColor,
                       scratch,      &scratchRect, font,     -1,   vertical};
     RenderTextRun(run, nullptr);
 

@@ -18,6 +18,7 @@
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/screen/screen_state.h"
 #include "graphics/system/graphics_system.h"
+#include "softrender/rect/pinned_int.h"
 #include "softrender/rect/rect_clip.h"
 
 namespace vorna {
@@ -61,10 +62,28 @@ struct GLYPHBOX {
     int height;
 };
 
+// Positions are pinned to the int range: a glyph pushed past it by a far pen or start is off every target.
 GLYPHBOX PlaceGlyph(const FONTRECORD& font, const GLYPHSLOT& slot, int x, int y, int pen, bool vertical) {
-    if (!vertical) return GLYPHBOX{x + pen + slot.xOffset, y + slot.yOffset, slot.boxWidth, slot.boxHeight};
-    const int right = x + font.charHeight - slot.yOffset;
-    return GLYPHBOX{right - slot.boxHeight, y + pen + slot.xOffset, slot.boxHeight, slot.boxWidth};
+    const int along = PinToInt(std::int64_t{vertical ? y : x} + pen + slot.xOffset);
+    if (!vertical) {
+        return GLYPHBOX{along, PinToInt(std::int64_t{y} + slot.yOffset), slot.boxWidth, slot.boxHeight};
+    }
+    const std::int64_t right = std::int64_t{x} + font.charHeight - slot.yOffset;
+    return GLYPHBOX{PinToInt(right - slot.boxHeight), along, slot.boxHeight, slot.boxWidth};
+}
+
+// The far corner of a glyph's box.
+int BoxRight(const GLYPHBOX& box) {
+    return PinToInt(std::int64_t{box.left} + box.width);
+}
+
+int BoxBottom(const GLYPHBOX& box) {
+    return PinToInt(std::int64_t{box.top} + box.height);
+}
+
+// The pen's advance as an int; a spacing near the int range's ends can take it beyond.
+int PenOffset(double pen) {
+    return PinToInt(static_cast<std::int64_t>(pen));
 }
 
 std::uint8_t MemoryCellValue(const FONTRECORD& font, int cellY, int column, int row) {
@@ -97,7 +116,7 @@ void WriteTargetPixel(MEMIMG* target, int x, int y, const GLYPHPIXEL& pixel) {
 // box's column (width - 1 - r) and glyph column c in its row c.
 void DrawGlyphToMemImg(const FONTRECORD& font, const GLYPHSLOT& slot, const GLYPHBOX& box, bool vertical,
                        const TEXTRUN& run, const GLYPHCOLORS& colors) {
-    INTRECT cut{box.left, box.top, box.left + box.width, box.top + box.height};
+    INTRECT cut{box.left, box.top, BoxRight(box), BoxBottom(box)};
     const INTRECT bounds =
         run.clip != nullptr ? *run.clip : INTRECT{0, 0, run.target->width, run.target->height};
     INTRECT inside = bounds;
@@ -124,8 +143,8 @@ void DrawCellHorizontal(const GLYPHBOX& box, int cellX, int cellY, int graph) {
 // The whole cache graph is mapped so that the cell lands turned on the box; the draw area, narrowed to
 // the box, keeps every other cell off the screen.
 void DrawCellVertical(const FONTRECORD& font, const GLYPHBOX& box, int cellX, int cellY, int graph) {
-    const float right = static_cast<float>(box.left + box.width + cellY) - kPixelCentre;
-    const float top = static_cast<float>(box.top - cellX) - kPixelCentre;
+    const float right = static_cast<float>(std::int64_t{BoxRight(box)} + cellY) - kPixelCentre;
+    const float top = static_cast<float>(std::int64_t{box.top} - cellX) - kPixelCentre;
     // The cache graph of an edged font holds the edge images too, right of the glyphs.
     const bool withEdges = graph == font.cacheGraph && IsEdgedKind(font.kind);
     const float width = static_cast<float>((withEdges ? 2 : 1) * font.cacheWidth);
@@ -140,7 +159,8 @@ void DrawGlyphFromTexture(const FONTRECORD& font, const GLYPHSLOT& slot, const G
     const int cellY = slot.number % font.cellsPerColumn * font.cellSize + 1;
     const INTRECT savedArea = g_drawState.drawArea;
     if (vertical) {
-        INTRECT narrowed{box.left - 1, box.top, box.left + box.width + 1, box.top + box.height};
+        INTRECT narrowed{PinToInt(std::int64_t{box.left} - 1), box.top,
+                         PinToInt(std::int64_t{BoxRight(box)} + 1), BoxBottom(box)};
         ClipRectangle(&narrowed, &savedArea);
         if (narrowed.right <= narrowed.left || narrowed.bottom <= narrowed.top) return;
         SetClipArea(narrowed.left, narrowed.top, narrowed.right, narrowed.bottom);
@@ -215,8 +235,8 @@ int RenderTextRun(const TEXTRUN& run, TEXTSIZE* size) {
     if (g_drawState.noDraw != 0 || g_screenState.initialised == 0 || font == nullptr) return -1;
     const bool vertical = run.vertical != 0;
     const int shift = font->leadingOffset / 2;
-    const int x = vertical ? run.x - shift : run.x;
-    const int y = vertical ? run.y : run.y - shift;
+    const int x = vertical ? PinToInt(std::int64_t{run.x} - shift) : run.x;
+    const int y = vertical ? run.y : PinToInt(std::int64_t{run.y} - shift);
     if (run.text == nullptr || run.text[0] == '\0') return 0;
     const RUNCOLORS colors = run.mode == kTextRunDraw ? MakeRunColors(run.color, run.edgeColor) : RUNCOLORS{};
 
@@ -247,23 +267,23 @@ int RenderTextRun(const TEXTRUN& run, TEXTSIZE* size) {
         const bool blank =
             code == kSpaceCode || code == kWideSpaceCode || (slot->boxWidth == 0 && slot->boxHeight == 0);
         if ((fromTexture || toMemImg) && !blank) {
-            const GLYPHBOX box = PlaceGlyph(*font, *slot, x, y, static_cast<int>(pen), vertical);
+            const GLYPHBOX box = PlaceGlyph(*font, *slot, x, y, PenOffset(pen), vertical);
             if (fromTexture) {
                 DrawGlyphFromTexture(*font, *slot, box, vertical, colors);
             } else {
                 DrawGlyphToMemImg(*font, *slot, box, vertical, run, colors.pixels);
             }
         }
-        pen += slot->advance + font->spacing;
+        pen += slot->advance + static_cast<double>(font->spacing);
     }
     if (fromTexture) RestoreAfterTextureDraws(saved);
     FreeTrackedMemory(chars.block);
     if (result != 0) return -1;
     if (size != nullptr) {
-        *size = vertical ? TEXTSIZE{font->charHeight, static_cast<int>(pen)}
-                         : TEXTSIZE{static_cast<int>(pen), font->charHeight};
+        *size = vertical ? TEXTSIZE{font->charHeight, PenOffset(pen)}
+                         : TEXTSIZE{PenOffset(pen), font->charHeight};
     }
-    return static_cast<int>(pen);
+    return PenOffset(pen);
 }
 
 }  // namespace vorna

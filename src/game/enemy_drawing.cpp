@@ -1,5 +1,8 @@
 #include <vorna.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 
 #include "enemies.h"
@@ -25,6 +28,13 @@ constexpr int kHalfOfFrames = kEnemyFramesPerType / 2;
 constexpr int kWalkFrames = 3;
 constexpr int kFramesPerWalkFrame = 10;
 
+// An enemy file may place an enemy anywhere in the int range; scrolled past either end it lies far off
+// the screen, so the end itself is as good a place to draw it.
+int ScreenX(const ENEMYRECORD& enemy) {
+    const std::int64_t x = std::int64_t{MapScrollX} + TruncateToInt(enemy.x);
+    return static_cast<int>(std::clamp<std::int64_t>(x, INT_MIN, INT_MAX));
+}
+
 }  // namespace
 
 void LoadEnemyImages() {
@@ -46,7 +56,7 @@ void DrawEnemies() {
     for (const ENEMYRECORD& enemy : EnemyTable) {
         if (enemy.dead) continue;
         const int frame = (enemy.facingRight ? kRightFramesStart : kLeftFramesStart) + walkFrame;
-        DrawGraphAt(MapScrollX + TruncateToInt(enemy.x), TruncateToInt(enemy.y), enemy.frames[frame], 1);
+        DrawGraphAt(ScreenX(enemy), TruncateToInt(enemy.y), enemy.frames[frame], 1);
     }
 }
 

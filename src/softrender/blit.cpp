@@ -4,26 +4,18 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <utility>
 
 #include "softrender/blit_frame.h"
 #include "softrender/draw_bounds.h"
 #include "softrender/memimg/soft_draw_state.h"
+#include "softrender/rect/pinned_int.h"
 #include "softrender/rect/rect_clip.h"
 #include "softrender/soft_blit.h"
 
 namespace vorna {
 
 namespace {
-
-// x + extent in 64 bits, pinned to the int range; clipping against bounds inside the int range then
-// gives what unbounded arithmetic would.
-std::int32_t FarEdge(int start, int extent) {
-    const std::int64_t edge = std::int64_t{start} + extent;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(edge, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
 
 void Dispatch(const BLITFRAME& f, const MEMIMGBASE& src, BlendCase blendCase, const LEAFFEATURES& features) {
     if (src.format == MEMIMG_XRGB8888) {
@@ -93,7 +85,7 @@ void BlendBlitMemImg(MEMIMG* dest, const MEMIMG* src, int x, int y, int transpar
         return;
     }
 
-    INTRECT visible{x, y, FarEdge(x, src->width), FarEdge(y, src->height)};
+    INTRECT visible{x, y, PinToInt(std::int64_t{x} + src->width), PinToInt(std::int64_t{y} + src->height)};
     const INTRECT bounds = DrawBounds(*dest);
     ClipRectangle(&visible, &bounds);
     const int width = visible.right - visible.left;

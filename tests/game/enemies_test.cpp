@@ -1,6 +1,7 @@
 // Enemies frame by frame: the four movement patterns' trajectories, the wake distance, turning at walls,
 // the bounded back-off out of solid cells, and the exact stomp and contact boundaries.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "game/enemies.h"
@@ -131,6 +132,19 @@ TEST_F(EnemiesTest, EnemiesFarRightOfThePlayerWaitUntilItComesNear) {
         PlayerX = 1000.0 - c.distance;
         MoveEnemies();
         EXPECT_EQ(enemy.x != 1000.0, c.moves) << c.distance;
+    }
+}
+
+// An enemy file may put an enemy at either end of the int range; drawing it with the map scrolled either
+// way must not overflow (the sanitizer build aborts on a signed wrap).
+TEST_F(EnemiesTest, EnemyAtTheEndsOfTheIntRangeIsDrawnWithoutOverflow) {
+    for (double x : {-2147483648.0, 2147483647.0, 1e300}) {
+        for (int scroll : {-100, 100, INT_MIN, INT_MAX}) {
+            SCOPED_TRACE(::testing::Message() << x << " scrolled " << scroll);
+            PlaceEnemy(PATTERN_CRAWL, x, kOnFloorY);
+            MapScrollX = scroll;
+            DrawEnemies();
+        }
     }
 }
 

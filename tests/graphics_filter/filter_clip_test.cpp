@@ -2,6 +2,7 @@
 // rectangle and positions it becomes (or nothing).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ostream>
 
 #include "graphics/filter/filter_clip.h"
@@ -61,6 +62,15 @@ TEST(FilterClip, Table) {
          {0, 0, 40, 20, 0, 0, 70, 35}},
         {"down-scale that fits", {0, 0, 100, 50, 0, 0, 0, 0}, 2, 1, {0, 0, 100, 50, 0, 0, 0, 0}},
         {"down-scale narrower than its factor", {0, 0, 3, 8, 0, 0, 0, 0}, 4, 0, {}},
+        // Starts at the end of the int range push the other positions past the opposite end.
+        {"x1 at the lowest int", {INT_MIN, 0, 10, 10, 5, 0, 3, 0}, 1, 0, {}},
+        {"destination at the lowest int", {0, 0, 10, 10, 0, INT_MAX, 0, INT_MIN}, 1, 0, {}},
+        {"blend position at the highest int",
+         {-5, 0, 20, 10, INT_MAX, 0, 0, 0},
+         1,
+         1,
+         {0, 0, 20, 10, INT_MAX, 0, 5, 0}},
+        {"destination at the highest int", {0, 0, 10, 10, 0, 0, INT_MAX, INT_MAX}, 1, 0, {}},
     };
     for (const ClipCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -18,6 +18,7 @@ namespace {
 constexpr int kBoxFlags = DRAWFLAG_VERTEX_COLOR;
 constexpr int kQuadVertices = 6;
 constexpr int kFrameVertices = 24;
+constexpr float kFrameWidth = 1.0f;
 constexpr int kTriangleCorners[kQuadVertices] = {0, 1, 2, 3, 2, 1};
 
 // The screen pixel's channels scaled by the packed vertex colour, with its alpha.
@@ -78,11 +79,15 @@ int FrameBoxOnDevice(int x1, int y1, int x2, int y2, std::uint32_t color) {
     PrepareBoxDraw();
     const std::uint32_t vertexColor = BoxVertexColor(color);
     MakeRoomInBatch(kFrameVertices);
-    const auto f = [](int value) { return static_cast<float>(value); };
-    WriteRect(f(x1), f(y1), f(x2), f(y1 + 1), vertexColor);
-    WriteRect(f(x2 - 1), f(y1 + 1), f(x2), f(y2), vertexColor);
-    WriteRect(f(x1), f(y1 + 1), f(x1 + 1), f(y2), vertexColor);
-    WriteRect(f(x1 + 1), f(y2 - 1), f(x2 - 1), f(y2), vertexColor);
+    // In floats, so that the one-pixel steps in from an edge at either end of the int range stay defined.
+    const float left = static_cast<float>(x1);
+    const float top = static_cast<float>(y1);
+    const float right = static_cast<float>(x2);
+    const float bottom = static_cast<float>(y2);
+    WriteRect(left, top, right, top + kFrameWidth, vertexColor);
+    WriteRect(right - kFrameWidth, top + kFrameWidth, right, bottom, vertexColor);
+    WriteRect(left, top + kFrameWidth, left + kFrameWidth, bottom, vertexColor);
+    WriteRect(left + kFrameWidth, bottom - kFrameWidth, right - kFrameWidth, bottom, vertexColor);
     return 0;
 }
 

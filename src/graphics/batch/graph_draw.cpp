@@ -7,6 +7,7 @@
 #include "graphics/blend/blend_commit.h"
 #include "graphics/device/device_state.h"
 #include "graphics/drawstate/draw_state.h"
+#include "softrender/rect/pinned_int.h"
 
 namespace vorna {
 
@@ -118,7 +119,8 @@ int BlitGraphOnDevice(const GRAPHRECORD* blend, int x, int y, float fx, float fy
                       int transparent, int exact) {
     if (DeviceExists() == 0) return -1;
     PrepareGraphDraw(graph, transparent | (exact != 0 ? DRAWFLAG_EXACT : 0));
-    const Placement placement = PlaceAgainstDrawArea(x, y, x + graph->width, y + graph->height);
+    const Placement placement = PlaceAgainstDrawArea(x, y, PinToInt(std::int64_t{x} + graph->width),
+                                                     PinToInt(std::int64_t{y} + graph->height));
     if (placement == Placement::Outside) return 0;
     const QUADMAP map{fx - kHalfPixel, fy - kHalfPixel, 1.0f, 1.0f};
     const float* area = g_drawState.drawAreaF;

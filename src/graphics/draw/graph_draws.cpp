@@ -1,6 +1,7 @@
 // The graph draws: at a position, stretched, mirrored, in part and on a free quadrilateral.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "core/lifecycle/run_state.h"
 #include "graphics/batch/graph_draw.h"
@@ -11,6 +12,7 @@
 #include "graphics/draw/soft_graph_draw.h"
 #include "graphics/drawstate/draw_state.h"
 #include "softrender/memimg/soft_draw_state.h"
+#include "softrender/rect/pinned_int.h"
 #include "softrender/rect/rect_clip.h"
 
 namespace vorna {
@@ -27,6 +29,16 @@ INTRECT OrderedRect(int x1, int y1, int x2, int y2) {
     return INTRECT{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
+bool MissesDrawArea(const INTRECT& rect) {
+    const INTRECT& area = g_drawState.drawArea;
+    return rect.right <= area.left || rect.bottom <= area.top || rect.left >= area.right ||
+           rect.top >= area.bottom;
+}
+
+bool AreAllNumbers(std::initializer_list<float> values) {
+    return std::all_of(values.begin(), values.end(), [](float value) { return std::isfinite(value); });
+}
+
 // The stretched draw with its corners as ints (for the rectangle and the software renderer) and as
 // floats (for the device).
 int DrawStretchedCore(int x1, int y1, int x2, int y2, float fx1, float fy1, float fx2, float fy2, int graph,
@@ -34,8 +46,12 @@ int DrawStretchedCore(int x1, int y1, int x2, int y2, float fx1, float fy1, floa
     GRAPHRECORD* record = nullptr;
     const int checked = BeginGraphDraw(graph, &record);
     if (checked != kDrawProceeds) return checked;
+    // Both back ends draw nothing off the area; deciding it here keeps corners that pinning to the int
+    // range made equal from reaching the device's refusal of a zero-width stretch.
+    const INTRECT rect = OrderedRect(x1, y1, x2, y2);
+    if (MissesDrawArea(rect)) return 0;
     const bool onDevice = GraphHasDeviceTexture(record);
-    return RunDrawBrackets(OrderedRect(x1, y1, x2, y2), onDevice, [&] {
+    return RunDrawBrackets(rect, onDevice, [&] {
         if (onDevice) {
             return StretchGraphOnDevice(x1, y1, x2, y2, fx1, fy1, fx2, fy2, record, CurrentBlendGraph(),
                                         transparent, exact);
@@ -58,16 +74,12 @@ void PutDrawArea(const INTRECT& area, const float* areaF) {
 SAVEDDRAWAREA NarrowDrawArea(int x, int y, int width, int height) {
     SAVEDDRAWAREA saved{g_drawState.drawArea, {}};
     std::copy(g_drawState.drawAreaF, g_drawState.drawAreaF + 4, saved.areaF);
-    INTRECT narrowed{x, y, x + width, y + height};
+    INTRECT narrowed{x, y, PinToInt(std::int64_t{x} + width), PinToInt(std::int64_t{y} + height)};
     ClipRectangle(&narrowed, &saved.area);
     const float narrowedF[4] = {static_cast<float>(narrowed.left), static_cast<float>(narrowed.top),
                                 static_cast<float>(narrowed.right), static_cast<float>(narrowed.bottom)};
     PutDrawArea(narrowed, narrowedF);
     return saved;
-}
-
-int TruncateToInt(float value) {
-    return static_cast<int>(std::trunc(value));
 }
 
 }  // namespace
@@ -77,7 +89,8 @@ int DrawGraphAt(int x, int y, int graph, int transparent) {
     GRAPHRECORD* record = nullptr;
     const int checked = BeginGraphDraw(graph, &record);
     if (checked != kDrawProceeds) return checked;
-    const INTRECT rect{x, y, x + record->width, y + record->height};
+    const INTRECT rect{x, y, PinToInt(std::int64_t{x} + record->width),
+                       PinToInt(std::int64_t{y} + record->height)};
     const bool onDevice = GraphHasDeviceTexture(record);
     return RunDrawBrackets(rect, onDevice, [&] {
         if (onDevice) {
@@ -94,14 +107,17 @@ int DrawGraphStretched(int x1, int y1, int x2, int y2, int graph, int transparen
 }
 
 int DrawGraphStretchedF(float x1, float y1, float x2, float y2, int graph, int transparent) {
-    return DrawStretchedCore(TruncateToInt(x1), TruncateToInt(y1), TruncateToInt(x2), TruncateToInt(y2), x1,
-                             y1, x2, y2, graph, transparent, kInexact);
+    if (!AreAllNumbers({x1, y1, x2, y2})) return -1;
+    return DrawStretchedCore(TruncateToPinnedInt(x1), TruncateToPinnedInt(y1), TruncateToPinnedInt(x2),
+                             TruncateToPinnedInt(y2), PinFloatToIntRange(x1), PinFloatToIntRange(y1),
+                             PinFloatToIntRange(x2), PinFloatToIntRange(y2), graph, transparent, kInexact);
 }
 
 int DrawGraphMirrored(int x, int y, int graph, int transparent) {
     const GRAPHRECORD* record = GetGraphEntry(graph, 0);
     if (record == nullptr) return -1;
-    return DrawGraphStretched(x + record->width, y, x, y + record->height, graph, transparent);
+    return DrawGraphStretched(PinToInt(std::int64_t{x} + record->width), y, x,
+                              PinToInt(std::int64_t{y} + record->height), graph, transparent);
 }
 
 int DrawGraphPart(int dx, int dy, int sx, int sy, int width, int height, int graph, int transparent,
@@ -112,10 +128,12 @@ int DrawGraphPart(int dx, int dy, int sx, int sy, int width, int height, int gra
     if (mirror != 0) {
         const GRAPHRECORD* record = GetGraphEntry(graph, 0);
         if (record != nullptr) {
-            result = DrawGraphMirrored(dx + sx + width - record->width, dy - sy, graph, transparent);
+            result = DrawGraphMirrored(PinToInt(std::int64_t{dx} + sx + width - record->width),
+                                       PinToInt(std::int64_t{dy} - sy), graph, transparent);
         }
     } else {
-        result = DrawGraphAt(dx - sx, dy - sy, graph, transparent);
+        result =
+            DrawGraphAt(PinToInt(std::int64_t{dx} - sx), PinToInt(std::int64_t{dy} - sy), graph, transparent);
     }
     PutDrawArea(saved.area, saved.areaF);
     return result;
@@ -123,7 +141,7 @@ int DrawGraphPart(int dx, int dy, int sx, int sy, int width, int height, int gra
 
 int DrawGraphPartStretchedF(float x1, float y1, float x2, float y2, int sx, int sy, int width, int height,
                             int graph, int transparent) {
-    if (width <= 0 || height <= 0) return -1;
+    if (width <= 0 || height <= 0 || !AreAllNumbers({x1, y1, x2, y2})) return -1;
     const int part = CreateSubGraph(sx, sy, width, height, graph);
     if (part == -1) return -1;
     DrawGraphStretchedF(x1, y1, x2, y2, part, transparent);
@@ -138,11 +156,18 @@ int DrawGraphQuadF(float x1, float y1, float x2, float y2, float x3, float y3, f
 
 int DrawGraphQuadCore(int graph, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
                       float y4, int transparent, int spare) {
+    if (!AreAllNumbers({x1, y1, x2, y2, x3, y3, x4, y4})) return -1;
     GRAPHRECORD* record = nullptr;
     const int checked = BeginGraphDraw(graph, &record);
     if (checked != kDrawProceeds) return checked;
-    const int xs[4] = {TruncateToInt(x1), TruncateToInt(x2), TruncateToInt(x3), TruncateToInt(x4)};
-    const int ys[4] = {TruncateToInt(y1), TruncateToInt(y2), TruncateToInt(y3), TruncateToInt(y4)};
+    const float px[4] = {PinFloatToIntRange(x1), PinFloatToIntRange(x2), PinFloatToIntRange(x3),
+                         PinFloatToIntRange(x4)};
+    const float py[4] = {PinFloatToIntRange(y1), PinFloatToIntRange(y2), PinFloatToIntRange(y3),
+                         PinFloatToIntRange(y4)};
+    const int xs[4] = {TruncateToPinnedInt(px[0]), TruncateToPinnedInt(px[1]), TruncateToPinnedInt(px[2]),
+                       TruncateToPinnedInt(px[3])};
+    const int ys[4] = {TruncateToPinnedInt(py[0]), TruncateToPinnedInt(py[1]), TruncateToPinnedInt(py[2]),
+                       TruncateToPinnedInt(py[3])};
     INTRECT rect{std::min(xs[0], kBoundingMinimumSeed), std::min(ys[0], kBoundingMinimumSeed),
                  std::max(xs[0], kBoundingMaximumSeed), std::max(ys[0], kBoundingMaximumSeed)};
     for (int k = 1; k < 4; ++k) {
@@ -155,11 +180,12 @@ int DrawGraphQuadCore(int graph, float x1, float y1, float x2, float y2, float x
     // The graph's corners in the order top-left, top-right, bottom-left, bottom-right.
     return RunDrawBrackets(rect, onDevice, [&] {
         if (onDevice) {
-            const QUADCORNERS corners{{x1, x2, x4, x3}, {y1, y2, y4, y3}};
+            const QUADCORNERS corners{{px[0], px[1], px[3], px[2]}, {py[0], py[1], py[3], py[2]}};
             return MapGraphQuadOnDeviceF(corners, record, CurrentBlendGraph(),
                                          transparent != 0 ? DRAWFLAG_TRANSPARENT : 0, spare);
         }
-        return MapGraphQuadToSoftScreenF(x1, y1, x2, y2, x4, y4, x3, y3, record, transparent);
+        return MapGraphQuadToSoftScreenF(px[0], py[0], px[1], py[1], px[3], py[3], px[2], py[2], record,
+                                         transparent);
     });
 }
 

@@ -1,4 +1,6 @@
 // Copies of a rectangle of the draw screen (or of a render-target graph) into a graph.
+#include <cstdint>
+
 #include "graphics/batch/vertex_batch.h"
 #include "graphics/device/device_calls.h"
 #include "graphics/device/device_state.h"
@@ -27,8 +29,10 @@ bool FitsBothSides(const SCREENCOPY& copy) {
     const INTRECT& r = copy.rect;
     if (r.left < 0 || r.left >= r.right || r.top < 0 || r.top >= r.bottom) return false;
     if (r.right > g_drawState.drawScreenWidth || r.bottom > g_drawState.drawScreenHeight) return false;
-    return copy.destX + r.right - r.left <= copy.destination->width &&
-           copy.destY + r.bottom - r.top <= copy.destination->height;
+    // A destination left of or above the graph is as much outside it as one past its far edges.
+    if (copy.destX < 0 || copy.destY < 0) return false;
+    return std::int64_t{copy.destX} + r.right - r.left <= copy.destination->width &&
+           std::int64_t{copy.destY} + r.bottom - r.top <= copy.destination->height;
 }
 
 const GRAPHSOURCETILE* FirstTile(const GRAPHRECORD* entry) {
@@ -100,7 +104,9 @@ int CopyScreenRectToGraph(int source, int x1, int y1, int x2, int y2, int destX,
 
 int CaptureScreenToGraph(int x1, int y1, int x2, int y2, int graph) {
     const GRAPHRECORD* entry = GetGraphEntry(graph, 0);
-    if (entry == nullptr || entry->width != x2 - x1 || entry->height != y2 - y1) return -1;
+    if (entry == nullptr || entry->width != std::int64_t{x2} - x1 || entry->height != std::int64_t{y2} - y1) {
+        return -1;
+    }
     return CopyScreenRectToGraph(g_drawState.renderTargets[0], x1, y1, x2, y2, 0, 0, graph);
 }
 

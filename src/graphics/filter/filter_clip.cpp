@@ -1,5 +1,9 @@
 #include "graphics/filter/filter_clip.h"
 
+#include <cstdint>
+
+#include "softrender/rect/pinned_int.h"
+
 namespace vorna {
 
 namespace {
@@ -7,8 +11,8 @@ namespace {
 // A negative start moves the other coordinates along with it; the start becomes 0.
 void ClampStart(int* start, int* alsoA, int* alsoB) {
     if (*start >= 0) return;
-    *alsoA -= *start;
-    *alsoB -= *start;
+    *alsoA = PinToInt(std::int64_t{*alsoA} - *start);
+    *alsoB = PinToInt(std::int64_t{*alsoB} - *start);
     *start = 0;
 }
 

@@ -16,6 +16,7 @@
 #include "graphics/transform/transform.h"
 #include "platform/gdi/dib_present.h"
 #include "platform/window/window.h"
+#include "softrender/rect/rect_clip.h"
 #include "vorna.h"
 
 namespace vorna {
@@ -105,6 +106,19 @@ plat::Rect MapThrough(const plat::Rect& rect, const plat::Rect& through) {
     return plat::Rect{
         rect.left * deviceWidth / width + basis.left, rect.top * deviceHeight / height + basis.top,
         rect.right * deviceWidth / width + basis.left, rect.bottom * deviceHeight / height + basis.top};
+}
+
+// Only the client area can show anything. Cut to it first so that a rectangle's edges, its size and the
+// products of its mapping stay small however far outside the window the caller put it. False without a
+// window.
+bool CutToClientArea(const plat::Rect& rect, plat::Rect* shown) {
+    plat::Rect client{};
+    if (!plat::GetClientRect(GetOutputWindow(), &client)) return false;
+    INTRECT cut{rect.left, rect.top, rect.right, rect.bottom};
+    const INTRECT bounds{client.left, client.top, client.right, client.bottom};
+    ClipRectangle(&cut, &bounds);
+    *shown = plat::Rect{cut.left, cut.top, cut.right, cut.bottom};
+    return true;
 }
 
 // Shows the back screen's pixels in the layered window. 0 / -1.
@@ -229,8 +243,13 @@ int PresentInSoftware(const plat::Rect* rect) {
 }  // namespace
 
 int PresentScreen(const plat::Rect* rect) {
-    if (rect != nullptr && IsEmptyRect(MapThrough(*rect, g_screenState.lastPresentSource))) return -1;
-    return g_screenState.hardware != 0 ? PresentOnDevice(rect) : PresentInSoftware(rect);
+    plat::Rect shown{};
+    if (rect != nullptr && (!CutToClientArea(*rect, &shown) ||
+                            IsEmptyRect(MapThrough(shown, g_screenState.lastPresentSource)))) {
+        return -1;
+    }
+    const plat::Rect* part = rect != nullptr ? &shown : nullptr;
+    return g_screenState.hardware != 0 ? PresentOnDevice(part) : PresentInSoftware(part);
 }
 
 int IsDeviceLost() {
