@@ -147,16 +147,16 @@ inline void ScanTextureSpans(const TRIANGLEFRAME& f, SpanFn span) {
 // inside the source, row by row from left to right.
 template <int SrcBytes, int DstBytes, bool BlendGraph, class PixelFn>
 inline void ScanTexturedTriangle(const TRIANGLEFRAME& f, PixelFn pixel) {
-    // Locals, not the frame's fields: the pixel stores may alias any byte, which would force a reload.
-    const std::uint32_t dUdx = f.shape.map.dUdx;
-    const std::uint32_t dVdx = f.shape.map.dVdx;
-    const std::uint32_t uLimit = f.uLimit;
-    const std::uint32_t vLimit = f.vLimit;
-    const std::uint8_t* const src = f.src;
-    const std::ptrdiff_t srcPitch = f.srcPitch;
-    const std::uint8_t* const graph = f.graph;
-    const std::ptrdiff_t graphPitch = f.graphPitch;
-    ScanTextureSpans<DstBytes>(f, [&](std::uint8_t* d, std::uint32_t u, std::uint32_t v, int count) {
+    ScanTextureSpans<DstBytes>(f, [&f, &pixel](std::uint8_t* d, std::uint32_t u, std::uint32_t v, int count) {
+        // Locals, not the frame's fields: the pixel stores may alias any byte, which would force a reload.
+        const std::uint32_t dUdx = f.shape.map.dUdx;
+        const std::uint32_t dVdx = f.shape.map.dVdx;
+        const std::uint32_t uLimit = f.uLimit;
+        const std::uint32_t vLimit = f.vLimit;
+        const std::uint8_t* const src = f.src;
+        const std::ptrdiff_t srcPitch = f.srcPitch;
+        const std::uint8_t* const graph = f.graph;
+        const std::ptrdiff_t graphPitch = f.graphPitch;
         for (int i = 0; i < count; ++i, d += DstBytes, u += dUdx, v += dVdx) {
             if (u >= uLimit || v >= vLimit) continue;
             const std::ptrdiff_t tx = u >> kSubPixelShift;
