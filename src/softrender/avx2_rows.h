@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "softrender/graph_span.h"
+
 namespace vorna::avx2 {
 
 // As sse2::DeltaRow565.
@@ -14,5 +16,13 @@ int DeltaRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t
 
 // As sse2::WeightedBlendRowXrgb.
 int WeightedBlendRowXrgb(std::uint8_t* d, const std::uint8_t* s, const std::uint32_t* weights, int count);
+
+// The words and weights of the span's first pixels, 8 at a time, as the span row gathers them: the texel's
+// word ^ flip and the weight of its graph byte; a texel outside the source gives the word flip and weight 0,
+// the key with Transparency weight 0. Returns how many pixels it gathered.
+template <bool Transparency>
+__attribute__((target("avx2"))) int GatherGraphSpanXrgb(const GRAPHSPAN& span, std::uint32_t u,
+                                                        std::uint32_t v, int count, std::uint32_t* words,
+                                                        std::uint32_t* weights);
 
 }  // namespace vorna::avx2

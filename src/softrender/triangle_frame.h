@@ -128,27 +128,36 @@ struct TRIANGLEFRAME {
     PIXELPARAMS pixel;
 };
 
-// Runs pixel(destination, texel, blend-graph byte) for every pixel of the triangle whose texel lies
-// inside the source, row by row from left to right.
-template <int SrcBytes, int DstBytes, bool BlendGraph, class PixelFn>
-inline void ScanTexturedTriangle(const TRIANGLEFRAME& f, PixelFn pixel) {
-    // Locals, not the frame's fields: the pixel stores may alias any byte, which would force a reload.
+// Calls span(first destination pixel, its texture position u and v, pixel count) for every span of the
+// triangle. The position is computed afresh from the map's anchor for each span.
+template <int DstBytes, class SpanFn>
+inline void ScanTextureSpans(const TRIANGLEFRAME& f, SpanFn span) {
     const SOFTTEXMAP m = f.shape.map;
-    const std::uint32_t uLimit = f.uLimit;
-    const std::uint32_t vLimit = f.vLimit;
-    const std::uint8_t* const src = f.src;
-    const std::ptrdiff_t srcPitch = f.srcPitch;
-    const std::uint8_t* const graph = f.graph;
-    const std::ptrdiff_t graphPitch = f.graphPitch;
     std::uint8_t* const dst = f.dst;
     const std::ptrdiff_t dstPitch = f.dstPitch;
     ScanTriangle(f.shape, f.clip, [&](int y, int first, int count) {
         const std::uint32_t dx = static_cast<std::uint32_t>(first) - static_cast<std::uint32_t>(m.anchorX);
         const std::uint32_t dy = static_cast<std::uint32_t>(y) - static_cast<std::uint32_t>(m.anchorY);
-        std::uint32_t u = m.anchorU + m.dUdx * dx + m.dUdy * dy;
-        std::uint32_t v = m.anchorV + m.dVdx * dx + m.dVdy * dy;
-        std::uint8_t* d = dst + dstPitch * y + std::ptrdiff_t{DstBytes} * first;
-        for (int i = 0; i < count; ++i, d += DstBytes, u += m.dUdx, v += m.dVdx) {
+        span(dst + dstPitch * y + std::ptrdiff_t{DstBytes} * first, m.anchorU + m.dUdx * dx + m.dUdy * dy,
+             m.anchorV + m.dVdx * dx + m.dVdy * dy, count);
+    });
+}
+
+// Runs pixel(destination, texel, blend-graph byte) for every pixel of the triangle whose texel lies
+// inside the source, row by row from left to right.
+template <int SrcBytes, int DstBytes, bool BlendGraph, class PixelFn>
+inline void ScanTexturedTriangle(const TRIANGLEFRAME& f, PixelFn pixel) {
+    ScanTextureSpans<DstBytes>(f, [&f, &pixel](std::uint8_t* d, std::uint32_t u, std::uint32_t v, int count) {
+        // Locals, not the frame's fields: the pixel stores may alias any byte, which would force a reload.
+        const std::uint32_t dUdx = f.shape.map.dUdx;
+        const std::uint32_t dVdx = f.shape.map.dVdx;
+        const std::uint32_t uLimit = f.uLimit;
+        const std::uint32_t vLimit = f.vLimit;
+        const std::uint8_t* const src = f.src;
+        const std::ptrdiff_t srcPitch = f.srcPitch;
+        const std::uint8_t* const graph = f.graph;
+        const std::ptrdiff_t graphPitch = f.graphPitch;
+        for (int i = 0; i < count; ++i, d += DstBytes, u += dUdx, v += dVdx) {
             if (u >= uLimit || v >= vLimit) continue;
             const std::ptrdiff_t tx = u >> kSubPixelShift;
             const std::ptrdiff_t ty = v >> kSubPixelShift;

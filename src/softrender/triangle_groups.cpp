@@ -10,6 +10,7 @@
 #include "softrender/leaf_table.h"
 #include "softrender/solid_color.h"
 #include "softrender/source_pixels.h"
+#include "softrender/textured_spans.h"
 #include "softrender/triangle_frame.h"
 
 namespace vorna {
@@ -63,6 +64,7 @@ std::uint32_t BrightenFlatColor(int format, std::uint32_t color, const PIXELPARA
 
 void DrawTexturedTriangle(const TRIANGLEFRAME& f, const MEMIMGBASE& src, BlendCase blendCase,
                           const LEAFFEATURES& features) {
+    if (RunTexturedSpans(f, src, blendCase, features)) return;
     LeafGroups<TriangleLeaves>::Run(f, src, blendCase, features);
 }
 

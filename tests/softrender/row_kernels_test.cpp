@@ -1,21 +1,25 @@
 // Row kernels against the per-pixel operations they stand for, over row lengths around the vector widths,
 // with and without the key: the saturating 32-bit add and subtract, the scaled adds of both formats, the
-// source-alpha copy and the blend-graph weighted blend against their pixel operations, and the AVX2 rows
-// against their SSE2 twins (themselves held to the reference model by the differential test) for every
-// parameter the tables treat apart and both flips, on processors with AVX2 only, the only ones that run the
-// wider forms.
+// source-alpha copy, the blend-graph weighted blend and the textured blend-graph span against their pixel
+// operations, and the AVX2 rows (the span's wide gather among them) against their SSE2 twins (themselves
+// held to the reference model by the differential test) for every parameter the tables treat apart and
+// both flips, on processors with AVX2 only, the only ones that run the wider forms.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "softrender/avx2_rows.h"
 #include "softrender/memimg/lookup_tables.h"
+#include "softrender/memimg/soft_draw_state.h"
 #include "softrender/rgb565_pixel_ops.h"
 #include "softrender/row_kernel_level.h"
+#include "softrender/source_pixels.h"
 #include "softrender/sse2_rows.h"
+#include "softrender/textured_spans.h"
 #include "softrender/xrgb_blend.h"
 #include "softrender/xrgb_pixel_ops.h"
 
@@ -224,6 +228,118 @@ TEST(RowKernels, ScaledAddRowsMatchThePackedAdd) {
     std::mt19937 rng(37);
     ExpectScaledAddRowsMatch<false>(rng);
     ExpectScaledAddRowsMatch<true>(rng);
+}
+
+// A textured span of the blend-graph leaf: a small source with padded rows and its graph in a buffer that
+// ends at the last byte a texel reaches, walked from random positions and directions that leave the
+// source on any side, through spans longer than the row's piece.
+struct GraphSpanScene {
+    static constexpr int kWidth = 13;
+    static constexpr int kHeight = 9;
+    static constexpr int kSrcPitch = 4 * kWidth + 12;
+    static constexpr int kGraphPitch = kWidth + 3;
+    std::vector<std::uint8_t> src = std::vector<std::uint8_t>(kSrcPitch * kHeight);
+    std::vector<std::uint8_t> graph = std::vector<std::uint8_t>(kGraphPitch * (kHeight - 1) + kWidth);
+    std::array<std::uint8_t, vorna::kBlendGraphRampSize> rampBytes{};
+
+    explicit GraphSpanScene(std::mt19937& rng) {
+        const std::vector<std::uint32_t> words = RandomWords(rng, kSrcPitch * kHeight / 4);
+        std::memcpy(src.data(), words.data(), src.size());
+        for (auto& g : graph) g = static_cast<std::uint8_t>(rng());
+        for (auto& r : rampBytes) r = rng() % 4 == 0 ? 255 * (rng() % 2) : static_cast<std::uint8_t>(rng());
+    }
+
+    vorna::GRAPHSPAN Span(const std::uint32_t* weights, std::uint32_t flip, bool wide) const {
+        constexpr std::uint32_t kLimitU = std::uint32_t{kWidth} << vorna::kSubPixelShift;
+        constexpr std::uint32_t kLimitV = std::uint32_t{kHeight} << vorna::kSubPixelShift;
+        return vorna::GRAPHSPAN{src.data(),
+                                kSrcPitch,
+                                graph.data(),
+                                kGraphPitch,
+                                static_cast<std::ptrdiff_t>(graph.size()) - 1,
+                                kLimitU,
+                                kLimitV,
+                                0,
+                                0,
+                                weights,
+                                kKeyXrgb,
+                                flip,
+                                wide};
+    }
+};
+
+// A texture position or step in 14.18: around the source's extent, with any fraction.
+std::uint32_t RandomTexturePosition(std::mt19937& rng, int extent) {
+    const int whole = static_cast<int>(rng() % (extent + 4)) - 2;
+    return (static_cast<std::uint32_t>(whole) << vorna::kSubPixelShift) + (rng() & 0x3FFFF);
+}
+std::uint32_t RandomTextureStep(std::mt19937& rng, int extent, int count) {
+    const auto unit = static_cast<std::int64_t>(1) << vorna::kSubPixelShift;
+    const std::int64_t reach = 3 * extent * unit / 2 / (count + 1);
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(rng() % (2 * reach + 1)) - reach);
+}
+
+template <int Case, bool Transparency>
+void ExpectGraphSpansMatchThePixel(std::mt19937& rng, std::uint32_t p) {
+    constexpr int kSpanCounts[] = {0, 1, 7, 8, 9, 31, 64, 255, 256, 257, 600};
+    const GraphSpanScene scene(rng);
+    vorna::PIXELPARAMS pp{};
+    pp.param = p;
+    pp.ramp = scene.rampBytes.data();
+    std::array<std::uint32_t, vorna::kBlendGraphRampSize> weights;
+    vorna::FillGraphWeights(static_cast<vorna::BlendCase>(Case), pp, weights.data());
+    const std::uint32_t flip = Case == vorna::CASE_INVERT ? vorna::xrgb::kColorMask : 0;
+    const vorna::SOURCEKEY key{kKeyXrgb, nullptr};
+    for (const int count : kSpanCounts) {
+        vorna::GRAPHSPAN narrowSpan = scene.Span(weights.data(), flip, false);
+        narrowSpan.dUdx = RandomTextureStep(rng, GraphSpanScene::kWidth, count);
+        narrowSpan.dVdx = RandomTextureStep(rng, GraphSpanScene::kHeight, count);
+        const std::uint32_t u0 = RandomTexturePosition(rng, GraphSpanScene::kWidth);
+        const std::uint32_t v0 = RandomTexturePosition(rng, GraphSpanScene::kHeight);
+        std::vector<std::uint32_t> expected = RandomWords(rng, count);
+        std::vector<std::uint32_t> narrow = expected;
+        std::vector<std::uint32_t> wide = expected;
+        std::uint32_t u = u0;
+        std::uint32_t v = v0;
+        for (int x = 0; x < count; ++x, u += narrowSpan.dUdx, v += narrowSpan.dVdx) {
+            if (u >= narrowSpan.uLimit || v >= narrowSpan.vLimit) continue;
+            const std::ptrdiff_t tx = u >> vorna::kSubPixelShift;
+            const std::ptrdiff_t ty = v >> vorna::kSubPixelShift;
+            vorna::DrawSourcePixel<vorna::XrgbDirectSource, Case, true, false, false, Transparency,
+                                   vorna::kTriangleRules>(
+                pp, key, reinterpret_cast<std::uint8_t*>(&expected[x]),
+                scene.src.data() + GraphSpanScene::kSrcPitch * ty + 4 * tx,
+                scene.graph.data() + GraphSpanScene::kGraphPitch * ty + tx);
+        }
+        vorna::DrawGraphSpanXrgb<Transparency>(narrowSpan, reinterpret_cast<std::uint8_t*>(narrow.data()), u0,
+                                               v0, count);
+        EXPECT_EQ(narrow, expected) << "case " << Case << ", p " << p << ", count " << count
+                                    << ", transparency " << Transparency;
+        if (!vorna::WideRowKernels()) continue;
+        vorna::GRAPHSPAN wideSpan = narrowSpan;
+        wideSpan.wide = true;
+        vorna::DrawGraphSpanXrgb<Transparency>(wideSpan, reinterpret_cast<std::uint8_t*>(wide.data()), u0, v0,
+                                               count);
+        EXPECT_EQ(wide, narrow) << "AVX2, case " << Case << ", p " << p << ", count " << count
+                                << ", transparency " << Transparency;
+    }
+}
+
+template <int Case>
+void ExpectGraphSpansMatchThePixel(std::mt19937& rng) {
+    for (const std::uint32_t p : kParams) {
+        for (int round = 0; round < 4; ++round) {
+            ExpectGraphSpansMatchThePixel<Case, false>(rng, p);
+            ExpectGraphSpansMatchThePixel<Case, true>(rng, p);
+        }
+    }
+}
+
+TEST(RowKernels, GraphSpanRowsMatchTheTexturedPixel) {
+    std::mt19937 rng(41);
+    ExpectGraphSpansMatchThePixel<vorna::CASE_OPAQUE>(rng);
+    ExpectGraphSpansMatchThePixel<vorna::CASE_ALPHA>(rng);
+    ExpectGraphSpansMatchThePixel<vorna::CASE_INVERT>(rng);
 }
 
 TEST(RowKernels, WideDeltaRowsMatchTheSse2Form) {
