@@ -27,10 +27,7 @@ int FailOnWorker(ASYNCJOB*) {
 
 // Waits on the main thread, as the pump would, for a worker's fatal error to end the process.
 [[noreturn]] void ServeUntilTheProcessEnds() {
-    for (int i = 0; i < 10000; ++i) {
-        ServeMainThreadCalls();
-        plat::SleepMilliseconds(1);
-    }
+    test::ServeMainThreadCallsUntil([] { return false; });
     std::_Exit(0);
 }
 
