@@ -156,7 +156,10 @@ void StartSoundThread() {
 bool StopSoundThread() {
     SOUNDSYSTEM& system = g_soundSystem;
     if (system.thread == nullptr) return true;
-    system.threadStopState.store(kSoundThreadStopRequested);
+    // After a shut-down that gave up, the thread may have answered since: asking again would wait for an
+    // answer that never comes.
+    std::int32_t running = kSoundThreadRunning;
+    system.threadStopState.compare_exchange_strong(running, kSoundThreadStopRequested);
     const std::int32_t start = GetMillisecondClock();
     while (system.threadStopState.load() != kSoundThreadStopped) {
         if (((GetMillisecondClock() - start) & kMillisecondClockMask) >= kSoundThreadAnswerMs) return false;

@@ -10,6 +10,7 @@
 #include "core/async/async_workers.h"
 #include "core/async/job_params.h"
 #include "platform/os/thread.h"
+#include "support/main_thread_service.h"
 
 namespace vorna::test {
 
@@ -35,14 +36,9 @@ class Gate {
     bool open_ = false;
 };
 
-// Polls the condition for up to 10 s, serving main-thread calls meanwhile when asked to.
+// Polls the condition, serving main-thread calls meanwhile when asked to.
 inline bool WaitFor(const std::function<bool()>& condition, bool serve = true) {
-    for (int i = 0; i < 10000; ++i) {
-        if (condition()) return true;
-        if (serve) ServeMainThreadCalls();
-        plat::SleepMilliseconds(1);
-    }
-    return condition();
+    return serve ? ServeMainThreadCallsUntil(condition) : WaitUntil(condition);
 }
 
 inline int ReadUnderAsyncLock(const std::int32_t& field) {

@@ -28,10 +28,7 @@ int FailOnWorker(ASYNCJOB*) {
 // Serves on the main thread, as the pump would, until a worker's fatal error ends the process (a minute
 // at most: the failing worker gives up on the main thread long before).
 [[noreturn]] void ServeUntilTheProcessEnds() {
-    for (int i = 0; i < 60000; ++i) {
-        ServeMainThreadCalls();
-        plat::SleepMilliseconds(1);
-    }
+    test::ServeMainThreadCallsUntil([] { return false; });
     std::_Exit(0);
 }
 

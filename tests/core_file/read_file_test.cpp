@@ -8,6 +8,7 @@
 #include "core/string/char_code.h"
 #include "core_archive/archive_fixture.h"
 #include "platform/os/thread.h"
+#include "support/wait_until.h"
 
 namespace vorna {
 namespace {
@@ -108,10 +109,10 @@ TEST(ReadFileHandles, BackgroundOpensFinishOnAWorker) {
     const int missing = OpenFileForReadEx("no-such.txt", 0, 1);
     ASSERT_GT(handle, 0);
     ASSERT_GT(missing, 0) << "a background open reports its failure later";
-    while (CheckLoadedHandle(&g_readFileTable, handle) == nullptr ||
-           CheckHandle(&g_readFileTable, missing) != nullptr) {
-        plat::SleepMilliseconds(1);
-    }
+    ASSERT_TRUE(test::WaitUntil([&] {
+        return CheckLoadedHandle(&g_readFileTable, handle) != nullptr &&
+               CheckHandle(&g_readFileTable, missing) == nullptr;
+    }));
     char line[32];
     EXPECT_EQ(ReadFileLine(line, sizeof line, handle), 5);
     EXPECT_STREQ(line, "first");

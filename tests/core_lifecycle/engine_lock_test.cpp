@@ -18,13 +18,13 @@ class EngineLockTest : public ::testing::Test {
     void SetUp() override { testing::ResetEngineState(); }
     void TearDown() override { DestroyEngineLock(); }
 
-    static int QueuedWaiters() {
-        ENGINELOCK& lock = g_engineLock;
-        EnterLock(&lock.section);
-        const int count = lock.queueCount;
-        LeaveLock(&lock.section);
-        return count;
+    static int ReadUnderSection(const std::int32_t& field) {
+        EnterLock(&g_engineLock.section);
+        const int value = field;
+        LeaveLock(&g_engineLock.section);
+        return value;
     }
+    static int QueuedWaiters() { return ReadUnderSection(g_engineLock.queueCount); }
 
     static void WaitForQueue(int count) {
         while (QueuedWaiters() < count) plat::SleepMilliseconds(1);
@@ -65,8 +65,10 @@ TEST_F(EngineLockTest, OwnerLocksAgainAndMustUnlockAsOften) {
     });
     WaitForQueue(1);
     UnlockEngine();
-    plat::SleepMilliseconds(20);
-    EXPECT_FALSE(otherHasIt);  // one unlock of two leaves it held
+    // One unlock of two leaves it held, the other still queued.
+    EXPECT_EQ(ReadUnderSection(g_engineLock.depth), 1);
+    EXPECT_EQ(QueuedWaiters(), 1);
+    EXPECT_FALSE(otherHasIt);
     UnlockEngine();
     other.join();
     EXPECT_TRUE(otherHasIt);

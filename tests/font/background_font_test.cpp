@@ -13,6 +13,7 @@
 #include "font_test_support.h"
 #include "graphics/draw/screen_color.h"
 #include "platform/os/thread.h"
+#include "support/main_thread_service.h"
 #include "vorna.h"
 
 namespace vorna {
@@ -21,7 +22,6 @@ namespace {
 constexpr const char* kFace = "ＭＳ ゴシック";
 constexpr const char* kText = "スコア 12:34 評価ABC";
 constexpr int kFontSize = 20;
-constexpr int kPatienceMs = 10000;
 
 struct KindCase {
     int kind;
@@ -53,16 +53,6 @@ class BackgroundFontTest : public test::FontTest {
         StopAsyncLoadThreads();
         ShutDownAsyncLoad();
         queueStarted_ = false;
-    }
-
-    // Serves the workers' main-thread calls until every queued job has run; false when they never end.
-    static bool WaitForJobs() {
-        for (int waited = 0; waited < kPatienceMs; ++waited) {
-            ServeMainThreadCalls();
-            if (CountAsyncJobs() == 0) return true;
-            plat::SleepMilliseconds(1);
-        }
-        return false;
     }
 
     static int CreateInBackground(const KindCase& kind) {
@@ -116,7 +106,7 @@ TEST_F(BackgroundFontTest, AFontMadeInTheBackgroundIsLoadingThenDrawsAsASynchron
             ExpectLoading(fonts.back());
         }
         StartWorkers();
-        ASSERT_TRUE(WaitForJobs());
+        ASSERT_TRUE(test::ServeUntilJobsEnd());
         const int textureCache = backend == test::DrawBackend::GlDevice ? 1 : 0;
         for (std::size_t k = 0; k < std::size(kKinds); ++k) {
             SCOPED_TRACE(kKinds[k].kind);
@@ -154,7 +144,7 @@ TEST_F(BackgroundFontTest, ABackgroundFontThatIsNeverBuiltLeavesNoHandle) {
     ASSERT_GE(failing, 0);
     ExpectLoading(failing);
     StartWorkers();
-    ASSERT_TRUE(WaitForJobs());
+    ASSERT_TRUE(test::ServeUntilJobsEnd());
     EXPECT_EQ(CheckHandle(&g_fontSystem.table, failing), nullptr);
     EXPECT_EQ(g_fontSystem.table.liveCount, liveFonts);
 }
@@ -169,7 +159,7 @@ TEST_F(BackgroundFontTest, RecreatingAllFontsLeavesALoadingFontToItsJob) {
     ASSERT_EQ(RecreateAllFonts(), 0);
     ExpectLoading(font);
     StartWorkers();
-    ASSERT_TRUE(WaitForJobs());
+    ASSERT_TRUE(test::ServeUntilJobsEnd());
     const FONTRECORD* record = GetFontRecord(font);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->size, kFontSize);

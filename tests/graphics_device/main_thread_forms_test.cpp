@@ -6,6 +6,7 @@
 #include "graphics/device/main_thread_forms.h"
 #include "graphics_device/device_test_support.h"
 #include "platform/os/thread.h"
+#include "support/main_thread_service.h"
 
 namespace vorna {
 namespace {
@@ -66,13 +67,10 @@ TEST_F(MainThreadFormsTest, AWorkersCallRunsOnTheMainThreadAndReturnsItsResult) 
     ASSERT_NE(job, nullptr);
     job->callback = CreateFromWorker;
     QueueAsyncJob(job);
-    for (int i = 0; i < 10000 && !g_jobDone; ++i) {
-        ServeMainThreadCalls();
-        plat::SleepMilliseconds(1);
-    }
+    const bool done = test::ServeMainThreadCallsUntil([] { return g_jobDone.load(); });
     StopAsyncLoadThreads();
     ShutDownAsyncLoad();
-    ASSERT_TRUE(g_jobDone);
+    ASSERT_TRUE(done);
     EXPECT_EQ(g_jobResult, D3D_OK);
     EXPECT_EQ(g_jobBufferResult, 0);
     ASSERT_NE(g_jobTexture, nullptr);

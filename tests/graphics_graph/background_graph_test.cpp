@@ -4,11 +4,10 @@
 #include "core/async/async_workers.h"
 #include "core/async/main_thread_call.h"
 #include "platform/os/thread.h"
+#include "support/main_thread_service.h"
 
 namespace vorna {
 namespace {
-
-constexpr int kPatienceMs = 5000;
 
 class BackgroundGraphTest : public test::GraphicsSystemFixture {
   protected:
@@ -26,12 +25,7 @@ class BackgroundGraphTest : public test::GraphicsSystemFixture {
 
     // Serves the workers' device calls until the graph is no longer loading; false when it never ends.
     static bool WaitUntilLoaded(int graph) {
-        for (int waited = 0; waited < kPatienceMs; ++waited) {
-            ServeMainThreadCalls();
-            if (IsGraphLoading(graph) != 1) return true;
-            plat::SleepMilliseconds(1);
-        }
-        return false;
+        return test::ServeMainThreadCallsUntil([graph] { return IsGraphLoading(graph) != 1; });
     }
 };
 

@@ -29,7 +29,7 @@ TEST_F(BackgroundLoadTest, AGraphCanBeDrawnOnlyOnceItsJobHasRun) {
     EXPECT_EQ(QueryGraphSize(graph, nullptr, nullptr), 0);
     EXPECT_EQ(CountAsyncJobs(), 1);
     StartWorkers();
-    ASSERT_TRUE(WaitForJobs());
+    ASSERT_TRUE(test::ServeUntilJobsEnd());
     EXPECT_EQ(IsGraphLoading(graph), 0);
     EXPECT_EQ(IsGraphHandleValid(graph), 1);
     test::ExpectNamedPixels(graph, 0, 0);
@@ -42,7 +42,7 @@ TEST_F(BackgroundLoadTest, ADividedLoadCountsEveryCellAsLoadingUntilItsJobHasRun
     ASSERT_EQ(LoadGraphFileDivided("frames.png", 8, 4, 2, 16, 16, handles, 0), 0);
     for (const int graph : handles) EXPECT_EQ(IsGraphLoading(graph), 1);
     StartWorkers();
-    ASSERT_TRUE(WaitForJobs());
+    ASSERT_TRUE(test::ServeUntilJobsEnd());
     EXPECT_EQ(test::LiveGraphs(), before + 8) << "the base graph is gone";
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
@@ -59,7 +59,7 @@ TEST_F(BackgroundLoadTest, AFailedJobRemovesTheHandlesItWasGiven) {
     ASSERT_EQ(LoadGraphFileDivided("short.png", 4, 2, 2, 16, 16, handles, 0), 0);
     EXPECT_GE(graph, 0);
     StartWorkers();
-    ASSERT_TRUE(WaitForJobs());
+    ASSERT_TRUE(test::ServeUntilJobsEnd());
     EXPECT_EQ(test::LiveGraphs(), before);
     EXPECT_EQ(IsGraphLoading(graph), -1);
     for (const int cell : handles) EXPECT_EQ(IsGraphLoading(cell), -1);
@@ -81,7 +81,7 @@ TEST_F(BackgroundLoadTest, QueuedPathsDoNotFollowALaterChangeOfDirectory) {
     ASSERT_EQ(LoadGraphFileDivided("cells.png", 2, 2, 1, 16, 16, handles, 0), 0);
     ASSERT_EQ(SetStreamCurrentDirectory("../elsewhere"), 0);
     StartWorkers();
-    ASSERT_TRUE(WaitForJobs());
+    ASSERT_TRUE(test::ServeUntilJobsEnd());
     ASSERT_EQ(SetStreamCurrentDirectory(home), 0);
     test::ExpectNamedPixels(graph, 0, 0);
     test::ExpectNamedPixels(handles[1], 16, 0);
@@ -95,7 +95,7 @@ TEST_F(BackgroundLoadTest, AGraphFromPixelImagesIsLoadedByItsJob) {
     ASSERT_GE(graph, 0);
     EXPECT_EQ(IsGraphLoading(graph), 1);
     StartWorkers();
-    ASSERT_TRUE(WaitForJobs());
+    ASSERT_TRUE(test::ServeUntilJobsEnd());
     EXPECT_EQ(test::GraphPixel(graph, 9, 3) & test::kRgb, test::NamedColor(9, 3) & test::kRgb);
     FreePixelImage(&color);
 }

@@ -20,6 +20,7 @@
 #include "graphics_graph/graph_test_support.h"
 #include "graphics_image/image_fixtures.h"
 #include "platform/os/thread.h"
+#include "support/main_thread_service.h"
 
 namespace vorna::test {
 
@@ -143,7 +144,7 @@ class LoadFixture : public GraphicsSystemFixture {
 
     void TearDown() override {
         StartWorkers();
-        WaitForJobs();
+        ServeUntilJobsEnd();
         StopAsyncLoadThreads();
         ShutDownAsyncLoad();
         SetBackgroundLoading(0);
@@ -155,17 +156,6 @@ class LoadFixture : public GraphicsSystemFixture {
         if (workersStarted_) return;
         ASSERT_EQ(StartAsyncLoadThreads(2), 0);
         workersStarted_ = true;
-    }
-
-    // Serves the workers' device calls until every queued job has run; false when they never end.
-    static bool WaitForJobs() {
-        constexpr int kPatienceMs = 10000;
-        for (int waited = 0; waited < kPatienceMs; ++waited) {
-            ServeMainThreadCalls();
-            if (CountAsyncJobs() == 0) return true;
-            plat::SleepMilliseconds(1);
-        }
-        return false;
     }
 
     bool workersStarted_ = false;

@@ -17,6 +17,7 @@
 #include "platform/d3d/shader_code.h"
 #include "platform/d3d/shader_support.h"
 #include "platform/os/thread.h"
+#include "support/main_thread_service.h"
 
 namespace vorna {
 namespace {
@@ -204,12 +205,7 @@ TEST_F(ShaderHandleTest, AShaderMadeInTheBackgroundIsRefusedUntilItsJobEnds) {
     EXPECT_EQ(BindUserPixelShader(made), -1);
 
     ASSERT_EQ(StartAsyncLoadThreads(2), 0);
-    bool ended = false;
-    for (int waited = 0; waited < 10000 && !ended; ++waited) {
-        ServeMainThreadCalls();
-        ended = CountAsyncJobs() == 0;
-        plat::SleepMilliseconds(1);
-    }
+    const bool ended = test::ServeUntilJobsEnd();
     StopAsyncLoadThreads();
     ShutDownAsyncLoad();
     ASSERT_TRUE(ended);

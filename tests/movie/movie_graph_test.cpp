@@ -26,6 +26,7 @@
 #include "movie/handle/movie_record.h"
 #include "movie_test_support.h"
 #include "support/log_capture.h"
+#include "support/main_thread_service.h"
 
 namespace vorna {
 namespace {
@@ -87,10 +88,7 @@ class MovieGraphTest : public test::DrawTest, public ::testing::WithParamInterfa
     // shown last.
     int DrawUntilShown(int graph, int frame) {
         int shown = -1;
-        for (int tries = 0; tries < 2000 && shown != frame; ++tries) {
-            plat::SleepMilliseconds(1);
-            shown = DrawnFrame(graph, test::FullRangeColor);
-        }
+        test::WaitUntil([&] { return (shown = DrawnFrame(graph, test::FullRangeColor)) == frame; });
         return shown;
     }
 
@@ -148,12 +146,7 @@ TEST_P(MovieGraphTest, ABackgroundLoadOpensTheMovieOnAWorker) {
     SetBackgroundLoading(1);
     const int graph = LoadTheora(true);
     SetBackgroundLoading(0);
-    bool done = false;
-    for (int waited = 0; waited < 10000 && !done; ++waited) {
-        ServeMainThreadCalls();
-        done = CountAsyncJobs() == 0;
-        if (!done) plat::SleepMilliseconds(1);
-    }
+    const bool done = test::ServeUntilJobsEnd();
     StopAsyncLoadThreads();
     ShutDownAsyncLoad();
     ASSERT_TRUE(done);

@@ -8,7 +8,8 @@
 
 #include "movie/renderer/movie_renderer.h"
 #include "movie_test_support.h"
-#include "platform/os/thread.h"
+#include "support/thread_probe.h"
+#include "support/wait_until.h"
 
 namespace vorna {
 namespace {
@@ -158,7 +159,8 @@ TEST_F(MovieRendererTest, ANewMediaTypeWaitsUntilTheFrameBeingReadIsReleased) {
             renderer_->SetMediaType(&type);
             changed = true;
         });
-        plat::SleepMilliseconds(50);
+        ASSERT_TRUE(test::WaitUntil([&] { return test::ThreadsWaitingOn(renderer_->frameLock) > 0; }))
+            << "the streaming thread never waited for the frame";
         EXPECT_FALSE(changed.load()) << "the frame was replaced while the main thread read it";
         EXPECT_EQ(renderer_->frameBuffer, frame);
     }

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "platform/audio/sound_device.h"
-#include "platform/os/thread.h"
+#include "platform/os/clock.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -338,21 +339,36 @@ TEST_F(SoundDeviceTest, DuplicatesShareMemoryButNotTheirPlayState) {
     EXPECT_EQ(Render(1)[0], 12);
 }
 
+// The real-time output mixes as the clock runs: a playing buffer moves on, and never further than the time
+// since it started allows.
 TEST(RealtimeNullOutput, BuffersAdvanceOnTheClock) {
+    constexpr std::uint64_t kBytesPerSecond = 44100 * 4;
+    // Long enough that a loaded machine does not reach the end between two looks.
+    constexpr std::uint32_t kBufferBytes = 10 * kBytesPerSecond;
+    // One pass makes up for as much as a tenth of a second that the output thread was kept from running,
+    // and that time may lie before the play.
+    constexpr std::uint64_t kCatchUpBytes = kBytesPerSecond / 10;
     plat::SetAudioBackend(plat::AudioBackendKind::RealtimeNull);
     SoundDevice* device = nullptr;
     ASSERT_EQ(plat::CreateSoundDevice(&device), plat::kSoundOk);
     EXPECT_EQ(device->Backend(), plat::AudioBackendKind::RealtimeNull);
     const WaveFormat format = Pcm(2, 44100, 16);
-    const SoundBufferDesc desc{sizeof(SoundBufferDesc), kAllControls, 44100 * 4, &format};
+    const SoundBufferDesc desc{sizeof(SoundBufferDesc), kAllControls, kBufferBytes, &format};
     SoundBuffer* buffer = nullptr;
     ASSERT_EQ(device->CreateSoundBuffer(&desc, &buffer), plat::kSoundOk);
+    const auto position = [buffer] {
+        std::uint32_t play = 0;
+        buffer->GetCurrentPosition(&play, nullptr);
+        return play;
+    };
+    const std::uint64_t started = plat::PerformanceCounter();
     buffer->Play(0, 0, 0);
-    plat::SleepMilliseconds(200);
-    std::uint32_t play = 0;
-    buffer->GetCurrentPosition(&play, nullptr);
-    EXPECT_GT(play, 44100u * 4 / 20);
-    EXPECT_LT(play, 44100u * 4);
+    std::uint32_t first = 0;
+    EXPECT_TRUE(vorna::test::WaitUntil([&] { return (first = position()) > 0; })) << "the buffer never moved";
+    std::uint32_t later = first;
+    EXPECT_TRUE(vorna::test::WaitUntil([&] { return (later = position()) > first; })) << "it moved only once";
+    const std::uint64_t elapsed = plat::PerformanceCounter() - started;
+    EXPECT_LE(later, elapsed * kBytesPerSecond / plat::PerformanceFrequency() + kCatchUpBytes);
     buffer->Release();
     device->Release();
     plat::SetAudioBackend(plat::AudioBackendKind::System);

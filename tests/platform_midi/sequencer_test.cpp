@@ -10,9 +10,9 @@
 
 #include "platform/audio/sound_device.h"
 #include "platform/midi/mci_sequencer.h"
-#include "platform/os/thread.h"
 #include "platform_window/window_test_support.h"
 #include "support/midi_song.h"
+#include "support/wait_until.h"
 
 namespace plat {
 namespace {
@@ -165,13 +165,10 @@ TEST(SequencerOnItsOutputThread, SongEndsAndNotifiesFromTheOutputThread) {
     MciPlayParms play{reinterpret_cast<std::uintptr_t>(window.handle()), 0, 0};
     ASSERT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM, &play), 0u);
     Message notification{};
-    bool notified = false;
-    for (int waited = 0; waited < 3000 && !notified; waited += 10) {
-        SleepMilliseconds(10);
-        notified = PeekMessage(&notification, PeekScope::OneWindow, window.handle(), PeekAction::Remove) &&
-                   notification.message == MM_MCINOTIFY;
-    }
-    EXPECT_TRUE(notified);
+    EXPECT_TRUE(vorna::test::WaitUntil([&] {
+        return PeekMessage(&notification, PeekScope::OneWindow, window.handle(), PeekAction::Remove) &&
+               notification.message == MM_MCINOTIFY;
+    }));
     EXPECT_EQ(notification.lParam, static_cast<LPARAM>(id));
     SetMidiOutputDevice(nullptr);
     device->Release();

@@ -6,11 +6,14 @@
 #include <thread>
 
 #include "platform/os/clock.h"
-#include "platform/os/thread.h"
+#include "support/thread_probe.h"
+#include "support/wait_until.h"
 
 namespace {
 
 using Reset = plat::Event::Reset;
+using vorna::test::ThreadsWaitingOn;
+using vorna::test::WaitUntil;
 
 TEST(EventTest, ResetStyleDecidesWhetherASignalIsConsumed) {
     const struct {
@@ -52,11 +55,12 @@ TEST(EventTest, ManualEventReleasesEveryWaiterAutoEventOnlyOne) {
         std::atomic<int> released{0};
         std::thread first([&] { released += event.Wait(plat::kWaitForever) ? 1 : 0; });
         std::thread second([&] { released += event.Wait(plat::kWaitForever) ? 1 : 0; });
-        plat::SleepMilliseconds(20);
+        EXPECT_TRUE(WaitUntil([&] { return ThreadsWaitingOn(event) == 2; })) << "both wait before the signal";
         event.Set();
+        // A waiter the signal did not release waits on.
         const int expected = reset == Reset::Manual ? 2 : 1;
-        while (released.load() < expected) plat::SleepMilliseconds(1);
-        plat::SleepMilliseconds(20);
+        EXPECT_TRUE(WaitUntil(
+            [&] { return released.load() == expected && ThreadsWaitingOn(event) == 2 - expected; }));
         EXPECT_EQ(released.load(), expected);
         if (reset == Reset::Auto) event.Set();
         first.join();

@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "platform/os/event.h"
+#include "support/thread_probe.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -144,11 +146,13 @@ void DestroyOwnThreadObject(void* param) {
 }
 
 TEST(ThreadTest, AThreadMayDestroyItsOwnObject) {
+    const int threadsBefore = vorna::test::CountThreads();
     SelfDestroying record;
     record.thread = new plat::Thread;
     ASSERT_TRUE(record.thread->Start(&DestroyOwnThreadObject, &record));
     EXPECT_TRUE(record.destroyed.Wait(plat::kWaitForever));
-    plat::SleepMilliseconds(10);  // the detached thread finishes with its shared state, not the object
+    // The detached thread finishes with its shared state, not the object, and then with the record.
+    EXPECT_TRUE(vorna::test::WaitUntil([&] { return vorna::test::CountThreads() <= threadsBefore; }));
 }
 
 }  // namespace

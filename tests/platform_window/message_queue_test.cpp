@@ -6,6 +6,7 @@
 #include "platform/os/thread.h"
 #include "platform/window/timer.h"
 #include "platform_window/window_test_support.h"
+#include "support/wait_until.h"
 
 namespace plat {
 namespace {
@@ -152,16 +153,16 @@ void CountTimer(WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t) {
 TEST(MessageQueueTest, TimersCallBackOnTheOwnerThreadUntilKilled) {
     RecordingWindow window;
     ASSERT_EQ(SetTimer(window.handle(), 5, 1, CountTimer), 5u);
-    SleepMilliseconds(3);
     Message message{};
-    ASSERT_TRUE(PeekMessage(&message, PeekScope::OneWindow, window.handle(), PeekAction::Remove));
+    ASSERT_TRUE(vorna::test::WaitUntil(
+        [&] { return PeekMessage(&message, PeekScope::OneWindow, window.handle(), PeekAction::Remove); }));
     EXPECT_EQ(message.message, WM_TIMER);
     DispatchMessage(message);
     EXPECT_EQ(g_timerCalls, 1);
     EXPECT_EQ(g_timerThread, CurrentThreadId());
 
     EXPECT_TRUE(KillTimer(window.handle(), 5));
-    SleepMilliseconds(3);
+    SleepMilliseconds(3);  // past the interval: a timer still alive would be due now
     RecordingWindow::Drain();
     EXPECT_EQ(g_timerCalls, 1);
     EXPECT_FALSE(KillTimer(window.handle(), 5));

@@ -2,9 +2,9 @@
 // button (the window manager's WM_DELETE_WINDOW) and the termination signals of a shell or a session
 // (SIGTERM, SIGINT). Each must run the end sequence, write its log lines with an empty leak dump and exit
 // with 0, whether the program draws on the OpenGL device or, when the driver offers no OpenGL 3.3, in
-// software; so must a program that was played first: Enter on the title and a few seconds of walking,
-// seen on its window's pixels, on a stage of the test's own and on the repository's data, whose screens
-// are compared loosely with what its pictures and map make.
+// software; so must a program that was played first: Enter on the title and a walk past the point where
+// the camera follows the player, seen on its window's pixels, on a stage of the test's own and on the
+// repository's data, whose screens are compared loosely with what its pictures and map make.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -27,8 +27,8 @@ namespace {
 
 constexpr const char* kWindowTitle = "TAMBRIX";
 // Generous: a sanitizer build starts and ends far slower than a release build.
-constexpr int kStartTimeoutMs = 90000;
-constexpr int kEndTimeoutMs = 60000;
+constexpr std::uint32_t kStartTimeoutMs = 90000;
+constexpr std::uint32_t kEndTimeoutMs = 60000;
 // The start sequence's last line: the program is past its start and about to draw.
 constexpr const char* kStartedLine = "文字コードバッファの初期化を行います... 完了しました";
 constexpr const char* kDeviceLine = "Driver:vorna-d3d";
@@ -94,7 +94,7 @@ class ProgramFixture : public ::testing::Test {
                 return !run_.Running() || (server_.HasViewableWindow(kWindowTitle) &&
                                            run_.ReadLog().find(kStartedLine) != std::string::npos);
             },
-            kStartTimeoutMs);
+            kStartTimeoutMs, kProgramPollMs);
         ASSERT_TRUE(started) << "no window after the start\n" << Tail(run_.ReadOutput());
         ASSERT_TRUE(run_.Running()) << "ended before the test closed it\n" << Tail(run_.ReadOutput());
     }
@@ -156,9 +156,16 @@ constexpr std::uint32_t kBackgroundColor = 0x2060C0;
 constexpr std::uint32_t kPlayerColor = 0xF0E020;
 // Colours pass through a 16-bit screen.
 constexpr int kColorTolerance = 8;
-constexpr int kScreenChangeTimeoutMs = 20000;
-constexpr int kWalkMicroseconds = 2000000;
-constexpr int kKeyHoldMicroseconds = 200000;
+// The player stands on the floor at the screen's middle while the camera holds it.
+constexpr int kMiddleX = 320;
+constexpr int kPlayerRowY = 360;
+// The HUD's line of the stage's remaining time: it changes every 50 frames of play, so its changes count
+// frames however slowly the machine draws them.
+constexpr int kTimeLineRight = 320;
+constexpr int kTimeLineBottom = 30;
+// Two changes are at least 50 frames of walking, which carry a player the camera does not hold 240 pixels
+// off the middle.
+constexpr int kTimeChangesWhileHeld = 2;
 
 void WriteSolidPng(const std::string& path, int width, int height, std::uint32_t color) {
     PngLayout layout;
@@ -171,7 +178,8 @@ void WriteSolidPng(const std::string& path, int width, int height, std::uint32_t
     WriteFile(path, MakePng(layout, std::vector<Bytes>(static_cast<std::size_t>(height), row)));
 }
 
-// An 80-column stage with a floor under the start place and its goal far to the right.
+// A 160-column stage with a floor under the start place and its goal at the far end: the camera holds a
+// player walking right at the screen's middle from x 310 to x 2870.
 void WritePlayedResource() {
     const std::string root = kPlayedResource;
     for (const char* folder : {"/image", "/mapdata", "/enemydata"})
@@ -179,8 +187,8 @@ void WritePlayedResource() {
     WriteSolidPng(root + "/image/start_img.png", 640, 480, kTitleColor);
     WriteSolidPng(root + "/image/bg_stage1.png", 960, 480, kBackgroundColor);
     WriteSolidPng(root + "/image/player.png", 140, 40, kPlayerColor);
-    std::string map = "80 24\r\n1500 0 1600 480\r\n";
-    for (int row = 0; row < 24; ++row) map += std::string(80, row == 19 ? '8' : '0') + "\r\n";
+    std::string map = "160 24\r\n3100 0 3200 480\r\n";
+    for (int row = 0; row < 24; ++row) map += std::string(160, row == 19 ? '8' : '0') + "\r\n";
     std::vector<std::uint8_t> mapBytes(map.begin(), map.end());
     WriteFile(root + "/mapdata/map1.txt", mapBytes);
     WriteFile(root + "/enemydata/enemy1.txt", Bytes{'0', '\r', '\n'});
@@ -197,15 +205,35 @@ bool IsNear(std::uint32_t a, std::uint32_t b) {
 
 class PlayedProgramTest : public ProgramFixture {
   protected:
-    // Waits until the window's pixel shows the colour; false (with what it showed) on the timeout.
-    ::testing::AssertionResult Shows(int x, int y, std::uint32_t color) {
+    // Waits up to the deadline until the window's pixel shows the colour; with a deadline of 0 it looks
+    // once. A failure tells what the pixel showed.
+    ::testing::AssertionResult Shows(int x, int y, std::uint32_t color,
+                                     std::uint32_t deadlineMs = kGenerousDeadlineMs) {
         std::uint32_t seen = 0;
         const bool shown = WaitUntil(
             [&] { return server_.ReadWindowPixel(kWindowTitle, x, y, &seen) && IsNear(seen, color); },
-            kScreenChangeTimeoutMs);
+            deadlineMs, kProgramPollMs);
         if (shown) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
                << "pixel (" << x << ", " << y << ") shows " << std::hex << seen << " instead of " << color;
+    }
+
+    // Waits until the HUD's remaining time has changed this often.
+    ::testing::AssertionResult TimeChanges(int changes) {
+        std::vector<std::uint32_t> last;
+        std::vector<std::uint32_t> now;
+        int seen = 0;
+        const bool counted = WaitUntil(
+            [&] {
+                if (!server_.ReadWindowPixels(kWindowTitle, kTimeLineRight, kTimeLineBottom, &now))
+                    return false;
+                if (!last.empty() && now != last) ++seen;
+                last.swap(now);
+                return seen >= changes;
+            },
+            kGenerousDeadlineMs, kProgramPollMs);
+        if (counted) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the HUD's time changed " << seen << " times of " << changes;
     }
 };
 
@@ -215,16 +243,16 @@ TEST_F(PlayedProgramTest, EnterOnTheTitleAndWalkingThenTheCloseButton) {
     ASSERT_TRUE(server_.FocusWindow(kWindowTitle));
     EXPECT_TRUE(Shows(320, 240, kTitleColor)) << "the title";
 
-    // Held over several frames: a press and release between two frames' key states would pass unseen.
+    // Enter is held until the stage shows: a press and release between two frames' key states would pass
+    // unseen, and only its first frame counts as a press.
     ASSERT_TRUE(server_.RunXdotool({"keydown", "Return"}));
-    usleep(kKeyHoldMicroseconds);
-    ASSERT_TRUE(server_.RunXdotool({"keyup", "Return"}));
     EXPECT_TRUE(Shows(600, 100, kBackgroundColor)) << "the stage after Enter";
+    ASSERT_TRUE(server_.RunXdotool({"keyup", "Return"}));
     ASSERT_TRUE(server_.RunXdotool({"keydown", "Right"}));
-    usleep(kWalkMicroseconds);
+    EXPECT_TRUE(Shows(kMiddleX, kPlayerRowY, kPlayerColor)) << "the player walked from x 70 to the middle";
+    EXPECT_TRUE(TimeChanges(kTimeChangesWhileHeld));
+    EXPECT_TRUE(Shows(kMiddleX, kPlayerRowY, kPlayerColor, 0)) << "the player held at the screen's middle";
     ASSERT_TRUE(server_.RunXdotool({"keyup", "Right"}));
-    // Two seconds of walking from x 70 carry the player past x 310, where the camera holds it.
-    EXPECT_TRUE(Shows(320, 360, kPlayerColor)) << "the player held at the screen's middle";
 
     ASSERT_TRUE(server_.RequestClose(kWindowTitle));
     ExpectCleanEnd(Drawing::Device);
@@ -243,29 +271,36 @@ constexpr int kSampleStep = 4;
 constexpr int kHudRight = 320;
 constexpr int kHudBottom = 80;
 constexpr int kCameraHoldX = 310;
-constexpr int kWalkToStageMicroseconds = 1000000;
-constexpr int kSettleMicroseconds = 500000;
+// The player's start, and the last place the search for the camera's place tries.
+constexpr int kStartX = 70;
+constexpr int kLastSearchedX = 600;
+// The walk ends once the view has scrolled this far: the player then stands short of the first pit (at
+// x 600), and the first enemy, awake since x 260, is still far off.
+constexpr int kScrollBeforeRelease = 20;
 
-// An image of the repository's data, decoded by the engine's readers.
+// An image of the repository's data, decoded by the engine's readers and kept as 0xRRGGBB pixels: the
+// walk's screens are compared with it while the player walks, so a look must be quick.
 class DataImage {
   public:
     explicit DataImage(const char* name) {
         const std::string path = std::string(TAMBRIX_RESOURCE_DIR) + "/image/" + name;
-        loaded_ = LoadPixelImage(path.c_str(), nullptr, 0, 0, &image_, 0) == 0;
+        PIXELIMAGE image{};
+        if (LoadPixelImage(path.c_str(), nullptr, 0, 0, &image, 0) != 0) return;
+        width_ = image.width;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x)
+                pixels_.push_back(ReadPixelAsARGB8(&image, x, y) & 0xFFFFFF);
+        }
+        FreePixelImage(&image);
     }
-    ~DataImage() {
-        if (loaded_) FreePixelImage(&image_);
-    }
-    DataImage(const DataImage&) = delete;
-    DataImage& operator=(const DataImage&) = delete;
 
-    bool loaded() const { return loaded_; }
-    int width() const { return image_.width; }
-    std::uint32_t At(int x, int y) const { return ReadPixelAsARGB8(&image_, x, y) & 0xFFFFFF; }
+    bool loaded() const { return !pixels_.empty(); }
+    int width() const { return width_; }
+    std::uint32_t At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
 
   private:
-    PIXELIMAGE image_{};
-    bool loaded_ = false;
+    int width_ = 0;
+    std::vector<std::uint32_t> pixels_;
 };
 
 // The cells of the repository's stage 1, one string of digits per row.
@@ -345,6 +380,22 @@ class StageOneView {
     DataImage tile2_;
 };
 
+struct CameraPlace {
+    int playerX = 0;
+    double share = 0.0;
+};
+
+// The player's place whose view the screen shows best. Short of the hold point every place shows the same
+// view, which the start stands for.
+CameraPlace BestPlace(const StageOneView& stage, const std::vector<std::uint32_t>& screen) {
+    CameraPlace best{kStartX, stage.Share(screen, kStartX)};
+    for (int playerX = kCameraHoldX; playerX <= kLastSearchedX; ++playerX) {
+        const double share = stage.Share(screen, playerX);
+        if (share > best.share) best = {playerX, share};
+    }
+    return best;
+}
+
 TEST_F(PlayedProgramTest, TheRepositoryDataShowsItsTitleAndStageOneWhileWalking) {
     const DataImage title("start_img.png");
     const StageOneView stage;
@@ -353,39 +404,39 @@ TEST_F(PlayedProgramTest, TheRepositoryDataShowsItsTitleAndStageOneWhileWalking)
     ASSERT_TRUE(server_.FocusWindow(kWindowTitle));
 
     std::vector<std::uint32_t> screen;
-    const bool titleShown = WaitUntil(
-        [&] {
-            return server_.ReadWindowPixels(kWindowTitle, kScreenWidth, kScreenHeight, &screen) &&
-                   TitleShare(screen, title) >= kTitleShare;
-        },
-        kScreenChangeTimeoutMs);
+    const auto readScreen = [&] {
+        return server_.ReadWindowPixels(kWindowTitle, kScreenWidth, kScreenHeight, &screen);
+    };
+    const bool titleShown =
+        WaitUntil([&] { return readScreen() && TitleShare(screen, title) >= kTitleShare; },
+                  kGenerousDeadlineMs, kProgramPollMs);
     EXPECT_TRUE(titleShown) << "the title picture; last seen share " << TitleShare(screen, title);
 
+    // Enter is held until the title goes, as in the test above, and no longer: held past the keyboard's
+    // repeat delay it would press again on the stage.
     ASSERT_TRUE(server_.RunXdotool({"keydown", "Return"}));
-    usleep(kKeyHoldMicroseconds);
+    const bool titleGone = WaitUntil([&] { return readScreen() && TitleShare(screen, title) < kTitleShare; },
+                                     kGenerousDeadlineMs, kProgramPollMs);
     ASSERT_TRUE(server_.RunXdotool({"keyup", "Return"}));
-    usleep(kSettleMicroseconds);
-    // A second from x 70 carries the player past the camera's hold point, short of the first pit and
-    // before the first enemy has woken and come near.
-    ASSERT_TRUE(server_.RunXdotool({"keydown", "Right"}));
-    usleep(kWalkToStageMicroseconds);
-    ASSERT_TRUE(server_.RunXdotool({"keyup", "Right"}));
-    usleep(kSettleMicroseconds);
+    ASSERT_TRUE(titleGone) << "the title stayed after Enter";
+    const bool stageShown =
+        WaitUntil([&] { return readScreen() && stage.Share(screen, kStartX) >= kStageShare; },
+                  kGenerousDeadlineMs, kProgramPollMs);
+    ASSERT_TRUE(stageShown) << "stage 1 at its start; last seen share " << stage.Share(screen, kStartX);
 
-    ASSERT_TRUE(server_.ReadWindowPixels(kWindowTitle, kScreenWidth, kScreenHeight, &screen));
-    // Where the walk ended depends on the real time it took: the best of the camera's places counts.
-    double best = 0.0;
-    int bestX = 0;
-    for (int playerX = 70; playerX <= 600; ++playerX) {
-        const double share = stage.Share(screen, playerX);
-        if (share > best) {
-            best = share;
-            bestX = playerX;
-        }
-    }
-    EXPECT_GE(best, kStageShare) << "stage 1 as its map and pictures make it, best with the player at x "
-                                 << bestX;
-    EXPECT_GE(bestX, kCameraHoldX) << "the walk scrolled the stage";
+    // The screen that ended the walk is the one compared: what the player meets afterwards does not count.
+    ASSERT_TRUE(server_.RunXdotool({"keydown", "Right"}));
+    CameraPlace best;
+    const bool scrolled = WaitUntil(
+        [&] {
+            if (!readScreen()) return false;
+            best = BestPlace(stage, screen);
+            return best.share >= kStageShare && best.playerX >= kCameraHoldX + kScrollBeforeRelease;
+        },
+        kGenerousDeadlineMs, kProgramPollMs);
+    ASSERT_TRUE(server_.RunXdotool({"keyup", "Right"}));
+    EXPECT_TRUE(scrolled) << "stage 1 as its map and pictures make it, scrolled by the walk; best "
+                          << best.share << " with the player at x " << best.playerX;
 
     ASSERT_TRUE(server_.RequestClose(kWindowTitle));
     ExpectCleanEnd(Drawing::Device);

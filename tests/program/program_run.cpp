@@ -98,8 +98,8 @@ bool ProgramRun::Running() {
     return false;
 }
 
-bool ProgramRun::WaitForEnd(int timeoutMilliseconds) {
-    return WaitUntil([this] { return !Running(); }, timeoutMilliseconds);
+bool ProgramRun::WaitForEnd(std::uint32_t timeoutMs) {
+    return WaitUntil([this] { return !Running(); }, timeoutMs, kProgramPollMs);
 }
 
 void ProgramRun::Signal(int number) {

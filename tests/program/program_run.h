@@ -4,24 +4,17 @@
 #pragma once
 
 #include <sys/types.h>
-#include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "support/wait_until.h"
+
 namespace vorna::test {
 
-inline constexpr int kPollMilliseconds = 50;
-
-// Looks at the condition every poll interval until it holds (true) or the timeout has passed (false).
-template <class Condition>
-bool WaitUntil(Condition condition, int timeoutMilliseconds) {
-    for (int waited = 0; !condition(); waited += kPollMilliseconds) {
-        if (waited >= timeoutMilliseconds) return false;
-        usleep(kPollMilliseconds * 1000);
-    }
-    return true;
-}
+// Looking at the program (its files, its window through the X server) costs more than reading a flag.
+inline constexpr std::uint32_t kProgramPollMs = 50;
 
 class ProgramRun {
   public:
@@ -39,7 +32,7 @@ class ProgramRun {
     // Whether the program has not ended yet.
     bool Running();
     // Waits up to the timeout for the end; false when the program still runs.
-    bool WaitForEnd(int timeoutMilliseconds);
+    bool WaitForEnd(std::uint32_t timeoutMs);
     void Signal(int number);
 
     // Valid once the program ended: the wait status.

@@ -5,9 +5,9 @@
 #include "core/activation/activation.h"
 #include "core/handle/handle_table.h"
 #include "core/memory/tracked_memory.h"
-#include "platform/os/thread.h"
 #include "sound/soft_sound_player.h"
 #include "sound_test_support.h"
+#include "support/wait_until.h"
 
 namespace vorna::test {
 namespace {
@@ -221,7 +221,7 @@ TEST_F(SoftSoundThreadTest, TheSoundThreadFeedsPlayers) {
         SoftSoundLockScope lock;
         return entry->starved != 0;
     };
-    for (int waited = 0; waited < 3000 && !starved(); waited += 10) plat::SleepMilliseconds(10);
+    EXPECT_TRUE(WaitUntil(starved));
     SoftSoundLockScope lock;
     EXPECT_EQ(entry->storedFrames, 0);
     EXPECT_EQ(entry->starved, 1);

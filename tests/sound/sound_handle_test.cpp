@@ -6,6 +6,7 @@
 #include "core/lifecycle/run_state.h"
 #include "platform/os/thread.h"
 #include "sound_test_support.h"
+#include "support/wait_until.h"
 
 namespace vorna::test {
 namespace {
@@ -143,10 +144,10 @@ TEST_F(SoundHandleTest, BackgroundLoadsFinishOnAWorker) {
     SetBackgroundLoading(0);
     ASSERT_GE(handle, 0);
     ASSERT_GE(missing, 0);  // the failure shows later, when the job deletes the handle
-    while (CheckLoadedHandle(&g_soundSystem.soundTable, handle) == nullptr ||
-           CheckHandle(&g_soundSystem.soundTable, missing) != nullptr) {
-        plat::SleepMilliseconds(1);
-    }
+    ASSERT_TRUE(WaitUntil([&] {
+        return CheckLoadedHandle(&g_soundSystem.soundTable, handle) != nullptr &&
+               CheckHandle(&g_soundSystem.soundTable, missing) == nullptr;
+    }));
     EXPECT_EQ(Entry(handle)->bufferCount, 2);
     EXPECT_EQ(PlaySoundHandle(handle, SOUNDPLAY_BACKGROUND, 1), 0);
     EXPECT_EQ(Render(3)[4], 2);

@@ -1,9 +1,10 @@
 // The sound thread: it refills stream sounds on its own, and shut-down neither skips its answer nor waits
 // forever for it.
 #include "core/system/system_info.h"
-#include "platform/os/thread.h"
 #include "sound/sound_handle.h"
 #include "sound_test_support.h"
+#include "support/thread_probe.h"
+#include "support/wait_until.h"
 
 namespace vorna::test {
 namespace {
@@ -37,8 +38,7 @@ TEST_F(SoundThreadTest, StreamsPlayToTheirEndOnTheThread) {
     ASSERT_GE(handle, 0);
     ASSERT_EQ(PlaySoundHandle(handle, SOUNDPLAY_BACKGROUND, 1), 0);
     // Only a refill notices that the cursor passed the end of the data; the buffer itself loops.
-    for (int waited = 0; waited < 3000 && IsSoundPlaying(handle) == 1; waited += 10)
-        plat::SleepMilliseconds(10);
+    EXPECT_TRUE(WaitUntil([handle] { return IsSoundPlaying(handle) != 1; }));
     EXPECT_EQ(IsSoundPlaying(handle), 0);
     EXPECT_EQ(ShutDownSoundSystem(), 0);
     EXPECT_EQ(g_soundSystem.thread, nullptr);
@@ -46,12 +46,14 @@ TEST_F(SoundThreadTest, StreamsPlayToTheirEndOnTheThread) {
 
 TEST_F(SoundThreadTest, ShutDownGivesUpOnAStuckThreadAndFinishesLater) {
     EnterLock(&g_soundSystem.soundTable.lock);
-    plat::SleepMilliseconds(2 * kSoundThreadPeriodMs);  // the thread now waits for the lock
+    EXPECT_TRUE(WaitUntil([] { return ThreadsWaitingOn(g_soundSystem.soundTable.lock) > 0; }));
     EXPECT_EQ(ShutDownSoundSystem(), -1);
     EXPECT_NE(ReadTestLog().find("サウンドスレッドが応答しないため終了処理を中断しました"),
               std::string::npos);
     EXPECT_TRUE(HasSoundDevice());
     LeaveLock(&g_soundSystem.soundTable.lock);
+    // The stop asked for above is answered once the thread has its lock and goes round.
+    EXPECT_TRUE(WaitUntil([] { return g_soundSystem.threadStopState.load() == kSoundThreadStopped; }));
     EXPECT_EQ(ShutDownSoundSystem(), 0);
     EXPECT_FALSE(HasSoundDevice());
 }
