@@ -81,6 +81,8 @@ int RunInitSequence() {
     StartUpArchiveCache();
     SetFileSystemOps(nullptr);
     RememberStartDirectory();
+    // A start that is going to be refused as a second copy leaves the running copy's log as it was.
+    g_logFile.fileWithheld = IsDoubleStartRefused() ? 1 : 0;
     OpenLogFile();
     if (!IsColorDepthSupported()) {
         WriteLogText("Ｖｏｒｎａライブラリは２４ビットカラーモードに対応していません\n");

@@ -64,6 +64,14 @@ TEST_F(LogTest, OpenRecreatesTheFileSoOnlyTheLatestRunRemains) {
     EXPECT_EQ(Log(), "0:second run\r\n");
 }
 
+TEST_F(LogTest, AWithheldFileIsNeitherRecreatedNorWritten) {
+    std::ofstream(folder_ / "Log.txt") << "another copy's run\n";
+    g_logFile.fileWithheld = 1;
+    OpenLogFile();
+    WriteLogText("refused\n");
+    EXPECT_EQ(Log(), "another copy's run\n");
+}
+
 TEST_F(LogTest, LineStartGetsMillisecondsSinceOpenAndOneTabPerIndentLevel) {
     OpenLogFile();
     IndentLog();

@@ -3,6 +3,9 @@
 #include <vorna.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "core/async/async_workers.h"
@@ -10,6 +13,7 @@
 #include "core/async/main_thread_call.h"
 #include "core/lifecycle/engine_lock.h"
 #include "core/lifecycle/fatal_error.h"
+#include "core/memory/tracked_memory.h"
 #include "core_lifecycle/engine_test_support.h"
 #include "engine/engine_sequences.h"
 #include "platform/os/thread.h"
@@ -161,14 +165,17 @@ void ExpectEmptyLeakDump() {
     EXPECT_GE(FindLogLine(lines, "Alloc num:0", dump), 0);
 }
 
-TEST_F(EngineLifecycleTest, SecondInstanceOfTheClassIsRefused) {
+TEST_F(EngineLifecycleTest, SecondInstanceOfTheClassIsRefusedAndLeavesTheRunningOnesLogAlone) {
     plat::InstanceLock otherInstance;
     ASSERT_TRUE(otherInstance.Acquire("V123987N"));
+    const std::string runningLog = "0:the running instance's start\r\n";
+    std::ofstream("Log.txt", std::ios::binary) << runningLog;
     EXPECT_EQ(InitializeEngine(), -1);
     EXPECT_EQ(g_runState.initialised, 0);
-    EXPECT_GE(FindLogLine(ReadLogLines(), "二重起動されています、ソフトを終了します"), 0);
+    std::ifstream log("Log.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), runningLog);
     // The refused start undoes what it had begun before the check.
-    ExpectEmptyLeakDump();
+    EXPECT_EQ(g_trackedMemory.liveCount, 0);
     EXPECT_FALSE(plat::IsScreenSaverInhibited());
 
     otherInstance.Release();

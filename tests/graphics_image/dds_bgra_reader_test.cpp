@@ -2,9 +2,13 @@
 // of the raw BGRA form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/memory/tracked_memory.h"
 #include "graphics/pixel/pixel_image_ops.h"
 #include "graphics_image/image_fixtures.h"
+#include "support/log_capture.h"
 
 namespace vorna {
 namespace {
@@ -97,6 +101,36 @@ TEST_F(DdsBgraReader, PlainSurfaces) {
     EXPECT_EQ(ReadPixelColor(&image_, 0, 0, &r, &g, &b, nullptr), 0);
     EXPECT_EQ(g, 0);
     EXPECT_EQ(r, 255);
+}
+
+TEST_F(DdsBgraReader, ColourMasksAllZeroStillReadButAreLogged) {
+    struct Case {
+        const char* name;
+        std::uint32_t masks[4];
+        int lines;
+    } cases[] = {
+        {"all four zero", {0, 0, 0, 0}, 1},
+        {"alpha alone", {0, 0, 0, 0xFF000000}, 1},
+        {"one colour channel", {0xFF0000, 0, 0, 0}, 0},
+    };
+    test::OpenTestLog();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DdsLayout rgb;
+        rgb.width = rgb.height = 2;
+        rgb.pixelFlags = 0x40;
+        rgb.rgbBits = 32;
+        std::copy(std::begin(c.masks), std::end(c.masks), rgb.masks);
+        const std::size_t logBefore = test::ReadTestLog().size();
+        ASSERT_EQ(Read(ReadDdsImage, MakeDds(rgb, Bytes(16, 0x80))), 0);
+        int g = -1, b = -1;
+        EXPECT_EQ(ReadPixelColor(&image_, 1, 1, nullptr, &g, &b, nullptr), 0);
+        EXPECT_EQ(g | b, 0);
+        const std::string log = test::ReadTestLog().substr(logBefore);
+        EXPECT_EQ(test::CountInLog(log, "ＤＤＳファイルの色のビットマスクが全て０なので画素は黒になります"),
+                  c.lines)
+            << log;
+    }
 }
 
 TEST_F(DdsBgraReader, RefusedSurfaces) {

@@ -143,6 +143,39 @@ TEST_F(TgaReader, ARunPastTheImageIsLoggedOncePerFile) {
     }
 }
 
+TEST_F(TgaReader, ADamagedColourMapStillReadsButIsLogged) {
+    constexpr const char* kPastTable =
+        "ＴＧＡのカラーマップが２５６色の範囲を超えていたので超えた分は読み飛ばしました";
+    constexpr const char* kOutsideMap =
+        "ＴＧＡの画素の色番号がカラーマップの範囲外だったので０の色にしました";
+    struct Case {
+        const char* name;
+        int first, length;  // of the map, 24-bit entries of 1, 2, 3, then 4, 5, 6 ...
+        std::uint8_t index;
+        std::uint32_t pixel;
+        int pastTableLines, outsideMapLines;
+    } cases[] = {
+        {"map past 256 entries", 255, 3, 255, 0x030201, 1, 0},
+        {"index past the map's end", 0, 2, 2, 0, 0, 1},
+        {"index before the map's first entry", 5, 2, 4, 0, 0, 1},
+        {"sound map", 5, 2, 6, 0x060504, 0, 0},
+    };
+    test::OpenTestLog();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = MakeTgaHeader(1, 1, 1, 8, kTopDown, 1, c.first, c.length, 24);
+        for (int entry = 0; entry < 3 * c.length; ++entry)
+            file.push_back(static_cast<std::uint8_t>(entry + 1));
+        file.push_back(c.index);
+        const std::size_t logBefore = test::ReadTestLog().size();
+        ASSERT_EQ(Read(file), 0);
+        EXPECT_EQ(PixelAt(image_, 0, 0), c.pixel);
+        const std::string log = test::ReadTestLog().substr(logBefore);
+        EXPECT_EQ(test::CountInLog(log, kPastTable), c.pastTableLines) << log;
+        EXPECT_EQ(test::CountInLog(log, kOutsideMap), c.outsideMapLines) << log;
+    }
+}
+
 TEST_F(TgaReader, RefusedVariants) {
     struct Case {
         const char* name;

@@ -373,16 +373,16 @@ struct DxtFile {
     const char* fourCc;
     const char* name;
     Region region;  // where it is drawn
-    // Without a DXT format the device keeps DXT1 in a 16-bit texture with one alpha bit (8 levels a step)
-    // and DXT3 and DXT5 in 32 bits, where only the blend rounds.
-    int tolerance;
 };
 
 const DxtFile kDxtFiles[] = {
-    {"DXT1", "dxt1.dds", {"DXT1", {8, 8, 8 + kDxtSide, 8 + kDxtSide}, Rounding::Blend}, 8},
-    {"DXT3", "dxt3.dds", {"DXT3", {24, 8, 24 + kDxtSide, 8 + kDxtSide}, Rounding::Blend}, 2},
-    {"DXT5", "dxt5.dds", {"DXT5", {40, 8, 40 + kDxtSide, 8 + kDxtSide}, Rounding::Blend}, 2},
+    {"DXT1", "dxt1.dds", {"DXT1", {8, 8, 8 + kDxtSide, 8 + kDxtSide}, Rounding::Blend}},
+    {"DXT3", "dxt3.dds", {"DXT3", {24, 8, 24 + kDxtSide, 8 + kDxtSide}, Rounding::Blend}},
+    {"DXT5", "dxt5.dds", {"DXT5", {40, 8, 40 + kDxtSide, 8 + kDxtSide}, Rounding::Blend}},
 };
+// Without a DXT format the device keeps each kind decoded in 8 bits a channel, where only the blend
+// rounds.
+constexpr int kDxtTolerance = 2;
 
 void AppendGraphPixels(int graph, Picture* picture) {
     PIXELIMAGE image{};
@@ -423,13 +423,13 @@ TEST_F(SamePictureTest, DxtGraphsReadBackAndDrawAlike) {
         for (std::size_t at = i * kGraphPixels; at < (i + 1) * kGraphPixels; ++at) {
             const std::uint32_t a = device.graphPixels[at];
             const std::uint32_t b = software.graphPixels[at];
-            if (ChannelDistance(a, b, true) > file.tolerance && mismatches++ < 3) {
+            if (ChannelDistance(a, b, true) > kDxtTolerance && mismatches++ < 3) {
                 ADD_FAILURE() << "graph pixel " << at - i * kGraphPixels << ": device " << std::hex << a
                               << ", software " << b;
             }
         }
         EXPECT_EQ(mismatches, 0);
-        EXPECT_EQ(CountMismatches(device, software, file.region, file.tolerance), 0);
+        EXPECT_EQ(CountMismatches(device, software, file.region, kDxtTolerance), 0);
     }
 }
 

@@ -1,54 +1,33 @@
 // The built program ended as its users end it, under an X server of the test's own: the title bar's close
-// button (the window manager's WM_DELETE_WINDOW) and the termination signals of a shell or a session
-// (SIGTERM, SIGINT). Each must run the end sequence, write its log lines with an empty leak dump and exit
-// with 0, whether the program draws on the OpenGL device or, when the driver offers no OpenGL 3.3, in
-// software; so must a program that was played first: Enter on the title and a walk past the point where
-// the camera follows the player, seen on its window's pixels, on a stage of the test's own and on the
-// repository's data, whose screens are compared loosely with what its pictures and map make.
+// button (the window manager's WM_DELETE_WINDOW), the termination signals of a shell or a session
+// (SIGTERM, SIGINT) and another client destroying the window, while the game sets its screen mode or once
+// it runs. Each must run the end sequence, write its log lines with an empty leak dump and exit with 0,
+// whether the program draws on the OpenGL device or, when the driver offers no OpenGL 3.3, in software; so
+// must a program that was played first: Enter on the title and a walk past the point where the camera
+// follows the player, seen on its window's pixels, on a stage of the test's own and on the repository's
+// data, whose screens are compared loosely with what its pictures and map make.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "graphics/image/image_load.h"
 #include "graphics/pixel/pixel_image_ops.h"
 #include "graphics_image/image_fixtures.h"
-#include "private_x_server.h"
-#include "program_run.h"
+#include "program_fixture.h"
 
 namespace vorna::test {
 namespace {
 
-constexpr const char* kWindowTitle = "TAMBRIX";
-// Generous: a sanitizer build starts and ends far slower than a release build.
-constexpr std::uint32_t kStartTimeoutMs = 90000;
-constexpr std::uint32_t kEndTimeoutMs = 60000;
-// The start sequence's last line: the program is past its start and about to draw.
-constexpr const char* kStartedLine = "文字コードバッファの初期化を行います... 完了しました";
-constexpr const char* kDeviceLine = "Driver:vorna-d3d";
-constexpr const char* kNoDeviceLine = "Direct3DDevice9 の作成に失敗しました";
-// Mesa then refuses the OpenGL 3.3 core context the device asks for, and the engine draws in software.
-constexpr const char* kNoOpenGl33 = "MESA_GL_VERSION_OVERRIDE=3.0";
-// Enough of the program's own output to see why it failed, without the whole log it mirrors.
-constexpr std::size_t kOutputTailBytes = 2000;
+enum class Ending { CloseButton, Terminate, Interrupt, WindowDestroyed, WindowDestroyedWhileRunning };
 
-// What a close request leaves in the log, in this order: the window closed and destroyed, the end
-// sequence's steps, and a leak dump without a single block.
-const char* const kEndLines[] = {
-    "ウインドウを閉じようとしています",           "ウインドウが破棄されようとしています",
-    "ソフトを終了する準備が整いました",           "DirectInput 関連の終了処理... 完了",
-    "DirectSound の終了処理は正常に終了しました", "Alloc memory dump",
-    "Total size:0(0.000kb)  Alloc num:0",
-};
-
-enum class Drawing { Device, Software };
-enum class Ending { CloseButton, Terminate, Interrupt };
+// The game's own start ends with a change of screen mode, which makes the device anew; after it, frames.
+constexpr const char* kModeChangedLine = "画面モード変更処理は正常に終了しました";
 
 struct Case {
     const char* name;
@@ -60,45 +39,8 @@ void PrintTo(const Case& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::string DescribeStatus(int status) {
-    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
-    return "exit code " + std::to_string(WEXITSTATUS(status));
-}
-
-std::string Tail(const std::string& text) {
-    return text.size() <= kOutputTailBytes ? text : text.substr(text.size() - kOutputTailBytes);
-}
-
-// The first line of the list that does not follow the ones before it in the log; null when all do.
-const char* FirstMissingInOrder(const std::string& log) {
-    std::size_t from = 0;
-    for (const char* line : kEndLines) {
-        const std::size_t found = log.find(line, from);
-        if (found == std::string::npos) return line;
-        from = found;
-    }
-    return nullptr;
-}
-
-class ProgramFixture : public ::testing::Test {
+class ProgramEndTest : public ProgramFixture, public ::testing::WithParamInterface<Case> {
   protected:
-    void StartProgram(Drawing drawing, const std::string& resourceFolder = TAMBRIX_RESOURCE_DIR) {
-        std::string error;
-        ASSERT_TRUE(server_.Start(&error)) << error;
-        std::vector<std::string> environment{"DISPLAY=" + server_.DisplayName(), "SDL_VIDEODRIVER=x11",
-                                             "SDL_AUDIODRIVER=dummy"};
-        if (drawing == Drawing::Software) environment.emplace_back(kNoOpenGl33);
-        ASSERT_TRUE(run_.Start(environment, &error, resourceFolder)) << error;
-        const bool started = WaitUntil(
-            [&] {
-                return !run_.Running() || (server_.HasViewableWindow(kWindowTitle) &&
-                                           run_.ReadLog().find(kStartedLine) != std::string::npos);
-            },
-            kStartTimeoutMs, kProgramPollMs);
-        ASSERT_TRUE(started) << "no window after the start\n" << Tail(run_.ReadOutput());
-        ASSERT_TRUE(run_.Running()) << "ended before the test closed it\n" << Tail(run_.ReadOutput());
-    }
-
     void End(Ending ending) {
         switch (ending) {
             case Ending::CloseButton:
@@ -110,24 +52,25 @@ class ProgramFixture : public ::testing::Test {
             case Ending::Interrupt:
                 run_.Signal(SIGINT);
                 break;
+            case Ending::WindowDestroyed:
+                DestroyWindow();
+                break;
+            case Ending::WindowDestroyedWhileRunning:
+                ASSERT_TRUE(
+                    WaitUntil([&] { return run_.ReadLog().find(kModeChangedLine) != std::string::npos; },
+                              kStartTimeoutMs))
+                    << "the game's screen mode was not set";
+                DestroyWindow();
+                break;
         }
     }
 
-    void ExpectCleanEnd(Drawing drawing) {
-        ASSERT_TRUE(run_.WaitForEnd(kEndTimeoutMs)) << "still running after the close request";
-        EXPECT_EQ(DescribeStatus(run_.Status()), "exit code 0") << Tail(run_.ReadOutput());
-        const std::string log = run_.ReadLog();
-        const char* missing = FirstMissingInOrder(log);
-        EXPECT_EQ(missing, nullptr) << "the log lacks, at its place: " << missing;
-        const char* drawingLine = drawing == Drawing::Device ? kDeviceLine : kNoDeviceLine;
-        EXPECT_NE(log.find(drawingLine), std::string::npos) << "the run did not draw the way the case names";
+    // Another client destroys the window (XDestroyWindow).
+    void DestroyWindow() {
+        ASSERT_TRUE(
+            server_.RunXdotool({"search", "--name", std::string("^") + kWindowTitle + "$", "windowclose"}));
     }
-
-    PrivateXServer server_;
-    ProgramRun run_;
 };
-
-class ProgramEndTest : public ProgramFixture, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(ProgramEndTest, RunsTheEndSequenceAndExitsWithZero) {
     const Case& c = GetParam();
@@ -143,6 +86,10 @@ const Case kCases[] = {
     {"SigtermInSoftware", Drawing::Software, Ending::Terminate},
     {"SigintOnDevice", Drawing::Device, Ending::Interrupt},
     {"SigintInSoftware", Drawing::Software, Ending::Interrupt},
+    {"WindowDestroyedOnDevice", Drawing::Device, Ending::WindowDestroyed},
+    {"WindowDestroyedInSoftware", Drawing::Software, Ending::WindowDestroyed},
+    {"WindowDestroyedWhileRunningOnDevice", Drawing::Device, Ending::WindowDestroyedWhileRunning},
+    {"WindowDestroyedWhileRunningInSoftware", Drawing::Software, Ending::WindowDestroyedWhileRunning},
 };
 
 INSTANTIATE_TEST_SUITE_P(Endings, ProgramEndTest, ::testing::ValuesIn(kCases),

@@ -15,7 +15,6 @@ namespace vorna::test {
 
 namespace {
 
-constexpr const char* kOutputFile = "output.txt";
 constexpr const char* kLogFile = "Log.txt";
 
 std::string NameOf(const std::string& variable) {
@@ -49,9 +48,9 @@ std::string ReadWhole(const std::string& path) {
 }
 
 // In the child between fork and exec: only calls that are safe there.
-[[noreturn]] void BecomeProgram(const char* folder, char* const* environment) {
+[[noreturn]] void BecomeProgram(const char* folder, const char* outputFile, char* const* environment) {
     if (chdir(folder) != 0) _exit(126);
-    const int output = open(kOutputFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int output = open(outputFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (output < 0) _exit(126);
     dup2(output, STDOUT_FILENO);
     dup2(output, STDERR_FILENO);
@@ -77,12 +76,24 @@ ProgramRun::~ProgramRun() {
 bool ProgramRun::Start(const std::vector<std::string>& environment, std::string* error,
                        const std::string& resourceFolder) {
     folder_ = NewRunFolder(resourceFolder);
+    return Launch(environment, error);
+}
+
+bool ProgramRun::StartBeside(const ProgramRun& other, const std::vector<std::string>& environment,
+                             std::string* error) {
+    static int copies = 0;
+    folder_ = other.folder_;
+    outputFile_ = "output-copy-" + std::to_string(++copies) + ".txt";
+    return Launch(environment, error);
+}
+
+bool ProgramRun::Launch(const std::vector<std::string>& environment, std::string* error) {
     std::vector<std::string> merged = MergeEnvironment(environment);
     std::vector<char*> pointers;
     for (std::string& variable : merged) pointers.push_back(variable.data());
     pointers.push_back(nullptr);
     process_ = fork();
-    if (process_ == 0) BecomeProgram(folder_.c_str(), pointers.data());
+    if (process_ == 0) BecomeProgram(folder_.c_str(), outputFile_.c_str(), pointers.data());
     if (process_ < 0) {
         *error = "fork failed";
         return false;
@@ -111,7 +122,7 @@ std::string ProgramRun::ReadLog() const {
 }
 
 std::string ProgramRun::ReadOutput() const {
-    return ReadWhole(folder_ + "/" + kOutputFile);
+    return ReadWhole(folder_ + "/" + outputFile_);
 }
 
 }  // namespace vorna::test

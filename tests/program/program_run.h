@@ -1,6 +1,6 @@
 // One run of the built program (the game binary) as a user starts it: in a folder of its own holding a
-// link to the repository's resource/ (it reads its data relative to the working directory), with its
-// output kept in that folder and its log (Log.txt) read from there.
+// link to the repository's resource/ (it reads its data relative to the working directory), or in the
+// folder of another run, with its output kept in that folder and its log (Log.txt) read from there.
 #pragma once
 
 #include <sys/types.h>
@@ -29,6 +29,10 @@ class ProgramRun {
     // a test made its own).
     bool Start(const std::vector<std::string>& environment, std::string* error,
                const std::string& resourceFolder = TAMBRIX_RESOURCE_DIR);
+    // Starts the program in the folder of another run, as a user starts a second copy from the same
+    // place; its output goes to a file of its own, its log is that folder's.
+    bool StartBeside(const ProgramRun& other, const std::vector<std::string>& environment,
+                     std::string* error);
     // Whether the program has not ended yet.
     bool Running();
     // Waits up to the timeout for the end; false when the program still runs.
@@ -41,7 +45,10 @@ class ProgramRun {
     std::string ReadOutput() const;
 
   private:
+    bool Launch(const std::vector<std::string>& environment, std::string* error);
+
     std::string folder_;
+    std::string outputFile_ = "output.txt";
     pid_t process_ = -1;
     int status_ = 0;
 };

@@ -122,8 +122,8 @@ void EmitPiece(int file, const char* piece) {
 void AppendToLogFile(const char* text, std::uint32_t now) {
     char enginePath[kLogPathSize];
     BuildEngineLogPath(enginePath);
-    const int file = OpenForAppend(enginePath);
-    if (file < 0) ReportUnopenableLog(enginePath, errno);
+    const int file = g_logFile.fileWithheld != 0 ? -1 : OpenForAppend(enginePath);
+    if (file < 0 && g_logFile.fileWithheld == 0) ReportUnopenableLog(enginePath, errno);
     if (g_logFile.midLine == 0) {
         if (g_logFile.noTimeStamp == 0) {
             char stamp[kTimeStampBufferSize];
@@ -158,7 +158,7 @@ int OpenLogFile() {
     } else {
         CopyString(g_logFile.fileName, kDefaultFileName);
     }
-    CreateEmptyLogFile();
+    if (g_logFile.fileWithheld == 0) CreateEmptyLogFile();
     g_logFile.indentLevel = 0;
     g_logFile.midLine = 0;
     g_logFile.unopenableReported = 0;

@@ -20,11 +20,15 @@ struct LOGFILESTATE {
     std::int32_t indentLevel;         // never below 0
     std::int32_t midLine;             // 1 when the last text did not end with a line feed
     std::int32_t unopenableReported;  // 1 once the debugger output was told the file cannot be opened
+    // 1: the file is left as it is (another running copy of the program writes it); texts go to the
+    // debugger output alone.
+    std::int32_t fileWithheld;
 };
 
 extern LOGFILESTATE g_logFile;
 
-// Deletes and creates the log file anew and restarts the time stamps and the indentation. Returns 0.
+// Deletes and creates the log file anew (unless it is withheld) and restarts the time stamps and the
+// indentation. Returns 0.
 int OpenLogFile();
 // Appends a zero-terminated text. Writes nothing while the multimedia timer is not bound. Always
 // returns -1, so that failure paths can return its result.

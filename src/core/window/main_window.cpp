@@ -141,10 +141,14 @@ int Fail(const char* text) {
     return WriteLogText(text);
 }
 
+bool IsAnotherCopyRunning(const char* className) {
+    return plat::FindWindowOfClass(className) != nullptr || plat::IsClassOpenElsewhere(className);
+}
+
 // A second running copy of a program with the same class is refused unless double start is allowed.
 bool PassesDoubleStartCheck(const WINDOWSTATE& state) {
     WriteLogText("ソフトの二重起動検査... ");
-    if (plat::FindWindowOfClass(state.className) == nullptr && !plat::IsClassOpenElsewhere(state.className)) {
+    if (!IsAnotherCopyRunning(state.className)) {
         WriteLogText("二重起動はされていませんでした\n");
         return true;
     }
@@ -288,6 +292,16 @@ void EndWindowServices(WINDOWSTATE& state) {
 }
 
 }  // namespace
+
+bool IsDoubleStartRefused() {
+    const WINDOWSTATE& state = g_windowState;
+    if (g_runState.windowless != 0 || state.doubleStartAllowed != 0) return false;
+    // The class name the window is going to take.
+    char className[sizeof state.className];
+    std::memcpy(className, state.className, sizeof className);
+    ChooseClassName(className, sizeof className, state.title);
+    return IsAnotherCopyRunning(className);
+}
 
 int CreateMainWindow() {
     ClearKeepingSettings();

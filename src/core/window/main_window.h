@@ -6,6 +6,8 @@
 
 namespace vorna {
 
+// Whether CreateMainWindow is going to refuse this start because another copy of the program runs.
+bool IsDoubleStartRefused();
 int CreateMainWindow();
 int DestroyMainWindow();
 plat::LRESULT MainWindowProc(plat::WindowHandle window, std::uint32_t message, plat::WPARAM wParam,

@@ -77,8 +77,11 @@ struct DxtEntry {
     const char* available;
 };
 
+// DXT1 falls back to the 32-bit alpha-test entry: our devices never offer DXT, so every DXT1 graph lands in
+// the fall-back, and its decoded colours (interpolated in 8 bits between the block's end colours) would
+// lose their low bits in the 16-bit entry that a device lacking only DXT1 used to be given.
 constexpr DxtEntry kDxtEntries[] = {
-    {plat::D3DFMT_DXT1, TEXFMT_ALPHATEST16, "ＤＸＴ１テクスチャフォーマットは%s", "D3DFMT_DXT1 です"},
+    {plat::D3DFMT_DXT1, TEXFMT_ALPHATEST32, "ＤＸＴ１テクスチャフォーマットは%s", "D3DFMT_DXT1 です"},
     {plat::D3DFMT_DXT2, TEXFMT_ALPHA32, "ＤＸＴ２テクスチャフォーマットは%s", " V_D3DFMT_DXT2 です"},
     {plat::D3DFMT_DXT3, TEXFMT_ALPHA32, "ＤＸＴ３テクスチャフォーマットは%s", "D3DFMT_DXT3 です"},
     {plat::D3DFMT_DXT4, TEXFMT_ALPHA32, "ＤＸＴ４テクスチャフォーマットは%s", "D3DFMT_DXT4 です"},

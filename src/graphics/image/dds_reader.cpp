@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/log/log.h"
 #include "graphics/image/image_readers.h"
 #include "graphics/image/image_signature.h"
 #include "graphics/image/image_stream.h"
@@ -94,8 +95,11 @@ bool ChooseFormat(const std::uint8_t* header, PIXELFORMAT* format) {
     const std::uint32_t bits = Le32(header + kRgbBitsField);
     if (!IsPlainBitCount(bits)) return false;
     const std::uint8_t* masks = header + kRedMaskField;
-    MakeFormatFromMasks(format, static_cast<int>(bits), Le32(masks), Le32(masks + 4), Le32(masks + 8),
-                        Le32(masks + 12), 0, 0, 0);
+    const std::uint32_t red = Le32(masks), green = Le32(masks + 4), blue = Le32(masks + 8);
+    // Still read, as every pixel black, but a broken header is worth a line.
+    if ((red | green | blue) == 0)
+        WriteLogText("ＤＤＳファイルの色のビットマスクが全て０なので画素は黒になります\n");
+    MakeFormatFromMasks(format, static_cast<int>(bits), red, green, blue, Le32(masks + 12), 0, 0, 0);
     return true;
 }
 

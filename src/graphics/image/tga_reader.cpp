@@ -64,14 +64,31 @@ void SetFormat(int pixelBits, PIXELFORMAT* format) {
     if (pixelBits == 32) MakeFormatARGB8(format);
 }
 
+// How many of the colour map's entries fit the 256-entry table from its first entry on.
+int FittingColorMapEntries(const TGAHEADER& h) {
+    return std::clamp(kColorMapEntries - h.colorMapFirst, 0, h.colorMapLength);
+}
+
 // The colour map as a 256-entry table; entries past the table are skipped in the data.
 bool ReadColorMap(STREAMSOURCE* source, const TGAHEADER& h, int entryBytes, std::uint8_t* table) {
-    const int fitting = std::clamp(kColorMapEntries - h.colorMapFirst, 0, h.colorMapLength);
+    const int fitting = FittingColorMapEntries(h);
+    if (fitting < h.colorMapLength) {
+        WriteLogText("ＴＧＡのカラーマップが２５６色の範囲を超えていたので超えた分は読み飛ばしました\n");
+    }
     if (fitting > 0 && !ReadExactly(source, table + h.colorMapFirst * entryBytes,
                                     static_cast<std::size_t>(fitting) * entryBytes)) {
         return false;
     }
     return SeekTo(source, std::int64_t{h.colorMapLength - fitting} * entryBytes, kSeekCurrent);
+}
+
+// Indices the colour map does not cover take the table's zero entries; the image is damaged, and says so.
+void ReportIndicesOutsideMap(const TGAHEADER& h, const std::uint8_t* indices, std::int64_t count) {
+    const int first = h.colorMapFirst;
+    const int end = first + FittingColorMapEntries(h);
+    const bool outside = std::any_of(indices, indices + count,
+                                     [&](std::uint8_t index) { return index < first || index >= end; });
+    if (outside) WriteLogText("ＴＧＡの画素の色番号がカラーマップの範囲外だったので０の色にしました\n");
 }
 
 // Run-length packets into count values of valueBytes; stops at the end of the data. Values not reached
@@ -122,6 +139,7 @@ bool ReadIndexedPixels(STREAMSOURCE* source, const TGAHEADER& h, bool footer, in
     if (!indices) return false;
     const bool ok = IsRunLength(h) ? ReadRunLengthData(source, footer, 1, indices, count)
                                    : ReadExactly(source, indices, static_cast<std::size_t>(count));
+    if (ok) ReportIndicesOutsideMap(h, indices, count);
     for (std::int64_t i = 0; ok && i < count; ++i) {
         std::memcpy(pixels + i * pixelBytes, table + indices[i] * pixelBytes, pixelBytes);
     }

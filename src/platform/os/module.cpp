@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/com_apartment.h"
 #include "platform/os/multimedia_timer.h"
 
 namespace plat {
@@ -42,6 +43,11 @@ class ModuleRegistry {
             {"timeBeginPeriod", reinterpret_cast<ModuleFunction>(&TimeBeginPeriod)},
             {"timeEndPeriod", reinterpret_cast<ModuleFunction>(&TimeEndPeriod)},
             {"timeGetDevCaps", reinterpret_cast<ModuleFunction>(&TimeGetDevCaps)},
+        };
+        Module& com = *Find("ole32.dll");
+        com.functions = {
+            {"CoInitializeEx", reinterpret_cast<ModuleFunction>(&ComInitializeEx)},
+            {"CoUninitialize", reinterpret_cast<ModuleFunction>(&ComUninitialize)},
         };
     }
 

@@ -12,7 +12,9 @@
 #include "platform/window/key_codes.h"
 #include "platform/window/key_modifiers.h"
 #include "platform/window/message_queue.h"
+#include "platform/window/window.h"
 #include "platform/window/window_system.h"
+#include "platform/window/x11_window_loss.h"
 
 namespace plat {
 
@@ -212,6 +214,18 @@ bool PostCloseRequests() {
     return !targets.empty();
 }
 
+// A window that another client destroyed cannot stay: it is asked to close, and destroyed when its
+// procedure would keep it, so that the program ends as it does after a close.
+void CloseLostWindows() {
+    for (std::uint32_t sdlId : detail::TakeLostWindows()) {
+        const WindowRecord* record = detail::FindWindowBySdlId(sdlId);
+        if (record == nullptr || record->destroying) continue;
+        const WindowHandle window = record->handle;
+        SendMessage(window, WM_CLOSE, 0, 0);
+        if (IsWindow(window)) DestroyWindow(window);
+    }
+}
+
 void TranslateEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_WINDOWEVENT:
@@ -302,7 +316,9 @@ void PumpSdlEvents() {
     while (SDL_PollEvent(&event) != 0) {
         NotifyListeners(event);
         TranslateEvent(event);
+        detail::NoteDestroyEvent(event);
     }
+    CloseLostWindows();
     if (TakeCloseSignal() && PostCloseRequests()) CatchCloseSignals();
 }
 

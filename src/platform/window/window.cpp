@@ -9,6 +9,7 @@
 #include "platform/os/thread.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window_system.h"
+#include "platform/window/x11_window_loss.h"
 
 namespace plat {
 
@@ -147,6 +148,7 @@ WindowHandle CreateWindow(const WindowCreateParams& params) {
     SDL_Window* sdlWindow = CreateSdlWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1),
                                             SdlFlagsFor(params.style, params.exStyle));
     if (sdlWindow == nullptr) return nullptr;
+    detail::WatchForLoss(sdlWindow);
 
     auto record = std::make_unique<WindowRecord>();
     WindowHandle handle = nullptr;
@@ -184,6 +186,7 @@ bool DestroyWindow(WindowHandle window) {
     SDL_Window* sdlWindow = record->sdl;
     detail::RemoveTimersOf(window);
     RemoveWindow(window);
+    detail::StopWatching(sdlWindow);
     SDL_DestroyWindow(sdlWindow);
     return true;
 }

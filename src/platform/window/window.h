@@ -108,5 +108,9 @@ bool UpdateWindow(WindowHandle window);
 
 // For the graphics layer, which draws into the window.
 SDL_Window* GetSdlWindow(WindowHandle window);
+// Whether another client destroyed the window system's window under the SDL window (on X, asked of the
+// server). Until the next message peek closes it, the SDL window stays, and SDL calls that trust what the
+// server tells of it (making an OpenGL context) must not be made.
+bool IsSdlWindowLost(SDL_Window* window);
 
 }  // namespace plat

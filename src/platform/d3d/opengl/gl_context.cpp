@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/window/window.h"
+
 namespace plat {
 
 namespace {
@@ -13,6 +15,12 @@ constexpr int kMinorVersion = 3;
 std::shared_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string* error) {
     if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) {
         *error = "the window was made without OpenGL";
+        return nullptr;
+    }
+    // SDL makes the context from the window's attributes as the X server reports them, and trusts them: a
+    // window another client destroyed would hand it garbage.
+    if (IsSdlWindowLost(window)) {
+        *error = "the window was destroyed";
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kMajorVersion);
