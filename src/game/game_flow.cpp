@@ -30,12 +30,22 @@ void DrawBackground() {
     DrawGraphAt(BackgroundScrollX, 0, BackgroundImages[CurrentStage], 0);
 }
 
-using PlayStep = void (*)();
+// Once a step has left the play state the rules stop, but the frame's picture is still drawn: the frame
+// of a miss shows the play, not an erased screen, before the continue or game-over screen follows.
+enum class StepKind { Rule, Picture };
+
+struct PlayStep {
+    void (*run)();
+    StepKind kind;
+};
 
 constexpr PlayStep kPlaySteps[] = {
-    UpdatePlayerPhysics,       UpdatePlayerAnimation, TestContact,           CollectJewels, DrawBackground,
-    UpdateCameraAndDrawPlayer, DrawMapTiles,          UpdateTimerAndDrawHud, MoveEnemies,   DrawEnemies,
-    CheckEnemyStomp,           CheckFallAndGoal,
+    {UpdatePlayerPhysics, StepKind::Rule}, {UpdatePlayerAnimation, StepKind::Rule},
+    {TestContact, StepKind::Rule},         {CollectJewels, StepKind::Rule},
+    {DrawBackground, StepKind::Picture},   {UpdateCameraAndDrawPlayer, StepKind::Picture},
+    {DrawMapTiles, StepKind::Picture},     {UpdateTimerAndDrawHud, StepKind::Picture},
+    {MoveEnemies, StepKind::Rule},         {DrawEnemies, StepKind::Picture},
+    {CheckEnemyStomp, StepKind::Rule},     {CheckFallAndGoal, StepKind::Rule},
 };
 
 void RunTitleScreen() {
@@ -80,9 +90,8 @@ void RunSetup() {
 }
 
 void RunPlayFrame() {
-    for (PlayStep step : kPlaySteps) {
-        step();
-        if (CurrentState != GAMESTATE_PLAY) return;
+    for (const PlayStep& step : kPlaySteps) {
+        if (CurrentState == GAMESTATE_PLAY || step.kind == StepKind::Picture) step.run();
     }
 }
 

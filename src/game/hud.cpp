@@ -21,14 +21,13 @@ unsigned int HudColor() {
     return CurrentStage == kWhiteHudStage ? MakeScreenColor(255, 255, 255) : MakeScreenColor(0, 0, 0);
 }
 
-// False when the time ran out, which has returned the game to the title.
-bool CountTimerDown() {
+// A time-out returns the game to the title; the frame still draws its HUD and counts its time.
+void CountTimerDown() {
     StageTimer -= kTimerStepPerFrame;
-    if (StageTimer > 0) return true;
+    if (StageTimer > 0) return;
     StageTimer = 0;
     StopStageMusic();
     TitleReset();
-    return false;
 }
 
 }  // namespace
@@ -37,7 +36,7 @@ void UpdateTimerAndDrawHud() {
     const unsigned int color = HudColor();
     SetDefaultFontSize(kHudFontSize);
     SetDefaultFontFace(kGameFontFace, kDefaultCharset);
-    if (!CountTimerDown()) return;
+    CountTimerDown();
     ShownTime = StageTimer / kTimerUnitsPerShownSecond;
     DrawFormattedTextAt(kHudX, kTimeY, color, "TIME LIMIT: %d", ShownTime);
     ElapsedCount += kTimerStepPerFrame;

@@ -64,6 +64,8 @@ struct RunRecord {
     Picture title;
     Picture setUp;
     Picture play;
+    // The frame in which a miss left the play state.
+    Picture miss;
     int playerScreenX = 0;
     int playerScreenY = 0;
     bool reachedResult = false;
@@ -152,6 +154,8 @@ void RecordWhatShows() {
     if (g_run.frame == 1) g_run.drawScreen = ::GetCurrentDrawScreen();
     if (CurrentState == GAMESTATE_TITLE && !g_run.title.taken && g_run.frame >= 3) g_run.title = ReadScreen();
     if (g_run.lastState == GAMESTATE_SETUP && !g_run.setUp.taken) g_run.setUp = ReadScreen();
+    const bool missed = CurrentState == GAMESTATE_CONTINUE || CurrentState == GAMESTATE_GAMEOVER;
+    if (g_run.lastState == GAMESTATE_PLAY && missed && !g_run.miss.taken) g_run.miss = ReadScreen();
     g_run.lastState = CurrentState;
     if (CurrentState == GAMESTATE_PLAY && !g_run.play.taken && PlayerX >= kPlayCaptureX) {
         g_run.play = ReadScreen();
@@ -224,11 +228,11 @@ Loudness Measure(const std::vector<std::int16_t>& capture, std::size_t from, std
     return loudness;
 }
 
-void WriteFixtureStage() {
+void WriteFixtureStage(const std::string& enemies = "0\r\n") {
     auto rows = FloorMap(40);
     rows[17][12] = '9';
     WriteFile(MapPath(1), MapFileText(40, 24, "560 300 600 400", rows));
-    WriteFile(EnemyPath(1), "0\r\n");
+    WriteFile(EnemyPath(1), enemies);
     std::filesystem::create_directories("resource/image");
     std::filesystem::create_directories("resource/music");
     WriteSolidPng("resource/image/start_img.png", kScreenWidth, kScreenHeight, kTitleColor);
@@ -301,6 +305,35 @@ TEST_F(GameRunTest, TitleToTheGoalOfAFixtureStage) {
     ASSERT_GT(capture.size(), half);
     EXPECT_EQ(Measure(capture, capture.size() - half, capture.size()).rms, 0.0) << "the goal stops the tune";
 }
+
+// The frame in which a miss ends the play is drawn like the play frames before it, with the software
+// renderer as with the device: the stage's picture, not an erased screen.
+class MissFrameTest : public GameRunTest, public ::testing::WithParamInterface<int> {
+  protected:
+    void TearDown() override {
+        SetUseHardwareDrawing(1);
+        GameRunTest::TearDown();
+    }
+};
+
+TEST_P(MissFrameTest, ShowsThePlayOnTheFrameOfAMiss) {
+    // An enemy standing on the floor a few steps right of the player's start: walking right runs into it.
+    WriteFixtureStage("1\r\n0 2 200 348 0\r\n");
+    g_run.script = LoadScript("fixture_miss.txt");
+    SetUseHardwareDrawing(GetParam());
+
+    EXPECT_EQ(RunTambrix(), 0);
+
+    EXPECT_EQ(LifeCount, kStartLives - 1) << "the run ended in state " << CurrentState;
+    ASSERT_TRUE(g_run.miss.taken) << "no read-back of the frame of the miss";
+    EXPECT_LE(ChannelDistance(g_run.miss.At(600, 100), kBackgroundColor), kColorTolerance) << "background";
+    EXPECT_LE(ChannelDistance(g_run.miss.At(600, 390), kTileColor), kColorTolerance) << "floor tile";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDrawings, MissFrameTest, ::testing::Values(1, 0),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 1 ? "Device" : "Software";
+                         });
 
 // The runs over the repository's data. A screen that waits for Enter gets it once it has shown this long.
 constexpr int kScreenShowFrames = 30;
@@ -476,6 +509,24 @@ std::size_t FindEffectOpening(const std::vector<std::int16_t>& capture,
         if (energy > 0.0 && product / std::sqrt(energy * effectEnergy) > kEffectLikeness) return start;
     }
     return std::string::npos;
+}
+
+// The result backdrop is shared by every result, and a grade letter is drawn only where its value lies in
+// a band (and the score only after stage 1): each spot of a grade shows the plain panel around it, so
+// that a grade left undrawn leaves nothing behind.
+TEST(ResultBackdropTest, GradeSpotsShowThePlainPanel) {
+    const DataImage backdrop("BG_Option.png");
+    ASSERT_TRUE(backdrop.loaded());
+    constexpr int kGradeSpotX = 463;
+    constexpr int kPanelBeyondGradeX = 540;
+    constexpr int kPanelTolerance = 16;
+    for (int rowY : {150, 300}) {
+        for (int y = rowY; y < rowY + 40; y += 8) {
+            EXPECT_LE(ChannelDistance(backdrop.At(kGradeSpotX, y), backdrop.At(kPanelBeyondGradeX, y)),
+                      kPanelTolerance)
+                << "y " << y;
+        }
+    }
 }
 
 class DataRunTest : public GameRunTest {

@@ -59,6 +59,7 @@ TEST_F(PlayRulesTest, JewelsOutsideTheMapAreNotLookedFor) {
 
 TEST_F(PlayRulesTest, TimerShowsTheLimitAndRunsOutOnTheLastFrameOfTheStage) {
     StartPlaying();
+    StageScore = 5000;
     Frame();
     EXPECT_EQ(ShownTime, 179);
     EXPECT_EQ(ElapsedCount, 2);
@@ -70,6 +71,11 @@ TEST_F(PlayRulesTest, TimerShowsTheLimitAndRunsOutOnTheLastFrameOfTheStage) {
     EXPECT_EQ(StageTimer, 0);
     EXPECT_EQ(MapWidth, 0) << "the time-out returns to the title, which frees the map";
     EXPECT_EQ(LifeCount, kStartLives);
+    // The time-out frame's HUD still counts its time and scores what is left: nothing.
+    EXPECT_EQ(ShownTime, 0);
+    EXPECT_EQ(ElapsedCount, 18000);
+    EXPECT_EQ(ClearTime, 180);
+    EXPECT_EQ(FinalScore, 0) << "the score went with the map";
 }
 
 TEST_F(PlayRulesTest, EveryMissCostsALifeAndTheSixthEndsTheGame) {

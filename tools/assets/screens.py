@@ -123,7 +123,9 @@ def game_over_screen():
 
 
 def result_backdrop():
-    """Panels under the lines the game writes, and nothing where its texts go."""
+    """Panels under the lines the game writes, and nothing where its texts go. The grade letters get no
+    badge of their own: the backdrop is shared by every result, and a grade the game does not draw (the
+    score after stage 2, a time past the bands) would leave it empty."""
     image = vertical_gradient(SCREEN, (30, 50, 120), (90, 40, 120)).convert("RGBA")
     glow = Image.new("RGBA", SCREEN, (0, 0, 0, 0))
     glow_draw = ImageDraw.Draw(glow)
@@ -136,8 +138,6 @@ def result_backdrop():
     panel(draw, (80, 38, 560, 100))
     panel(draw, (80, 136, 560, 200))
     panel(draw, (80, 286, 560, 350))
-    for top in (136, 286):
-        draw.ellipse((432, top + 2, 494, top + 62), fill=(255, 246, 220, 235), outline=GOLD, width=3)
     draw.rounded_rectangle((418, 44, 510, 94), radius=10, fill=(255, 246, 220, 235))
     image.alpha_composite(panels)
     gem = scaled(jewel(), 2)

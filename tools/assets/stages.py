@@ -4,12 +4,14 @@ The game picks an enemy's movement pattern by the stage and the enemy's line in 
 below is in that order and the comment on each line names the pattern it gets. Walkers only turn at
 walls, so single bricks at the edges of their floors keep them patrolling instead of dropping into the
 next pit. Fliers bob about 110 pixels up and down from where they start; a bob that touches a cell
-leaves them drifting off for good, so they start where that whole range is free. Stage 1 holds three
+leaves them drifting off for good, so they start where that whole range is free, and high enough that
+a jump from the ground passes under them. Hoppers charge at the player: they sit in trenches of their
+own or meet it on flat ground, away from pits, so that no stage hangs on frame-exact keys. Stage 1 holds three
 jewels: with all three and a quick run the score lands in the top grade's band; stages 2 and 3 are
 graded on time only and hold more.
 """
-from stage_layout import (BRICK, GROUND_ROW, HIDDEN_EDGE, HIDDEN_LEDGE, HIDDEN_STEP, HIDDEN_WALL, STONE,
-                          StageLayout)
+from stage_layout import (BRICK, EMPTY, GROUND_ROW, HIDDEN_EDGE, HIDDEN_LEDGE, HIDDEN_STEP, HIDDEN_WALL,
+                          STONE, StageLayout)
 
 # Enemy types by the look of their sheets (see enemy_sprites.py).
 BRUTE, SLIME, BEETLE, BAT, MUSHROOM, GHOST, FROG, BIRD, HEDGEHOG, SNAIL, WISP = range(11)
@@ -36,6 +38,12 @@ def bumpers(stage, columns, floor_row=GROUND_ROW):
         stage.fill(column, column, floor_row - 1, floor_row - 1, BRICK)
 
 
+def trench(stage, first_column, last_column, depth=3):
+    """A dip in the ground that keeps whatever walks or hops in it: jumped over like a pit."""
+    stage.fill(first_column, last_column, GROUND_ROW, GROUND_ROW + depth - 1, EMPTY)
+    stage.ground(first_column, last_column, GROUND_ROW + depth)
+
+
 def secret_ledge(stage, column, ledge_row, jewel_count):
     """Two unseen stepping cells up to an unseen ledge with jewels on it: found by bumping into it."""
     stage.fill(column, column + 1, ledge_row + 4, ledge_row + 4, HIDDEN_STEP)
@@ -52,28 +60,29 @@ def stage1():
     stage.row_of(20, 24, 14, BRICK)
     stage.ground(33, 60)
     stage.ground(42, 50, GROUND_ROW - 2)
-    stage.ground(65, 100)
+    stage.ground(64, 100)
+    trench(stage, 88, 90)
     brick_stairs(stage, 75, 3)
-    stage.row_of(104, 105, 16, STONE)
-    stage.row_of(108, 110, 14, STONE)
-    stage.jewel(109, 12)
+    stage.row_of(103, 110, 18, STONE)
+    stage.jewel(107, 16)
     stage.ground(113, 169)
     secret_ledge(stage, 128, 11, 1)
     stage.row_of(140, 143, 15, BRICK)
-    brick_stairs(stage, 146, 4)
+    brick_stairs(stage, 144, 4)
+    trench(stage, 153, 155)
     stage.goal_gate(160)
-    bumpers(stage, (60, 100, 113))
+    bumpers(stage, (60, 113))
     edges(stage)
-    stage.standing_enemy(FROG, 38)  # hop
+    stage.standing_enemy(FROG, 56)  # hop
     stage.standing_enemy(SLIME, 55)  # crawl
-    stage.flying_enemy(BIRD, 70, 12)  # sway
-    stage.flying_enemy(BAT, 92, 9)  # hover
-    stage.standing_enemy(BEETLE, 97)  # crawl
-    stage.flying_enemy(BIRD, 118, 12)  # sway
+    stage.flying_enemy(BIRD, 70, 7)  # sway
+    stage.flying_enemy(BAT, 92, 0)  # hover
+    stage.standing_enemy(BEETLE, 88, GROUND_ROW + 3)  # crawl, down in the trench
+    stage.flying_enemy(BIRD, 118, 7)  # sway
     stage.standing_enemy(SNAIL, 125)  # crawl
     stage.standing_enemy(FROG, 137)  # hop
-    stage.standing_enemy(BRUTE, 155)  # hop
-    stage.standing_enemy(FROG, 89)  # hop
+    stage.standing_enemy(BRUTE, 153, GROUND_ROW + 3)  # hop, down in the trench
+    stage.standing_enemy(FROG, 96)  # hop
     stage.standing_enemy(SLIME, 141, 15)  # hop, on the brick shelf
     return stage
 
@@ -84,20 +93,21 @@ def stage2():
     stage.row_of(10, 13, 15, BRICK)
     stage.jewel(11, 13)
     stage.jewel(12, 13)
+    trench(stage, 25, 27)
     stage.ground(28, 45)
     stage.ground(36, 40, GROUND_ROW - 3)
-    stage.row_of(49, 51, 16, STONE)
-    stage.ground(55, 70)
+    stage.row_of(48, 51, 16, STONE)
+    stage.ground(54, 70)
+    trench(stage, 63, 65)
     stage.row_of(58, 66, 13, BRICK)
     stage.jewel(62, 11)
-    stage.ground(74, 77, GROUND_ROW - 1)
-    stage.ground(81, 84, GROUND_ROW - 2)
-    stage.ground(88, 110)
+    stage.ground(71, 77, GROUND_ROW - 1)
+    stage.ground(78, 84, GROUND_ROW - 2)
+    stage.ground(87, 110)
     brick_stairs(stage, 95, 4)
-    stage.row_of(114, 115, 17, STONE)
-    stage.row_of(119, 120, 15, STONE)
-    stage.jewel(119, 13)
-    stage.row_of(124, 125, 17, STONE)
+    stage.row_of(113, 119, 17, STONE)
+    stage.row_of(122, 126, 16, STONE)
+    stage.jewel(124, 14)
     stage.ground(129, 189)
     secret_ledge(stage, 140, 10, 2)
     stage.row_of(152, 160, 15, BRICK)
@@ -105,14 +115,14 @@ def stage2():
     stage.jewel(158, 14)
     stage.ground(165, 170, GROUND_ROW - 2)
     stage.goal_gate(180)
-    bumpers(stage, (24, 45, 55, 70, 88, 110, 129))
+    bumpers(stage, (24, 45, 54, 87, 110, 129))
     edges(stage)
     stage.standing_enemy(BEETLE, 42)  # crawl
-    stage.standing_enemy(FROG, 68)  # hop
+    stage.standing_enemy(FROG, 63, GROUND_ROW + 3)  # hop, down in the trench
     stage.standing_enemy(FROG, 107)  # hop
     stage.standing_enemy(SLIME, 138)  # hop
-    stage.standing_enemy(MUSHROOM, 20)  # crawl
-    stage.standing_enemy(HEDGEHOG, 64)  # crawl
+    stage.standing_enemy(MUSHROOM, 25, GROUND_ROW + 3)  # crawl, down in the trench
+    stage.standing_enemy(HEDGEHOG, 68)  # crawl
     stage.standing_enemy(SNAIL, 93)  # crawl
     stage.standing_enemy(BEETLE, 104)  # crawl
     stage.standing_enemy(MUSHROOM, 134)  # crawl
@@ -131,24 +141,22 @@ def stage3():
     stage.ground(0, 22)
     stage.row_of(8, 12, 14, STONE)
     stage.jewel(10, 12)
-    stage.ground(26, 34, GROUND_ROW - 1)
-    stage.ground(38, 40, GROUND_ROW - 3)
+    stage.ground(25, 36, GROUND_ROW - 1)
+    stage.ground(39, 43, GROUND_ROW - 3)
     stage.ground(44, 72)
     stage.row_of(48, 52, 14, BRICK)
     stage.row_of(56, 60, 11, BRICK)
     stage.jewel(58, 9)
-    brick_stairs(stage, 64, 3)
-    stage.row_of(76, 77, 17, STONE)
-    stage.row_of(81, 82, 15, STONE)
-    stage.row_of(86, 87, 13, STONE)
-    stage.jewel(86, 11)
-    stage.row_of(91, 92, 15, STONE)
-    stage.row_of(96, 97, 17, STONE)
-    stage.ground(101, 130)
+    brick_stairs(stage, 61, 3)
+    stage.row_of(75, 80, 17, STONE)
+    stage.row_of(83, 88, 15, STONE)
+    stage.jewel(86, 13)
+    stage.row_of(91, 96, 16, STONE)
+    stage.ground(99, 130)
     stage.fill(110, 112, GROUND_ROW - 4, GROUND_ROW - 1, BRICK)
     stage.fill(118, 120, GROUND_ROW - 5, GROUND_ROW - 1, BRICK)
     stage.jewel(119, GROUND_ROW - 7)
-    stage.ground(134, 137, GROUND_ROW - 2)
+    stage.ground(133, 138, GROUND_ROW - 2)
     stage.ground(141, 199)
     secret_ledge(stage, 146, 10, 3)
     stage.row_of(160, 166, 14, BRICK)
@@ -156,16 +164,15 @@ def stage3():
     stage.jewel(164, 13)
     brick_stairs(stage, 172, 3)
     stage.goal_gate(190)
-    bumpers(stage, (26, 34), GROUND_ROW - 1)
     edges(stage)
-    stage.standing_enemy(MUSHROOM, 30, GROUND_ROW - 1)  # crawl
-    stage.flying_enemy(BAT, 42, 9)  # hover, over the pit
-    stage.flying_enemy(GHOST, 70, 8)  # hover
-    stage.flying_enemy(WISP, 88, 6)  # hover
+    stage.standing_enemy(MUSHROOM, 58)  # crawl
+    stage.flying_enemy(BAT, 46, 3)  # hover
+    stage.flying_enemy(GHOST, 70, 3)  # hover
+    stage.flying_enemy(WISP, 88, 2)  # hover
     stage.standing_enemy(FROG, 128)  # hop
-    stage.flying_enemy(GHOST, 115, 7)  # hover
-    stage.flying_enemy(BAT, 157, 8)  # hover
-    stage.flying_enemy(WISP, 170, 8)  # hover
+    stage.flying_enemy(GHOST, 115, 2)  # hover
+    stage.flying_enemy(BAT, 157, 3)  # hover
+    stage.flying_enemy(WISP, 170, 3)  # hover
     stage.standing_enemy(BRUTE, 185)  # crawl
     stage.standing_enemy(FROG, 181)  # hop
     return stage

@@ -11,18 +11,25 @@
 
 #include "key_script.h"
 #include "route_search.h"
+#include "timing_check.h"
 
 namespace {
 
 bool WriteRoute(const std::filesystem::path& folder, int stage) {
-    const auto route = stage_routes::FindRoute(stage, stage_routes::SearchSettings{});
-    if (!route) {
+    const auto found = stage_routes::FindRoute(stage, stage_routes::SearchSettings{});
+    if (!found) {
         std::fprintf(stderr, "stage %d: no route to the goal\n", stage);
         return false;
     }
+    const stage_routes::TimingSettings timing;
+    const auto route = stage_routes::SteadiedRoute(stage, *found, timing);
+    std::printf("stage %d: %d of %d tries with keys off by up to %d frames win, %d before steadying\n", stage,
+                stage_routes::CountTimedWins(stage, stage_routes::StretchesOf(route), timing), timing.tries,
+                timing.maxShift,
+                stage_routes::CountTimedWins(stage, stage_routes::StretchesOf(*found), timing));
     const std::filesystem::path path = folder / ("stage" + std::to_string(stage) + ".txt");
-    std::ofstream(path, std::ios::binary) << stage_routes::FormatKeyScript(stage, *route);
-    std::printf("stage %d: goal in play frame %zu, %s\n", stage, route->size(), path.c_str());
+    std::ofstream(path, std::ios::binary) << stage_routes::FormatKeyScript(stage, route);
+    std::printf("stage %d: goal in play frame %zu, %s\n", stage, route.size(), path.c_str());
     return true;
 }
 

@@ -7,22 +7,22 @@
 #include <optional>
 #include <vector>
 
+#include "stage_play.h"
+
 namespace stage_routes {
 
-// The keys down in one play frame.
-struct FrameKeys {
-    bool left = false;
-    bool right = false;
-    bool enter = false;
-};
-
 struct SearchSettings {
-    int beamWidth = 200;
+    int beamWidth = 100;
     // Keys change only at the start of a segment; a jump presses Enter in the segment's first frame alone.
-    int segmentFrames = 4;
+    int segmentFrames = 8;
     // Worth of one jewel against pixels of progress: the route should take some jewels on its way.
     double pixelsPerJewel = 60.0;
     int frameLimit = 6000;
+    // Players besides the route's own that see each change of the keys up to maxLateness frames late.
+    int twins = 7;
+    int maxLateness = 8;
+    // Worth of a twin still in play against pixels of progress.
+    double pixelsPerLiveTwin = 400.0;
 };
 
 // The keys of every play frame up to and including the one that reaches the goal; none when the search
