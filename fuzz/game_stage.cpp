@@ -2,7 +2,9 @@
 // from the input, so that whatever the files hold also meets the player, the enemies' movement, the
 // stomps and the goal. The input is the map file, a NUL, the enemy file, a NUL, the stage number (its
 // first byte, taken modulo 3) and one byte of keys a frame (bit 0 right, 1 left, 2 jump, 3 return).
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -16,9 +18,17 @@
 
 namespace {
 
-// About half a minute of play, and at least a second when the input names no keys.
+// Up to half a minute of play, and at least a second when the input names no keys. Every frame walks
+// every cell of the map, so a large map plays fewer frames: the cells walked stay under the budget.
 constexpr int kMaxFrames = 2000;
 constexpr int kQuietFrames = 60;
+constexpr std::int64_t kCellFrameBudget = 500'000;
+
+bool WithinBudget(int frame) {
+    const std::int64_t cells =
+        std::max<std::int64_t>(1, std::int64_t{tambrix::MapWidth} * tambrix::MapHeight);
+    return frame * cells <= kCellFrameBudget;
+}
 
 void WriteFile(const std::string& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -59,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tambrix::CurrentStage = stage;
     tambrix::CurrentState = tambrix::GAMESTATE_SETUP;
     char states[tambrix::kKeyCodeCount] = {};
-    for (int frame = 0; frame < kMaxFrames && (!input.Empty() || frame < kQuietFrames); ++frame) {
+    for (int frame = 0; frame < kMaxFrames && WithinBudget(frame) && (!input.Empty() || frame < kQuietFrames);
+         ++frame) {
         KeysOfFrame(input.Byte(), states);
         tambrix::AdvanceFrame(states);
     }
