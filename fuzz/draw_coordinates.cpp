@@ -63,15 +63,7 @@ int MakeTargetGraph() {
     return graph;
 }
 
-Graphs& SharedGraphs() {
-    static Graphs graphs;
-    if (graphs.plain == -1) {
-        vorna::fuzz::StartEngineOnce(vorna::fuzz::Drawing::Software, 16);
-        graphs.plain = MakePlainGraph();
-        graphs.target = MakeTargetGraph();
-    }
-    return graphs;
-}
+Graphs g_graphs;
 
 // Quarter pixels, so that float coordinates fall between pixels as well as on them.
 float Quarter(int value) {
@@ -174,10 +166,16 @@ void Restore(Graphs& graphs) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    vorna::fuzz::StartEngine(vorna::fuzz::Drawing::Software, 16);
+    g_graphs.plain = MakePlainGraph();
+    g_graphs.target = MakeTargetGraph();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Graphs& graphs = SharedGraphs();
     InputReader in(data, size);
-    for (int i = 0; i < kMaxOperations && !in.Empty(); ++i) RunOperation(in, graphs);
-    Restore(graphs);
+    for (int i = 0; i < kMaxOperations && !in.Empty(); ++i) RunOperation(in, g_graphs);
+    Restore(g_graphs);
     return 0;
 }

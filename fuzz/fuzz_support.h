@@ -41,13 +41,11 @@ inline void EnterPrivateDirectory() {
 
 enum class Drawing { Software, Hardware };
 
-// Starts the engine once, windowed on the offscreen video driver with sound and input off, drawing in
-// software or on the OpenGL device; it ends when the process exits. A target whose engine cannot start
-// tests nothing, so that stops the process.
-inline void StartEngineOnce(Drawing drawing, int colorBits) {
-    static bool started = false;
-    if (started) return;
-    started = true;
+// Starts the engine, windowed on the offscreen video driver with sound and input off, drawing in software
+// or on the OpenGL device; it ends when the process exits. Called from LLVMFuzzerInitialize, as the start
+// takes longer than an input may. A target whose engine cannot start tests nothing, so that stops the
+// process.
+inline void StartEngine(Drawing drawing, int colorBits) {
     EnterPrivateDirectory();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

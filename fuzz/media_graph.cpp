@@ -1,6 +1,10 @@
 // Any file through the media-graph path (the media libraries' demuxers and decoders): rendered into the
 // engine's movie renderer, its audio taken, then run on a clock that has every frame due at once until
 // the stream ends or a few frames have been shown, rewound and released.
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <atomic>
 #include <cstdint>
 #include <fstream>
@@ -61,6 +65,8 @@ void Play(plat::MediaGraph* graph, const CountingSink& sink) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     vorna::fuzz::EnterPrivateDirectory();
+    // The libraries' complaints about broken files would be most of what a run prints.
+    av_log_set_level(AV_LOG_QUIET);
     vorna::BuildYuvToRgbTables();
     std::ofstream(kMoviePath, std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

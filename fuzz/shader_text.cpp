@@ -11,8 +11,12 @@
 #include "graphics/draw/user_shader_bindings.h"
 #include "graphics/shader/shader_handles.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    vorna::fuzz::StartEngine(vorna::fuzz::Drawing::Hardware, 32);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    vorna::fuzz::StartEngineOnce(vorna::fuzz::Drawing::Hardware, 32);
     vorna::fuzz::InputReader in(data, size);
     const bool vertex = (in.Byte() & 1) != 0;
     const char* path = vertex ? "user.vso" : "user.pso";

@@ -54,8 +54,12 @@ void DrawWith(int font, const FontChoice& choice, int x, int y, const std::strin
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    vorna::fuzz::StartEngine(vorna::fuzz::Drawing::Software, 32);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    vorna::fuzz::StartEngineOnce(vorna::fuzz::Drawing::Software, 32);
     InputReader in(data, size);
     const FontChoice choice = ReadFontChoice(in);
     const int x = in.Short();
