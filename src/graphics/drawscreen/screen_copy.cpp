@@ -23,11 +23,16 @@ struct SCREENCOPY {
     int destY;
 };
 
+// The rectangle lies in the draw screen and in a source graph, and lands inside the destination: a source
+// graph smaller than the draw screen, or a destination place left of or above the graph, would reach
+// outside their pixels.
 bool FitsBothSides(const SCREENCOPY& copy) {
     const INTRECT& r = copy.rect;
     if (r.left < 0 || r.left >= r.right || r.top < 0 || r.top >= r.bottom) return false;
     if (r.right > g_drawState.drawScreenWidth || r.bottom > g_drawState.drawScreenHeight) return false;
-    return copy.destX + r.right - r.left <= copy.destination->width &&
+    if (copy.source != nullptr && (r.right > copy.source->width || r.bottom > copy.source->height))
+        return false;
+    return copy.destX >= 0 && copy.destY >= 0 && copy.destX + r.right - r.left <= copy.destination->width &&
            copy.destY + r.bottom - r.top <= copy.destination->height;
 }
 
