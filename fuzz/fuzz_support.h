@@ -1,5 +1,5 @@
 // What the fuzz targets that need more than a parser share: a private working directory for the files a
-// target writes (and the engine's log and locks), the engine started once per process on a hidden
+// target writes (and the engine's log and locks), the engine started for the process on a hidden
 // window, and a reader that takes numbers from the front of an input.
 #pragma once
 
