@@ -13,6 +13,9 @@ for preset in release asan; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
 done
+# The fuzz targets with libFuzzer (clang): built only, as their seed corpora were replayed above.
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
 # The programs whose cases run worker, sound, reader or lock threads, once each under ThreadSanitizer.
 threaded=(core_async core_file core_handle core_lifecycle engine font graphics_load graphics_shader movie platform_audio
           platform_gdi platform_midi platform_os sound)

@@ -13,14 +13,14 @@ namespace {
 constexpr int kLanes = 8;
 
 // Lane i holds start + i * step, wrapping around as the per-pixel stepping does.
-__attribute__((target("avx2"))) __m256i SteppedLanes(std::uint32_t start, std::uint32_t step) {
+VORNA_AVX2 __m256i SteppedLanes(std::uint32_t start, std::uint32_t step) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(start)),
                             _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(step))));
 }
 
 // Lanes whose unsigned value lies below limit: signed comparison with the sign bits flipped.
-__attribute__((target("avx2"))) __m256i Below(__m256i value, std::uint32_t limit) {
+VORNA_AVX2 __m256i Below(__m256i value, std::uint32_t limit) {
     const __m256i signBit = _mm256_set1_epi32(static_cast<int>(0x80000000u));
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(limit ^ 0x80000000u)),
                               _mm256_xor_si256(value, signBit));
@@ -29,9 +29,8 @@ __attribute__((target("avx2"))) __m256i Below(__m256i value, std::uint32_t limit
 }  // namespace
 
 template <bool Transparency>
-__attribute__((target("avx2"))) int GatherGraphSpanXrgb(const GRAPHSPAN& span, std::uint32_t u,
-                                                        std::uint32_t v, int count, std::uint32_t* words,
-                                                        std::uint32_t* weights) {
+VORNA_AVX2 int GatherGraphSpanXrgb(const GRAPHSPAN& span, std::uint32_t u, std::uint32_t v, int count,
+                                   std::uint32_t* words, std::uint32_t* weights) {
     const auto* src = reinterpret_cast<const int*>(span.src);
     const auto* graph = reinterpret_cast<const int*>(span.graph);
     const auto* weightOf = reinterpret_cast<const int*>(span.weights);

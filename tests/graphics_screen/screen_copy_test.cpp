@@ -69,6 +69,7 @@ class ScreenCopyFixture : public test::ScreenFixture {
         const Case cases[] = {
             {-1, 0, 8, 8, 0, 0},    {8, 0, 8, 8, 0, 0},     {0, -1, 8, 8, 0, 0}, {0, 8, 8, 8, 0, 0},
             {630, 0, 641, 8, 0, 0}, {0, 470, 8, 481, 0, 0}, {0, 0, 32, 8, 1, 0}, {0, 0, 8, 32, 0, 1},
+            {0, 0, 8, 8, -1, 0},    {0, 0, 8, 8, 0, -1},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2 << " to "
@@ -122,6 +123,9 @@ TEST_F(SoftScreenCopyTest, GraphSourceIsCopiedFrom) {
     FillMemImgPixels(&GetGraphEntry(source, 0)->view, nullptr, 0xFF00FF00);
     ASSERT_EQ(CopyScreenRectToGraph(source, 0, 0, 4, 4, 0, 0, destination), 0);
     EXPECT_EQ(GraphPixel(destination, 3, 3), 0x00FF00u);
+    const int wide = MakeTargetGraph(64, 64);
+    EXPECT_EQ(CopyScreenRectToGraph(source, 0, 0, 17, 4, 0, 0, wide), -1) << "past the source graph's width";
+    EXPECT_EQ(CopyScreenRectToGraph(source, 0, 0, 4, 17, 0, 0, wide), -1) << "past the source graph's height";
 }
 
 TEST_F(DeviceScreenCopyTest, RejectionsAndCopiesThatArrive) {

@@ -25,10 +25,15 @@ struct SCREENCOPY {
     int destY;
 };
 
+// The rectangle lies in the draw screen and in a source graph, and lands inside the destination: a source
+// graph smaller than the draw screen, or a destination place left of or above the graph, would reach
+// outside their pixels.
 bool FitsBothSides(const SCREENCOPY& copy) {
     const INTRECT& r = copy.rect;
     if (r.left < 0 || r.left >= r.right || r.top < 0 || r.top >= r.bottom) return false;
     if (r.right > g_drawState.drawScreenWidth || r.bottom > g_drawState.drawScreenHeight) return false;
+    if (copy.source != nullptr && (r.right > copy.source->width || r.bottom > copy.source->height))
+        return false;
     // A destination left of or above the graph is as much outside it as one past its far edges.
     if (copy.destX < 0 || copy.destY < 0) return false;
     return std::int64_t{copy.destX} + r.right - r.left <= copy.destination->width &&
