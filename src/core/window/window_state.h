@@ -93,6 +93,7 @@ struct WINDOWSTATE {
     // Mode and run flags.
     std::int32_t windowMode;  // 1 windowed, 0 full screen
     std::int32_t inModeChange;
+    std::int32_t menuDialogMode;  // the device shows dialog boxes over it while a menu is open
     std::int32_t altEnterSwitch;
     WINDOWMODECALLBACK windowModeChangedCallback;
     void* windowModeChangedData;
