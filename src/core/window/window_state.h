@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "platform/os/module.h"
+#include "platform/os/shared_library.h"
+#include "platform/os/system_key_hook.h"
 #include "platform/window/messages.h"
 
 namespace plat {
@@ -179,8 +181,8 @@ struct WINDOWSTATE {
     std::int32_t clipCursorApplied;
     std::int32_t systemKeysOff;
     void* keyboardHook;
-    void* systemKeyHooks[2];
-    plat::ModuleHandle systemKeyHookLibrary;
+    plat::SystemKeyHook* systemKeyHooks[2];
+    plat::SharedLibraryHandle systemKeyHookLibrary;
     char systemKeyHookLibraryPath[kMaxPathBytes];
     std::int32_t systemKeyHookLibraryIsTemporary;  // the file was written by the engine and is deleted
     std::int32_t layeredWindow;
