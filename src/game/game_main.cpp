@@ -23,10 +23,6 @@ void StartGame() {
     InitializeEngine();
     SelectDrawScreen(DRAWSCREEN_BACK);
     ChangeScreenMode(kScreenWidth, kScreenHeight, kColorBits, kRefreshRate);
-    // A mode that differs from the one in force restarts the graphics, which leaves the front screen as
-    // the draw screen: the frames would be drawn in view (half-drawn ones shown by the front screen's
-    // timer) and the flip would wait on it, so the back screen is taken again.
-    SelectDrawScreen(DRAWSCREEN_BACK);
     LoadGameImages();
     LoadGameSounds();
     BuildEnemyPatterns();

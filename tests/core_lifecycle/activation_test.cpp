@@ -6,6 +6,8 @@
 
 #include "core/activation/activation.h"
 #include "core_lifecycle/engine_test_support.h"
+#include "platform/window/message_queue.h"
+#include "support/stand_in_window.h"
 
 namespace vorna {
 namespace {
@@ -95,6 +97,76 @@ TEST(HandleActivationTest, MinimisedActivationCountsAsInactive) {
     EXPECT_EQ(g_windowState.active, 0);
     EXPECT_EQ(HandleActivation(1, 0), 0);
     EXPECT_EQ(g_windowState.active, 1);
+}
+
+struct FullScreenDeactivation {
+    int graphicsRun;  // what the graphics system's part of the deactivation answers
+    int restoreHandler;
+    int userWindowMode;
+    int alreadyClosing;
+};
+
+FullScreenDeactivation g_deactivation;
+
+int AnswerGraphicsRun() {
+    return g_deactivation.graphicsRun;
+}
+
+int AnswerRestoreHandler() {
+    return g_deactivation.restoreHandler;
+}
+
+int CountPostedCloses(plat::WindowHandle window) {
+    int closes = 0;
+    plat::Message message{};
+    while (plat::PeekMessage(&message, plat::PeekScope::OneWindow, window, plat::PeekAction::Remove)) {
+        if (message.message == plat::WM_CLOSE) ++closes;
+    }
+    return closes;
+}
+
+// A full screen whose graphs can not come back closes the engine: one WM_CLOSE, the closing flag, -1; it
+// stays when a restore handler, user-window mode or a stopped graphics system makes the loss harmless.
+TEST(HandleActivationTest, FullScreenDeactivationClosesWhenGraphsCanNotBeRestored) {
+    struct Case {
+        const char* what;
+        FullScreenDeactivation setup;
+        int result, closes, closing, pauses;
+    };
+    const Case cases[] = {
+        {"no restore handler", {1, 0, 0, 0}, -1, 1, 1, 0},
+        {"no restore handler while closing", {1, 0, 0, 1}, -1, 0, 1, 0},
+        {"restore handler", {1, 1, 0, 0}, 0, 0, 0, 1},
+        {"user window", {1, 0, 1, 0}, 0, 0, 0, 1},
+        {"graphics not running", {0, 0, 0, 0}, 0, 0, 0, 1},
+    };
+    test::StandInMainWindow window;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::ResetEngineState();
+        ASSERT_TRUE(window.Open("FullScreenDeactivation"));
+        g_windowState.windowMode = 0;
+        g_windowState.compositionDisabled = 1;
+        g_windowState.userWindowMode = c.setup.userWindowMode;
+        g_windowState.closing = c.setup.alreadyClosing;
+        g_deactivation = c.setup;
+        g_counts = HookCounts{};
+        g_activationHooks = ACTIVATIONHOOKS{};
+        g_activationHooks.suspendAllSounds = CountSoundSuspend;
+        g_activationHooks.shutDownGraphicsDevice = AnswerGraphicsRun;
+        g_activationHooks.hasGraphRestoreHandler = AnswerRestoreHandler;
+
+        EXPECT_EQ(HandleActivation(0, 0), c.result);
+        EXPECT_EQ(g_windowState.active, 0);
+        EXPECT_EQ(CountPostedCloses(window.handle()), c.closes);
+        EXPECT_EQ(g_windowState.closing, c.closing);
+        EXPECT_EQ(g_counts.pauses, c.pauses);
+        // Composition the engine switched off for full screen is the desktop's again.
+        EXPECT_EQ(g_windowState.compositionDisabled, c.setup.graphicsRun != 0 ? 0 : 1);
+        window.Close();
+    }
+    g_activationHooks = ACTIVATIONHOOKS{};
+    testing::ResetEngineState();
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "core/activation/activation.h"
 
+#include "core/activation/system_keys.h"
+#include "core/activation/window_mode.h"
 #include "core/input/ime.h"
 #include "core/lifecycle/engine_hooks.h"
 #include "core/lifecycle/run_state.h"
+#include "core/log/log.h"
 #include "core/window/window_state.h"
 #include "platform/window/cursor.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/messages.h"
 
 namespace vorna {
@@ -47,11 +51,33 @@ void BecomeActive(const WINDOWSTATE& state) {
     RefreshInput();
 }
 
-void BecomeInactive(WINDOWSTATE& state) {
-    if (state.windowMode == 0) {
-        // Full screen gives the device up; the display-mode restore and the close without a graph-restore
-        // handler belong to the graphics system's part of this step.
-        if (g_activationHooks.shutDownGraphicsDevice != nullptr) g_activationHooks.shutDownGraphicsDevice();
+bool GiveUpFullScreenGraphics() {
+    const ACTIVATIONHOOKS& hooks = g_activationHooks;
+    return hooks.shutDownGraphicsDevice != nullptr && hooks.shutDownGraphicsDevice() == 1;
+}
+
+// Without a restore handler the graphs lost with the device can not come back: the engine closes.
+bool CloseForLostGraphs(WINDOWSTATE& state) {
+    const ACTIVATIONHOOKS& hooks = g_activationHooks;
+    if ((hooks.hasGraphRestoreHandler != nullptr && hooks.hasGraphRestoreHandler() != 0) ||
+        state.userWindowMode != 0) {
+        return false;
+    }
+    WriteLogText("復元関数が登録されていないため終了します\n");
+    if (state.closing == 0) {
+        state.closing = 1;
+        plat::PostMessage(state.mainWindow, plat::WM_CLOSE, 0, 0);
+    }
+    return true;
+}
+
+// -1 when the engine closes.
+int BecomeInactive(WINDOWSTATE& state) {
+    // Giving the desktop back may have left full screen meanwhile; then the window's rules apply.
+    const bool leftFullScreen = state.windowMode == 0 && GiveUpFullScreenGraphics() && state.windowMode == 0;
+    if (leftFullScreen) {
+        if (state.compositionDisabled != 0) EnableDesktopComposition(1);
+        if (CloseForLostGraphs(state)) return -1;
         PausePlayback();
     } else if (state.runInBackground == 0) {
         PausePlayback();
@@ -62,6 +88,7 @@ void BecomeInactive(WINDOWSTATE& state) {
         state.clipCursorApplied = 0;
     }
     if (g_engineHooks.paintInactiveImage != nullptr) g_engineHooks.paintInactiveImage();
+    return 0;
 }
 
 }  // namespace
@@ -79,13 +106,14 @@ int HandleActivation(int wParam, int fromActivateApp) {
     state.active = active;
     if (active != 0) {
         BecomeActive(state);
-    } else {
-        BecomeInactive(state);
+    } else if (BecomeInactive(state) != 0) {
+        return -1;
     }
     if (g_activationHooks.refreshJoypadEffects != nullptr) g_activationHooks.refreshJoypadEffects();
     if (fromActivateApp == 0 && state.activationCallback != nullptr) {
         state.activationCallback(active, state.activationCallbackData);
     }
+    ApplySystemKeysSetting(state, active);
     return 0;
 }
 

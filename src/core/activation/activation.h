@@ -13,14 +13,18 @@ struct ACTIVATIONHOOKS {
     int (*suspendSoftSoundPlayers)(int suspend);  // the same for the soft-sound players
     int (*closeDeviceSceneAndRestoreIfLost)();    // windowed re-activation
     int (*restoreGraphicsDevice)();               // full-screen re-activation
-    int (*shutDownGraphicsDevice)();              // full-screen deactivation
+    // Full-screen deactivation: the device is given up, the display gets the desktop's mode back and the
+    // window is minimised; 1 when the graphics system runs (it then needs a way to restore its graphs).
+    int (*shutDownGraphicsDevice)();
+    int (*hasGraphRestoreHandler)();
     int (*refreshInputAcquisition)();
     int (*refreshJoypadEffects)();
 };
 
 extern ACTIVATIONHOOKS g_activationHooks;
 
-// wParam of WM_ACTIVATE or WM_ACTIVATEAPP; fromActivateApp is 1 for the latter. Returns 0.
+// wParam of WM_ACTIVATE or WM_ACTIVATEAPP; fromActivateApp is 1 for the latter. Returns 0, or -1 when a
+// full screen was left that the engine cannot restore (WM_CLOSE is then posted).
 int HandleActivation(int wParam, int fromActivateApp);
 
 }  // namespace vorna

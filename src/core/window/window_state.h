@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "platform/os/module.h"
+#include "platform/os/shared_library.h"
+#include "platform/os/system_key_hook.h"
 #include "platform/window/messages.h"
 
 namespace plat {
@@ -93,6 +95,7 @@ struct WINDOWSTATE {
     // Mode and run flags.
     std::int32_t windowMode;  // 1 windowed, 0 full screen
     std::int32_t inModeChange;
+    std::int32_t menuDialogMode;  // the device shows dialog boxes over it while a menu is open
     std::int32_t altEnterSwitch;
     WINDOWMODECALLBACK windowModeChangedCallback;
     void* windowModeChangedData;
@@ -178,8 +181,8 @@ struct WINDOWSTATE {
     std::int32_t clipCursorApplied;
     std::int32_t systemKeysOff;
     void* keyboardHook;
-    void* systemKeyHooks[2];
-    plat::ModuleHandle systemKeyHookLibrary;
+    plat::SystemKeyHook* systemKeyHooks[2];
+    plat::SharedLibraryHandle systemKeyHookLibrary;
     char systemKeyHookLibraryPath[kMaxPathBytes];
     std::int32_t systemKeyHookLibraryIsTemporary;  // the file was written by the engine and is deleted
     std::int32_t layeredWindow;

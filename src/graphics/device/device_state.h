@@ -57,6 +57,9 @@ extern DEVICESTATE g_deviceState;
 // The adapter every adapter-level call uses.
 std::uint32_t ChosenAdapter();
 
+// Full screen whose device is made windowed over a display mode the engine switched itself (the screen is
+// shown enlarged or in part).
+bool IsWindowedOverSwitchedMode();
 int LoadD3D9Library();
 int FreeD3D9Library();
 int CreateDirect3DObject();

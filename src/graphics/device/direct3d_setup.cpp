@@ -55,12 +55,6 @@ void FollowDesktop(plat::D3DPRESENT_PARAMETERS* parameters) {
     EnableDesktopComposition(g_deviceState.compositionPolicy != kCompositionPolicyOffInWindow);
 }
 
-bool IsWindowedOverSwitchedMode() {
-    return g_systemInfo.osVersionCode >= OSVER_VISTA &&
-           (g_drawState.smallScreenEmulation != 0 || g_autoSmallScreenEmulation != 0 ||
-            g_screenState.presentRectangleOn != 0);
-}
-
 void TurnCompositionOffForFullScreen() {
     if (g_deviceState.compositionPolicy == kCompositionPolicyKeepInFullScreen) return;
     EnableDesktopComposition(0);
@@ -140,6 +134,12 @@ void ClearNewDevice() {
 }
 
 }  // namespace
+
+bool IsWindowedOverSwitchedMode() {
+    return g_systemInfo.osVersionCode >= OSVER_VISTA &&
+           (g_drawState.smallScreenEmulation != 0 || g_autoSmallScreenEmulation != 0 ||
+            g_screenState.presentRectangleOn != 0);
+}
 
 std::uint32_t ChosenAdapter() {
     return g_deviceState.adapterChoice != 0 ? static_cast<std::uint32_t>(g_deviceState.adapterIndex) : 0;

@@ -1,9 +1,12 @@
-// The display's modes as the screen-mode change consults them, and the full-screen switch. The window
-// layer shows the back buffer scaled to a full-screen window, so a switch only has to find the mode.
+// The display's modes as the screen-mode change consults them, and the switch of the display into the
+// screen's mode for full screen.
 #include <cstdint>
 
+#include "core/activation/window_mode.h"
 #include "core/log/log.h"
 #include "core/memory/tracked_memory.h"
+#include "core/window/window_state.h"
+#include "graphics/drawscreen/draw_screen.h"
 #include "graphics/screen/screen_state.h"
 #include "graphics/system/graphics_system.h"
 #include "platform/window/display.h"
@@ -13,6 +16,10 @@ namespace vorna {
 namespace {
 
 constexpr int kMinListedBits = 16;
+constexpr int kSmallWidth = 320;
+constexpr int kSmallHeight = 240;
+constexpr int kEmulatingWidth = 640;
+constexpr int kEmulatingHeight = 480;
 
 struct DISPLAYMODELIST {
     SCREENMODEINFO* modes;
@@ -24,6 +31,30 @@ DISPLAYMODELIST g_displayModes;
 
 void EnsureDisplayModeList() {
     if (g_displayModes.built == 0) BuildDisplayModeList();
+}
+
+// Without a window nothing is shown full screen, and the mode only has to be listed.
+bool ShowInDisplayMode(const SCREENSTATE& screen) {
+    const plat::DisplayMode mode{screen.deviceWidth, screen.deviceHeight, screen.colorBits,
+                                 screen.refreshRate};
+    if (g_windowState.mainWindow == nullptr) {
+        return IsDisplayModeAvailable(mode.width, mode.height, mode.bitsPerPixel) != 0;
+    }
+    return plat::SwitchDisplayMode(g_windowState.mainWindow, mode);
+}
+
+// The refresh rate asked for, then any; a 320 x 240 screen no display offers is emulated on 640 x 480.
+bool SwitchToScreenMode() {
+    SCREENSTATE& screen = g_screenState;
+    if (ShowInDisplayMode(screen)) return true;
+    screen.refreshRate = 0;
+    if (ShowInDisplayMode(screen)) return true;
+    if (screen.deviceWidth != kSmallWidth || screen.deviceHeight != kSmallHeight) return false;
+    SetScreenDimensions(kEmulatingWidth, kEmulatingHeight);
+    SetSmallScreenEmulation(1);
+    if (!ShowInDisplayMode(screen)) return false;
+    SwitchWindowStyle();
+    return true;
 }
 
 }  // namespace
@@ -75,6 +106,11 @@ int IsDisplayModeAvailable(int width, int height, int colorBits) {
     return 0;
 }
 
+int RestoreDisplayMode() {
+    plat::RestoreDisplayMode(g_windowState.mainWindow);
+    return 0;
+}
+
 int SwitchDisplayMode() {
     const SCREENSTATE& screen = g_screenState;
     WriteLogFormat("画面モードの変更処理を開始します %u x %u  %u bit ",
@@ -82,7 +118,7 @@ int SwitchDisplayMode() {
                    static_cast<unsigned>(screen.colorBits));
     if (screen.colorBits != 16 && screen.colorBits != 32) return -1;
     WriteLogText("画面解像度を変更します... ");
-    if (IsDisplayModeAvailable(screen.deviceWidth, screen.deviceHeight, screen.colorBits) == 0) {
+    if (!SwitchToScreenMode()) {
         WriteLogText("画面モードの変更に失敗しました\n");
         return -1;
     }

@@ -99,7 +99,10 @@ int SetUpGraphicsDevice() {
     if (LoadD3D9Library() != 0) return -1;
     g_screenState.hardware = 0;
     g_renderCache.programmableShaders = 0;
-    if (g_screenState.softwareOnly == 0 && StartDirect3D() == 0) {
+    // A device made windowed over the emulated or partly shown full screen needs the display switched first.
+    const bool displayFirst = IsFullScreenMode() != 0 && IsWindowedOverSwitchedMode();
+    if (g_screenState.softwareOnly == 0 && (!displayFirst || SwitchDisplayMode() == 0) &&
+        StartDirect3D() == 0) {
         g_screenState.hardware = 1;
         CreateBuiltInShaders();
         if (g_renderCache.programmableShaders != 0) {
@@ -119,6 +122,7 @@ int TearDownGraphicsDevice() {
     RemoveDeviceFilterTable();
     ReleaseVertexDeclarations();
     ReleaseBuiltInShaders();
+    RestoreDisplayMode();
     ReleaseDirect3D();
     FreeD3D9Library();
     FreeDisplayModeList();

@@ -32,7 +32,10 @@ int TearDownGraphicsDevice();
 int CreateSoftScreen();
 int ReleaseSoftScreens();
 
+// Puts the display into the screen's mode and the window full screen over it (0), or -1.
 int SwitchDisplayMode();
+// The desktop's mode again; nothing when the display was not switched. Returns 0.
+int RestoreDisplayMode();
 int BuildDisplayModeList();
 int FreeDisplayModeList();
 int CountDisplayModes();
@@ -49,7 +52,14 @@ int PrepareFullScreenSize();
 // WM_DISPLAYCHANGE in a window: follows the desktop's new mode, or posts WM_CLOSE when the engine cannot
 // (no graph restore handler, a 24-bit desktop, a change to 8 bits, a desktop smaller than the screen).
 int HandleDisplayChange(int colorBits, int width, int height);
+// Dialog boxes over the device: the window procedure's request (a device closes its open scene first), and
+// the menu's flag, kept in the window state and applied to a Direct3D device. Each returns 0.
+int SetDeviceDialogMode(int flag);
+int SetMenuDialogMode(int flag);
+int GetMenuDialogMode();
 // -1 for a value keeps the one in force; windowModeChange 1 restarts even when the mode stays the same.
+// With the in-place setting only the device is made again and every handle lives on; otherwise the whole
+// graphics system restarts. Either way the draw screen in force before is selected again.
 int ApplyScreenMode(int width, int height, int colorBits, int windowModeChange, int refreshRate);
 
 }  // namespace vorna

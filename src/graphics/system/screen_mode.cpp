@@ -8,8 +8,11 @@
 #include "core/log/log.h"
 #include "core/window/window_state.h"
 #include "graphics/batch/vertex_batch.h"
+#include "graphics/device/device_state.h"
+#include "graphics/drawscreen/draw_screen.h"
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/math/projection.h"
+#include "graphics/restore/device_restore.h"
 #include "graphics/screen/screen_state.h"
 #include "graphics/system/graphics_system.h"
 #include "softrender/memimg/memimg.h"
@@ -83,6 +86,33 @@ int EndModeChange() {
     return 0;
 }
 
+// In place, only the device is made again, and a window must fit the desktop (a full-screen mode was
+// found in the list before).
+bool DesktopHolds(int width, int height) {
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    GetDesktopMetrics(&desktopWidth, &desktopHeight, nullptr);
+    return desktopWidth >= width && desktopHeight >= height;
+}
+
+int ChangeModeInPlace(bool fullScreen, const SCREENMODE& mode) {
+    if (!fullScreen && !DesktopHolds(mode.width, mode.height)) {
+        UnindentLog();
+        return 0;
+    }
+    RebuildGraphicsDevice(mode.bits, 1, mode.width, mode.height, mode.refresh);
+    if (!fullScreen) SwitchWindowStyle();
+    return EndModeChange();
+}
+
+// A restart selects the front screen; the program keeps drawing where it drew before, and the extra render
+// targets, whose graphs died with the restart, are let go.
+void SelectDrawScreenAgain(int drawScreen) {
+    SelectDrawScreen(drawScreen);
+    for (int target = 1; target < g_deviceState.renderTargetCount && target < kMaxRenderTargets; ++target)
+        SelectRenderTargetGraph(target, -1);
+}
+
 }  // namespace
 
 int SetScreenDimensions(int width, int height) {
@@ -146,6 +176,9 @@ int ApplyScreenMode(int width, int height, int bits, int windowModeChange, int r
         UnindentLog();
         return 0;
     }
+    if (g_screenState.inPlaceModeChange != 0) {
+        return ChangeModeInPlace(fullScreen, SCREENMODE{width, height, bits, refresh});
+    }
     // The default font's face, size and thickness outlive the restart of the fonts with the graphics.
     const ENGINEHOOKS& hooks = g_engineHooks;
     char fontFace[kFontFaceBytes] = {};
@@ -153,6 +186,7 @@ int ApplyScreenMode(int width, int height, int bits, int windowModeChange, int r
     int fontThickness = -1;
     const bool keptFont = wasInitialised != 0 && hooks.queryDefaultFont != nullptr &&
                           hooks.queryDefaultFont(fontFace, &fontSize, &fontThickness) == 0;
+    const int drawScreen = g_drawState.renderTargets[0];
     if (wasInitialised != 0) ShutDownGraphicsSystem();
     SetScreenDimensions(width, height);
     StoreDepth(bits, refresh);
@@ -162,6 +196,7 @@ int ApplyScreenMode(int width, int height, int bits, int windowModeChange, int r
         hooks.applyDefaultFont(fontFace, fontSize, fontThickness);
     EndModeChange();
     PumpWindowMessages();
+    SelectDrawScreenAgain(drawScreen);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/window/window.h"
 #include "platform/window/window_system.h"
 
 namespace plat {
@@ -31,29 +32,49 @@ bool SameMode(const DisplayMode& a, const DisplayMode& b) {
 }
 
 // Some drivers list placeholder modes without a size and leave the desktop's own out; the list is the
-// real modes with the desktop's added when it is missing.
-std::vector<DisplayMode> ListModes() {
-    std::vector<DisplayMode> modes;
+// real modes with the desktop's added when it is missing, each distinct mode once.
+std::vector<SDL_DisplayMode> ListSdlModes() {
+    std::vector<SDL_DisplayMode> modes;
     if (!detail::AcquireVideo()) return modes;
+    const auto addDistinct = [&](const SDL_DisplayMode& mode) {
+        const DisplayMode converted = ToMode(mode);
+        if (std::none_of(modes.begin(), modes.end(),
+                         [&](const SDL_DisplayMode& m) { return SameMode(ToMode(m), converted); })) {
+            modes.push_back(mode);
+        }
+    };
     const int count = SDL_GetNumDisplayModes(kFirstDisplay);
     for (int index = 0; index < count; ++index) {
         SDL_DisplayMode mode{};
-        if (SDL_GetDisplayMode(kFirstDisplay, index, &mode) != 0 || mode.w <= 0 || mode.h <= 0) continue;
-        const DisplayMode converted = ToMode(mode);
-        if (std::none_of(modes.begin(), modes.end(),
-                         [&](const DisplayMode& m) { return SameMode(m, converted); })) {
-            modes.push_back(converted);
-        }
+        if (SDL_GetDisplayMode(kFirstDisplay, index, &mode) == 0 && mode.w > 0 && mode.h > 0)
+            addDistinct(mode);
     }
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(kFirstDisplay, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
-        const DisplayMode converted = ToMode(desktop);
-        if (std::none_of(modes.begin(), modes.end(),
-                         [&](const DisplayMode& m) { return SameMode(m, converted); })) {
-            modes.push_back(converted);
-        }
+        addDistinct(desktop);
     }
     return modes;
+}
+
+std::vector<DisplayMode> ListModes() {
+    std::vector<DisplayMode> modes;
+    for (const SDL_DisplayMode& mode : ListSdlModes()) modes.push_back(ToMode(mode));
+    return modes;
+}
+
+// A refresh rate of 0 takes the first listed mode of the size and depth.
+bool FindSdlMode(const DisplayMode& wanted, SDL_DisplayMode* found) {
+    for (const SDL_DisplayMode& mode : ListSdlModes()) {
+        const DisplayMode converted = ToMode(mode);
+        if (converted.width != wanted.width || converted.height != wanted.height ||
+            converted.bitsPerPixel != wanted.bitsPerPixel) {
+            continue;
+        }
+        if (wanted.refreshRate != 0 && converted.refreshRate != wanted.refreshRate) continue;
+        *found = mode;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -67,6 +88,20 @@ bool ReadDisplayMode(int index, DisplayMode* mode) {
     if (mode == nullptr || index < 0 || index >= static_cast<int>(modes.size())) return false;
     *mode = modes[static_cast<std::size_t>(index)];
     return true;
+}
+
+bool SwitchDisplayMode(WindowHandle window, const DisplayMode& mode) {
+    SDL_Window* sdl = GetSdlWindow(window);
+    SDL_DisplayMode found{};
+    if (sdl == nullptr || !FindSdlMode(mode, &found)) return false;
+    return SDL_SetWindowDisplayMode(sdl, &found) == 0 &&
+           SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+void RestoreDisplayMode(WindowHandle window) {
+    SDL_Window* sdl = GetSdlWindow(window);
+    if (sdl != nullptr && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0)
+        SDL_SetWindowFullscreen(sdl, 0);
 }
 
 bool ReadDesktopMetrics(DesktopMetrics* metrics) {

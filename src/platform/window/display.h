@@ -2,6 +2,8 @@
 // process runs.
 #pragma once
 
+#include "platform/window/messages.h"
+
 namespace plat {
 
 struct DisplayMode {
@@ -14,6 +16,13 @@ struct DisplayMode {
 // The distinct modes of the first display, the desktop's own among them.
 int CountDisplayModes();
 bool ReadDisplayMode(int index, DisplayMode* mode);
+
+// Shows the window full screen with the display in the listed mode of that size and depth (and refresh
+// rate, unless 0); false when no such mode is listed or the display cannot take it.
+bool SwitchDisplayMode(WindowHandle window, const DisplayMode& mode);
+// The desktop's mode again, and the window back on the desktop; nothing when the window is not full
+// screen.
+void RestoreDisplayMode(WindowHandle window);
 
 struct DesktopMetrics {
     int width;
