@@ -10,6 +10,7 @@
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/mask/mask.h"
 #include "graphics_draw/draw_test_support.h"
+#include "softrender/memimg/soft_draw_state.h"
 
 namespace vorna {
 namespace {
@@ -51,6 +52,9 @@ class MaskedDrawingTest : public test::DrawTest, public ::testing::WithParamInte
 
 TEST_P(MaskedDrawingTest, ADrawWithTheMaskInUseChangesOnlyThePixelsTheMaskLetsThrough) {
     ASSERT_TRUE(Start(GetParam()));
+    // The fixture sets the 32-bit depth without the screen-mode call that keeps the software default
+    // format with it; the mask drawing screen is made in that format and must match the screen.
+    SetDefaultMemImgFormat(MEMIMG_XRGB8888);
     g_maskState.screenWanted = 1;
     ASSERT_EQ(RestoreMaskScreen(), 0);
     if (g_screenState.hardware != 0) {
@@ -83,7 +87,8 @@ TEST_P(MaskedDrawingTest, ADrawWithTheMaskInUseChangesOnlyThePixelsTheMaskLetsTh
     EXPECT_EQ(wrong, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, MaskedDrawingTest, ::testing::Values(test::DrawBackend::Software),
+INSTANTIATE_TEST_SUITE_P(Renderers, MaskedDrawingTest,
+                         ::testing::Values(test::DrawBackend::Software, test::DrawBackend::GlDevice),
                          [](const auto& info) {
                              return info.param == test::DrawBackend::Software ? "Software" : "GlDevice";
                          });

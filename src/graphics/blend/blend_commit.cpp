@@ -12,6 +12,7 @@
 #include "graphics/device/device_state.h"
 #include "graphics/graph/graph_record.h"
 #include "graphics/renderstate/render_state_cache.h"
+#include "graphics/renderstate/state_constants.h"
 #include "vorna.h"
 
 namespace vorna {
@@ -308,6 +309,7 @@ void SendTarget(const BlendTarget& target) {
         DeviceSetRenderState(plat::D3DRS_TEXTUREFACTOR, target.factor);
         cache.textureFactor = target.factor;
     }
+    StoreTextureFactorConstant(target.factor);
     SendBlendFactor(plat::D3DRS_SRCBLEND, cache.sourceBlend, target.source);
     SendBlendFactor(plat::D3DRS_DESTBLEND, cache.destinationBlend, target.destination);
     SendBlendFactor(plat::D3DRS_BLENDOP, cache.blendOp, target.op);

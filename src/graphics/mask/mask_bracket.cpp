@@ -85,16 +85,19 @@ STAGESETUP ComposeStageSetup() {
     return setup;
 }
 
+// A viewport change ends the open scene, and a draw outside a scene is refused, so the scene opens only
+// once every state of the strip is in place.
 void ComposeOnDevice(const INTRECT& rect) {
     MASKSTATE& state = g_maskState;
     ApplyRenderTarget(state.savedScreenSurface, 0);
-    OpenDeviceScene();
     const std::int32_t zEnable = g_renderCache.zEnable;
     ApplyZEnable(0);
+    RemoveShaders();
     ApplyMaskViewport();
     const STAGESETUP setup = ComposeStageSetup();
     CommitBlendStateWithSetup(&setup, -1, 0);
     ApplyVertexFormat(kComposeVertexFormat);
+    OpenDeviceScene();
     const float left = static_cast<float>(rect.left);
     const float top = static_cast<float>(rect.top);
     const float right = static_cast<float>(rect.right);

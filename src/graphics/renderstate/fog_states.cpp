@@ -1,10 +1,11 @@
-// Fog as the device has it. The states are kept and sent; this device does not compute fog.
+// Fog as the device has it, and in the shader registers the emulating shaders read.
 #include <bit>
 
 #include "graphics/batch/vertex_batch.h"
 #include "graphics/device/device_calls.h"
 #include "graphics/device/device_state.h"
 #include "graphics/renderstate/render_state_cache.h"
+#include "graphics/renderstate/state_constants.h"
 #include "graphics/renderstate/state_rule.h"
 
 namespace vorna {
@@ -37,6 +38,7 @@ int ApplyFogMode(int mode) {
     const plat::HRESULT result =
         DeviceSetRenderState(plat::D3DRS_FOGVERTEXMODE, static_cast<std::uint32_t>(mode));
     g_renderCache.fogMode = mode;
+    if (g_renderCache.programmableShaders != 0) StoreFogModeConstants(mode);
     UpdateLightingShaderIndex();
     return Result(result);
 }
@@ -46,6 +48,7 @@ int ApplyFogColor(std::uint32_t color) {
     if (!ShouldSend(g_renderCache.fogColor == color)) return 0;
     const plat::HRESULT result = DeviceSetRenderState(plat::D3DRS_FOGCOLOR, color);
     g_renderCache.fogColor = color;
+    StoreFogColorConstant(color);
     return Result(result);
 }
 
@@ -62,6 +65,7 @@ int ApplyFogRange(float start, float end) {
         DeviceSetRenderState(plat::D3DRS_FOGEND, FloatBits(end));
         g_renderCache.fogEnd = end;
     }
+    StoreFogRangeConstant();
     return 0;
 }
 
@@ -70,6 +74,7 @@ int ApplyFogDensity(float density) {
     if (!ShouldSend(g_renderCache.fogDensity == density)) return 0;
     const plat::HRESULT result = DeviceSetRenderState(plat::D3DRS_FOGDENSITY, FloatBits(density));
     g_renderCache.fogDensity = density;
+    StoreFogRangeConstant();
     return Result(result);
 }
 

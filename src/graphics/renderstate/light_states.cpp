@@ -1,4 +1,5 @@
-// Lighting, material and light slots as the device has them.
+// Lighting, material and light slots as the device has them, and in the shader registers that emulate
+// the fixed-function lighting.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include "graphics/device/device_calls.h"
 #include "graphics/device/device_state.h"
 #include "graphics/renderstate/render_state_cache.h"
+#include "graphics/renderstate/state_constants.h"
 #include "graphics/renderstate/state_rule.h"
 
 namespace vorna {
@@ -94,6 +96,7 @@ int ApplyAmbientColor(float red, float green, float blue, float alpha) {
     g_renderCache.ambient[1] = green;
     g_renderCache.ambient[2] = blue;
     g_renderCache.ambient[3] = alpha;
+    UploadLightColorConstants();
     return Result(result);
 }
 
@@ -103,6 +106,8 @@ int ApplyMaterial(const plat::D3DMATERIAL9* material) {
     if (!ShouldSend(unchanged)) return 0;
     const plat::HRESULT result = DeviceSetMaterial(material);
     g_renderCache.material = *material;
+    StoreMaterialConstants();
+    UploadLightColorConstants();
     return Result(result);
 }
 
@@ -113,6 +118,12 @@ int ApplyDeviceLight(int slot, const plat::D3DLIGHT9* light) {
     if (slot < kCachedLights) {
         g_renderCache.lights[slot] = *light;
         g_renderCache.lightSet[slot] = 1;
+    }
+    if (slot < kShaderLightSlots) {
+        StoreLightConstants(slot);
+        // The block's ambient register holds the product with the material while the light is enabled;
+        // a changed light whose enable state stays so gets it here, not from the enable setter.
+        UploadLightColorConstants();
     }
     return Result(result);
 }
@@ -126,6 +137,11 @@ int ApplyLightEnable(int slot, int enable) {
         g_renderCache.lightEnabled[slot] = enable;
         NoteHighestEnabledLight();
     }
+    if (g_renderCache.programmableShaders != 0 && slot < kShaderLightSlots) {
+        const std::int32_t enabled = enable != 0 ? 1 : 0;
+        StoreEngineBoolConstants(kLightBoolRegister + kLightBoolRegisters * slot, &enabled, 1);
+    }
+    UploadLightColorConstants();
     UpdateLightingShaderIndex();
     return Result(result);
 }

@@ -9,7 +9,7 @@
 #include "graphics/device/device_state.h"
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/math/matrix_ops.h"
-#include "graphics/renderstate/render_state_cache.h"
+#include "graphics/renderstate/state_constants.h"
 #include "graphics/shader/shader_constant_set.h"
 #include "graphics/transform/transform.h"
 
@@ -21,19 +21,6 @@ constexpr int kWorldRegister = 94;
 constexpr int kViewRegister = 6;
 constexpr int kProjectionRegister = 2;
 constexpr int kMatrixRegisters = 4;
-// The registers the engine's own writers keep in usage slot 0 of the constant set.
-constexpr int kEngineSlot = 0;
-
-// The light blocks the shaders read: seven registers per device slot, the view-space position first and
-// the view-space direction second.
-constexpr int kShaderLightSlots = 4;
-constexpr int kLightBlockRegisters = 7;
-constexpr int kVertexLightRegister = 14;
-constexpr int kPixelLightRegister = 32;
-
-void StoreFloatRegisters(int kind, int first, const float* values, int count) {
-    SetShaderConstants(&g_shaderConstants, kind, kEngineSlot, first, values, count, 1);
-}
 
 void SendMatrix(plat::D3DTRANSFORMSTATETYPE state, const MAT4F& matrix, int firstRegister) {
     plat::D3DMATRIX device;
@@ -41,30 +28,11 @@ void SendMatrix(plat::D3DTRANSFORMSTATETYPE state, const MAT4F& matrix, int firs
     DeviceSetTransform(state, &device);
     MAT4F transposed;
     TransposeMatrix(&transposed, &matrix);
-    StoreFloatRegisters(SHADERCONST_VERTEX_FLOAT, firstRegister, &transposed.m[0][0], kMatrixRegisters);
-}
-
-// The row vector (x, y, z, w) times the matrix.
-VEC4F TransformRow(const MAT4F& m, float x, float y, float z, float w) {
-    VEC4F out;
-    out.x = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + w * m.m[3][0];
-    out.y = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + w * m.m[3][1];
-    out.z = x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + w * m.m[3][2];
-    out.w = w;
-    return out;
+    StoreEngineFloatConstants(SHADERCONST_VERTEX_FLOAT, firstRegister, &transposed.m[0][0], kMatrixRegisters);
 }
 
 void SendViewSpaceLights(const MAT4F& view) {
-    for (int slot = 0; slot < kShaderLightSlots; ++slot) {
-        const plat::D3DLIGHT9& light = g_renderCache.lights[slot];
-        const VEC4F pair[2] = {
-            TransformRow(view, light.Position.x, light.Position.y, light.Position.z, 1.0f),
-            TransformRow(view, light.Direction.x, light.Direction.y, light.Direction.z, 0.0f),
-        };
-        const int offset = kLightBlockRegisters * slot;
-        StoreFloatRegisters(SHADERCONST_VERTEX_FLOAT, kVertexLightRegister + offset, &pair[0].x, 2);
-        StoreFloatRegisters(SHADERCONST_PIXEL_FLOAT, kPixelLightRegister + offset, &pair[0].x, 2);
-    }
+    for (int slot = 0; slot < kShaderLightSlots; ++slot) StoreViewSpaceLight(slot, view);
 }
 
 }  // namespace

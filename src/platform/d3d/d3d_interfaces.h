@@ -187,6 +187,10 @@ class Direct3DDevice9 : public Unknown {
                                             std::uint32_t count) = 0;
     virtual HRESULT SetPixelShaderConstantB(std::uint32_t first, const std::int32_t* data,
                                             std::uint32_t count) = 0;
+    virtual HRESULT GetVertexShaderConstantF(std::uint32_t first, float* data, std::uint32_t count) = 0;
+    virtual HRESULT GetVertexShaderConstantB(std::uint32_t first, std::int32_t* data,
+                                             std::uint32_t count) = 0;
+    virtual HRESULT GetPixelShaderConstantF(std::uint32_t first, float* data, std::uint32_t count) = 0;
 };
 
 class Direct3D9 : public Unknown {

@@ -923,6 +923,15 @@ HRESULT StoreConstants(Value (*registers)[Width], std::uint32_t registerCount, s
     return D3D_OK;
 }
 
+template <class Value, std::size_t Width>
+HRESULT ReadConstants(const Value (*registers)[Width], std::uint32_t registerCount, std::uint32_t first,
+                      Value* data, std::uint32_t count) {
+    if (data == nullptr || static_cast<std::uint64_t>(first) + count > registerCount)
+        return D3DERR_INVALIDCALL;
+    std::memcpy(data, registers[first], sizeof(Value) * Width * count);
+    return D3D_OK;
+}
+
 HRESULT StoreBools(std::int32_t* registers, std::uint32_t first, const std::int32_t* data,
                    std::uint32_t count) {
     if (data == nullptr || static_cast<std::uint64_t>(first) + count > kBoolConstants)
@@ -967,6 +976,21 @@ HRESULT DeviceBase::SetPixelShaderConstantB(std::uint32_t first, const std::int3
                                             std::uint32_t count) {
     Trace(DeviceOp::SetPixelShaderConstantB, {first, count}, nullptr);
     return StoreBools(states_.pixelBool, first, data, count);
+}
+
+HRESULT DeviceBase::GetVertexShaderConstantF(std::uint32_t first, float* data, std::uint32_t count) {
+    return ReadConstants(states_.vertexFloat, kVertexFloatConstants, first, data, count);
+}
+
+HRESULT DeviceBase::GetVertexShaderConstantB(std::uint32_t first, std::int32_t* data, std::uint32_t count) {
+    if (data == nullptr || static_cast<std::uint64_t>(first) + count > kBoolConstants)
+        return D3DERR_INVALIDCALL;
+    std::memcpy(data, states_.vertexBool + first, sizeof(std::int32_t) * count);
+    return D3D_OK;
+}
+
+HRESULT DeviceBase::GetPixelShaderConstantF(std::uint32_t first, float* data, std::uint32_t count) {
+    return ReadConstants(states_.pixelFloat, kPixelFloatConstants, first, data, count);
 }
 
 }  // namespace plat

@@ -177,6 +177,9 @@ class DeviceBase : public RefCounted<Direct3DDevice9> {
                                     std::uint32_t count) override;
     HRESULT SetPixelShaderConstantB(std::uint32_t first, const std::int32_t* data,
                                     std::uint32_t count) override;
+    HRESULT GetVertexShaderConstantF(std::uint32_t first, float* data, std::uint32_t count) override;
+    HRESULT GetVertexShaderConstantB(std::uint32_t first, std::int32_t* data, std::uint32_t count) override;
+    HRESULT GetPixelShaderConstantF(std::uint32_t first, float* data, std::uint32_t count) override;
 
     // The swap chain's present.
     HRESULT PresentFromSwapChain(const Rect* source, const Rect* destination, WindowHandle window);
