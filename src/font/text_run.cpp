@@ -58,13 +58,8 @@ RUNCOLORS MakeRunColors(std::uint32_t text, std::uint32_t edge) {
 
 // The factors a run works with: a draw without the scale flag, and every run of a memory-cache font, keeps
 // the glyphs' own size; measuring a texture-cache font scales its advances even without the flag.
-RUNSCALE EffectiveScale(const TEXTRUN& run, const FONTRECORD& font, bool* scaledDraw) {
-    const bool drawing = run.mode == kTextRunDraw;
-    if ((drawing && run.useScale == 0) || font.textureCache == 0) {
-        *scaledDraw = false;
-        return RUNSCALE{1.0, 1.0};
-    }
-    *scaledDraw = drawing;
+RUNSCALE EffectiveScale(const TEXTRUN& run, const FONTRECORD& font) {
+    if ((run.mode == kTextRunDraw && run.useScale == 0) || font.textureCache == 0) return RUNSCALE{1.0, 1.0};
     return RUNSCALE{run.scaleX, run.scaleY};
 }
 
@@ -179,8 +174,7 @@ int RenderTextRun(const TEXTRUN& run, TEXTSIZE* size) {
     const int shift = TruncateToIntRange(font->leadingOffset * run.scaleY) / 2;
     const int x = vertical ? PinToInt(std::int64_t{run.x} - shift) : run.x;
     const int y = vertical ? run.y : PinToInt(std::int64_t{run.y} - shift);
-    bool scaledDraw = false;
-    const RUNSCALE scale = EffectiveScale(run, *font, &scaledDraw);
+    const RUNSCALE scale = EffectiveScale(run, *font);
     const double penScale = vertical ? scale.y : scale.x;
     if (run.text == nullptr || run.text[0] == '\0') return 0;
     const RUNCOLORS colors = run.mode == kTextRunDraw ? MakeRunColors(run.color, run.edgeColor) : RUNCOLORS{};
@@ -195,7 +189,8 @@ int RenderTextRun(const TEXTRUN& run, TEXTSIZE* size) {
         return -1;
     }
     const bool drawing = run.mode == kTextRunDraw;
-    const RUNDRAW draw{drawing && font->textureCache != 0, scaledDraw,
+    const bool fromTexture = drawing && font->textureCache != 0;
+    const RUNDRAW draw{fromTexture, fromTexture && run.useScale != 0,
                        drawing && font->textureCache == 0 && run.target != nullptr};
     SAVEDDRAWSETTINGS saved{};
     if (draw.fromTexture) saved = SaveForTextureDraws();
