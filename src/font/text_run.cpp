@@ -1,9 +1,10 @@
 // RenderTextRun: the pen walks the string's characters; each glyph is drawn from its cell (the texture
-// cache through DrawGraphPart, or turned a quarter for vertical text through DrawGraphQuadF; the memory
-// cache pixel by pixel into the MEMIMG target), and every character advances the pen.
+// cache through the graph drawing calls, the memory cache pixel by pixel into the MEMIMG target), and
+// every character advances the pen.
 #include "font/text_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "core/log/log.h"
@@ -11,9 +12,8 @@
 #include "font/font_system.h"
 #include "font/glyph_cache.h"
 #include "font/glyph_pixels.h"
-#include "graphics/draw/clip_area.h"
-#include "graphics/draw/draw_calls.h"
-#include "graphics/draw/draw_settings.h"
+#include "font/glyph_placement.h"
+#include "font/glyph_texture_draw.h"
 #include "graphics/draw/screen_color.h"
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/screen/screen_state.h"
@@ -25,13 +25,15 @@ namespace vorna {
 namespace {
 
 constexpr int kSixteenBits = 16;
-constexpr int kBlendGraphWipe = 1;
-constexpr float kPixelCentre = 0.5f;
+// The pen is held this far out at most: far beyond the int range its result is pinned to, near enough
+// that adding a step of either sign never meets an infinity of the other.
+constexpr double kPenReach = 1e18;
+// What the opaque form writes where a glyph's box shows no glyph.
+constexpr GLYPHPIXEL kEmptyPixel{true, 0, 0};
 
 struct RUNCOLORS {
-    GLYPHCOLORS pixels;        // screen values for MEMIMG writes
-    std::uint32_t textBright;  // 0x00RRGGBB for the draw-bright colour of texture draws
-    std::uint32_t edgeBright;
+    GLYPHCOLORS pixels;  // screen values for MEMIMG writes
+    GLYPHTINTS tints;    // draw-bright colours for texture draws
 };
 
 std::uint32_t ScaleByBright(std::uint32_t color, std::uint32_t* packed) {
@@ -48,42 +50,17 @@ std::uint32_t ScaleByBright(std::uint32_t color, std::uint32_t* packed) {
 
 RUNCOLORS MakeRunColors(std::uint32_t text, std::uint32_t edge) {
     RUNCOLORS colors{};
-    colors.pixels.text = ScaleByBright(text, &colors.textBright);
-    colors.pixels.edge = ScaleByBright(edge, &colors.edgeBright);
+    colors.pixels.text = ScaleByBright(text, &colors.tints.text);
+    colors.pixels.edge = ScaleByBright(edge, &colors.tints.edge);
     colors.pixels.sixteenBit = ReadScreenColorBits() == kSixteenBits ? 1 : 0;
     return colors;
 }
 
-// Where a glyph lands: its box on the target, and for vertical text the quarter turn.
-struct GLYPHBOX {
-    int left;
-    int top;
-    int width;  // on the target
-    int height;
-};
-
-// Positions are pinned to the int range: a glyph pushed past it by a far pen or start is off every target.
-GLYPHBOX PlaceGlyph(const FONTRECORD& font, const GLYPHSLOT& slot, int x, int y, int pen, bool vertical) {
-    const int along = PinToInt(std::int64_t{vertical ? y : x} + pen + slot.xOffset);
-    if (!vertical) {
-        return GLYPHBOX{along, PinToInt(std::int64_t{y} + slot.yOffset), slot.boxWidth, slot.boxHeight};
-    }
-    const std::int64_t right = std::int64_t{x} + font.charHeight - slot.yOffset;
-    return GLYPHBOX{PinToInt(right - slot.boxHeight), along, slot.boxHeight, slot.boxWidth};
-}
-
-// The far corner of a glyph's box.
-int BoxRight(const GLYPHBOX& box) {
-    return PinToInt(std::int64_t{box.left} + box.width);
-}
-
-int BoxBottom(const GLYPHBOX& box) {
-    return PinToInt(std::int64_t{box.top} + box.height);
-}
-
-// The pen's advance as an int; a spacing near the int range's ends can take it beyond.
-int PenOffset(double pen) {
-    return PinToInt(static_cast<std::int64_t>(pen));
+// The factors a run works with: a draw without the scale flag, and every run of a memory-cache font, keeps
+// the glyphs' own size; measuring a texture-cache font scales its advances even without the flag.
+RUNSCALE EffectiveScale(const TEXTRUN& run, const FONTRECORD& font) {
+    if ((run.mode == kTextRunDraw && run.useScale == 0) || font.textureCache == 0) return RUNSCALE{1.0, 1.0};
+    return RUNSCALE{run.scaleX, run.scaleY};
 }
 
 std::uint8_t MemoryCellValue(const FONTRECORD& font, int cellY, int column, int row) {
@@ -113,7 +90,7 @@ void WriteTargetPixel(MEMIMG* target, int x, int y, const GLYPHPIXEL& pixel) {
 }
 
 // Writes the glyph's cell pixels that fall inside the clip; for vertical text glyph row r lands in the
-// box's column (width - 1 - r) and glyph column c in its row c.
+// box's column (width - 1 - r) and glyph column c in its row c. The opaque form clears the rest of the box.
 void DrawGlyphToMemImg(const FONTRECORD& font, const GLYPHSLOT& slot, const GLYPHBOX& box, bool vertical,
                        const TEXTRUN& run, const GLYPHCOLORS& colors) {
     INTRECT cut{box.left, box.top, BoxRight(box), BoxBottom(box)};
@@ -124,6 +101,7 @@ void DrawGlyphToMemImg(const FONTRECORD& font, const GLYPHSLOT& slot, const GLYP
     ClipRectangle(&inside, &targetRect);
     ClipRectangle(&cut, &inside);
     if (cut.right <= cut.left || cut.bottom <= cut.top) return;
+    const bool opaque = run.transparent == 0;
     const int cellY = slot.number % font.cellsPerColumn * font.cellSize;
     for (int y = cut.top; y < cut.bottom; ++y) {
         for (int x = cut.left; x < cut.right; ++x) {
@@ -131,76 +109,10 @@ void DrawGlyphToMemImg(const FONTRECORD& font, const GLYPHSLOT& slot, const GLYP
             const int row = vertical ? box.width - 1 - (x - box.left) : y - box.top;
             const GLYPHPIXEL pixel =
                 ShadeGlyphPixel(font.kind, MemoryCellValue(font, cellY, column, row), colors);
-            if (pixel.written) WriteTargetPixel(run.target, x, y, pixel);
+            if (pixel.written || opaque)
+                WriteTargetPixel(run.target, x, y, pixel.written ? pixel : kEmptyPixel);
         }
     }
-}
-
-void DrawCellHorizontal(const GLYPHBOX& box, int cellX, int cellY, int graph) {
-    DrawGraphPart(box.left, box.top, cellX, cellY, box.width, box.height, graph, 1, 0);
-}
-
-// The whole cache graph is mapped so that the cell lands turned on the box; the draw area, narrowed to
-// the box, keeps every other cell off the screen.
-void DrawCellVertical(const FONTRECORD& font, const GLYPHBOX& box, int cellX, int cellY, int graph) {
-    const float right = static_cast<float>(std::int64_t{BoxRight(box)} + cellY) - kPixelCentre;
-    const float top = static_cast<float>(std::int64_t{box.top} - cellX) - kPixelCentre;
-    // The cache graph of an edged font holds the edge images too, right of the glyphs.
-    const bool withEdges = graph == font.cacheGraph && IsEdgedKind(font.kind);
-    const float width = static_cast<float>((withEdges ? 2 : 1) * font.cacheWidth);
-    const float height = static_cast<float>(font.cacheHeight);
-    DrawGraphQuadF(right, top, right, top + width, right - height, top + width, right - height, top, graph,
-                   1);
-}
-
-void DrawGlyphFromTexture(const FONTRECORD& font, const GLYPHSLOT& slot, const GLYPHBOX& box, bool vertical,
-                          const RUNCOLORS& colors) {
-    const int cellX = slot.number / font.cellsPerColumn * font.cellSize + 1;
-    const int cellY = slot.number % font.cellsPerColumn * font.cellSize + 1;
-    const INTRECT savedArea = g_drawState.drawArea;
-    if (vertical) {
-        INTRECT narrowed{PinToInt(std::int64_t{box.left} - 1), box.top,
-                         PinToInt(std::int64_t{BoxRight(box)} + 1), BoxBottom(box)};
-        ClipRectangle(&narrowed, &savedArea);
-        if (narrowed.right <= narrowed.left || narrowed.bottom <= narrowed.top) return;
-        SetClipArea(narrowed.left, narrowed.top, narrowed.right, narrowed.bottom);
-    }
-    const auto drawCell = [&](int graph) {
-        if (vertical) {
-            DrawCellVertical(font, box, cellX, cellY, graph);
-        } else {
-            DrawCellHorizontal(box, cellX, cellY, graph);
-        }
-    };
-    if (IsEdgedKind(font.kind) && font.edgeGraph >= 0) {
-        SetDrawBrightColor(colors.edgeBright);
-        drawCell(font.edgeGraph);
-    }
-    SetDrawBrightColor(colors.textBright);
-    drawCell(font.cacheGraph);
-    if (vertical) SetClipArea(savedArea.left, savedArea.top, savedArea.right, savedArea.bottom);
-}
-
-// The blend graph and the draw-bright colour that texture draws change, kept for the end of the run.
-struct SAVEDDRAWSETTINGS {
-    int blendGraph;
-    int wipePosition;
-    int wipeRange;
-    std::uint32_t bright;
-};
-
-SAVEDDRAWSETTINGS SaveForTextureDraws() {
-    const SAVEDDRAWSETTINGS saved{g_drawState.blendGraph, g_drawState.wipePosition, g_drawState.wipeRange,
-                                  DrawBrightColor()};
-    if (saved.blendGraph != -1) SelectBlendGraph(-1, 0, 0, 0);
-    return saved;
-}
-
-void RestoreAfterTextureDraws(const SAVEDDRAWSETTINGS& saved) {
-    if (saved.blendGraph != -1) {
-        SelectBlendGraph(saved.blendGraph, kBlendGraphWipe, saved.wipePosition, saved.wipeRange);
-    }
-    SetDrawBrightColor(saved.bright);
 }
 
 // The slot of a character, rendered alone when the batch could not hold it; null when it cannot be.
@@ -223,20 +135,47 @@ CHARARRAY MakeCharArray(int byteCount) {
     return CHARARRAY{static_cast<CHARRECORD*>(block), block};
 }
 
-}  // namespace
+// Where the walk draws: the texture cache unscaled or scaled, or a MEMIMG; or nowhere when measuring.
+struct RUNDRAW {
+    bool fromTexture;
+    bool scaled;
+    bool toMemImg;
+};
 
-int LeadingShift(int font) {
-    const FONTRECORD* record = GetFontRecord(font);
-    return record != nullptr ? record->leadingOffset / 2 : 0;
+void DrawGlyph(const FONTRECORD& font, const GLYPHSLOT& slot, const TEXTRUN& run, int x, int y, double pen,
+               const RUNSCALE& scale, const RUNDRAW& draw, const RUNCOLORS& colors) {
+    const bool vertical = run.vertical != 0;
+    if (draw.scaled) {
+        DrawScaledGlyphFromTexture(font, slot, PlaceScaledGlyph(font, slot, x, y, pen, scale, vertical),
+                                   vertical, colors.tints);
+        return;
+    }
+    const GLYPHBOX box = PlaceGlyph(font, slot, x, y, TruncateToIntRange(pen), vertical);
+    if (draw.fromTexture) {
+        DrawGlyphFromTexture(font, slot, box, vertical, colors.tints);
+    } else {
+        DrawGlyphToMemImg(font, slot, box, vertical, run, colors.pixels);
+    }
 }
+
+bool IsBlank(const CHARRECORD& record, const GLYPHSLOT& slot) {
+    return record.code == kSpaceCode || record.code == kWideSpaceCode ||
+           (slot.boxWidth == 0 && slot.boxHeight == 0);
+}
+
+}  // namespace
 
 int RenderTextRun(const TEXTRUN& run, TEXTSIZE* size) {
     FONTRECORD* font = GetFontRecord(run.font);
     if (g_drawState.noDraw != 0 || g_screenState.initialised == 0 || font == nullptr) return -1;
+    if (!std::isfinite(run.scaleX) || !std::isfinite(run.scaleY)) return -1;
     const bool vertical = run.vertical != 0;
-    const int shift = font->leadingOffset / 2;
+    // The shift follows the caller's vertical factor even where the glyphs are then drawn unscaled.
+    const int shift = TruncateToIntRange(font->leadingOffset * run.scaleY) / 2;
     const int x = vertical ? PinToInt(std::int64_t{run.x} - shift) : run.x;
     const int y = vertical ? run.y : PinToInt(std::int64_t{run.y} - shift);
+    const RUNSCALE scale = EffectiveScale(run, *font);
+    const double penScale = vertical ? scale.y : scale.x;
     if (run.text == nullptr || run.text[0] == '\0') return 0;
     const RUNCOLORS colors = run.mode == kTextRunDraw ? MakeRunColors(run.color, run.edgeColor) : RUNCOLORS{};
 
@@ -251,9 +190,10 @@ int RenderTextRun(const TEXTRUN& run, TEXTSIZE* size) {
     }
     const bool drawing = run.mode == kTextRunDraw;
     const bool fromTexture = drawing && font->textureCache != 0;
-    const bool toMemImg = drawing && font->textureCache == 0 && run.target != nullptr;
+    const RUNDRAW draw{fromTexture, fromTexture && run.useScale != 0,
+                       drawing && font->textureCache == 0 && run.target != nullptr};
     SAVEDDRAWSETTINGS saved{};
-    if (fromTexture) saved = SaveForTextureDraws();
+    if (draw.fromTexture) saved = SaveForTextureDraws();
     double pen = 0.0;
     int result = 0;
     for (int i = 0; i < count; ++i) {
@@ -263,27 +203,19 @@ int RenderTextRun(const TEXTRUN& run, TEXTSIZE* size) {
             result = -1;
             break;
         }
-        const std::uint16_t code = chars.records[i].code;
-        const bool blank =
-            code == kSpaceCode || code == kWideSpaceCode || (slot->boxWidth == 0 && slot->boxHeight == 0);
-        if ((fromTexture || toMemImg) && !blank) {
-            const GLYPHBOX box = PlaceGlyph(*font, *slot, x, y, PenOffset(pen), vertical);
-            if (fromTexture) {
-                DrawGlyphFromTexture(*font, *slot, box, vertical, colors);
-            } else {
-                DrawGlyphToMemImg(*font, *slot, box, vertical, run, colors.pixels);
-            }
+        if ((draw.fromTexture || draw.toMemImg) && !IsBlank(chars.records[i], *slot)) {
+            DrawGlyph(*font, *slot, run, x, y, pen, scale, draw, colors);
         }
-        pen += slot->advance + static_cast<double>(font->spacing);
+        const double step = (slot->advance + static_cast<double>(font->spacing)) * penScale;
+        pen = std::clamp(pen + step, -kPenReach, kPenReach);
     }
-    if (fromTexture) RestoreAfterTextureDraws(saved);
+    if (draw.fromTexture) RestoreAfterTextureDraws(saved);
     FreeTrackedMemory(chars.block);
     if (result != 0) return -1;
-    if (size != nullptr) {
-        *size = vertical ? TEXTSIZE{font->charHeight, PenOffset(pen)}
-                         : TEXTSIZE{PenOffset(pen), font->charHeight};
-    }
-    return PenOffset(pen);
+    const int reach = TruncateToIntRange(pen);
+    if (size != nullptr)
+        *size = vertical ? TEXTSIZE{font->charHeight, reach} : TEXTSIZE{reach, font->charHeight};
+    return reach;
 }
 
 }  // namespace vorna

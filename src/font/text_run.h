@@ -30,13 +30,19 @@ struct TEXTRUN {
     int font;
     int byteCount;  // -1: the whole string
     int vertical;
+    // The scaled forms stretch the texture cache's glyphs by scaleX across and scaleY down the screen when
+    // drawing with useScale set; measuring scales the advances whenever the font has a texture cache. The
+    // memory cache is never scaled, but its leading shift still is. Non-finite factors are refused.
+    int useScale = 0;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    // 0: the empty pixels of each glyph's box in the MEMIMG target are written with 0. Texture draws are
+    // always transparent.
+    int transparent = 1;
 };
 
 // The pen's final value (the string's width, or height when vertical); 0 for an empty string; -1 when
 // refused or a glyph cannot be cached. size (may be null) receives the box the string covers.
 int RenderTextRun(const TEXTRUN& run, TEXTSIZE* size);
-
-// The leading shift of a font: half its leading offset, toward zero.
-int LeadingShift(int font);
 
 }  // namespace vorna
