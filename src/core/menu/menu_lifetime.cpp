@@ -19,7 +19,8 @@ int ReleaseMenuAndToolBar() {
     WINDOWSTATE& state = g_windowState;
     if (state.menuInUse != 0) {
         ApplyMenuVisibility(0);
-        // Destroying the menu also takes it off the window when it was attached while hidden.
+        // A menu still on the window (attached at creation, its visibility never changed) leaves it as it
+        // is destroyed.
         plat::DestroyMenu(state.menu);
         state.menu = nullptr;
         state.menuAttached = 0;
