@@ -19,6 +19,8 @@ extern "C" {
 namespace {
 
 constexpr const char* kMoviePath = "movie";
+// Below the engine's own caps: a run should spend its time on many inputs, not on one large picture.
+constexpr plat::MediaLimits kLimits{std::int64_t{1024} * 1024, std::size_t{16} << 20};
 constexpr int kMaxShownFrames = 8;
 // Far past the end of any movie a fuzzer makes: every frame is due at once.
 constexpr std::uint64_t kLateUs = std::uint64_t{1} << 40;
@@ -74,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vorna::MovieRenderer* renderer = vorna::CreateMovieRendererFilter(&result);
     if (renderer == nullptr) std::abort();
     CountingSink sink(renderer);
-    plat::MediaGraph* graph = plat::RenderMediaFile(kMoviePath, &sink, Clock);
+    plat::MediaRenderFailure failure = plat::MediaRenderFailure::None;
+    plat::MediaGraph* graph = plat::RenderMediaFile(kMoviePath, &sink, Clock, kLimits, &failure);
     if (graph != nullptr) {
         plat::MediaAudio audio;
         plat::TakeMediaAudio(graph, &audio);

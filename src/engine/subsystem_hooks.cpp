@@ -5,6 +5,7 @@
 #include "engine/window_messages.h"
 #include "font/font_system.h"
 #include "font/screen_log.h"
+#include "graphics/draw/draw_settings.h"
 #include "graphics/draw/screen_color.h"
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/drawscreen/inactive_image.h"
@@ -29,6 +30,7 @@ void InstallSubsystemHooks() {
     hooks.prepareFullScreenSize = PrepareFullScreenSize;
     hooks.followWindowMode = FollowWindowMode;
     hooks.followClientOrigin = FollowWindowWithMaskScreen;
+    hooks.isDirect3DDrawing = UsesDirect3D;
     hooks.makeScreenColor = MakeScreenColor;
     hooks.startUpFontSystem = StartUpFontSystem;
     hooks.shutDownFontSystem = ShutDownFontSystem;

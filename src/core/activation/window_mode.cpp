@@ -3,6 +3,8 @@
 #include "core/lifecycle/engine_hooks.h"
 #include "core/lifecycle/run_state.h"
 #include "core/log/log.h"
+#include "core/menu/menu.h"
+#include "core/menu/tool_bar.h"
 #include "core/mouse/mouse.h"
 #include "core/string/numeric.h"
 #include "core/winapi/winapi_table.h"
@@ -31,10 +33,6 @@ CLIENTSIZE PresentClientSize(plat::WindowHandle window) {
     return CLIENTSIZE{client.right, client.bottom};
 }
 
-int ToolBarHeight() {
-    return 0;
-}
-
 void NormaliseScaleRates() {
     WINDOWSTATE& state = g_windowState;
     if (state.scaleRateX <= 0.0) state.scaleRateX = 1.0;
@@ -50,7 +48,7 @@ void SwitchToWindowedStyle(WINDOWSTATE& state) {
 
     NormaliseScaleRates();
     CLIENTSIZE client = ScaledScreenSize();
-    client.height += ToolBarHeight();
+    client.height += MeasureToolBarHeight();
     if (state.oneShotClientSizeSet != 0) {
         client = CLIENTSIZE{state.oneShotClientWidth, state.oneShotClientHeight};
     } else if (state.freeClientSize != 0) {
@@ -116,8 +114,13 @@ int ChangeWindowMode(int flag) {
 
 int StoreWindowModeFlag(int flag) {
     g_windowState.windowMode = flag;
-    WriteLogText(flag == 1 ? "ウインドウモードフラグが立てられました\n"
-                           : "ウインドウモードフラグが倒されました\n");
+    if (flag == 1) {
+        WriteLogText("ウインドウモードフラグが立てられました\n");
+        AttachMenu();
+    } else {
+        WriteLogText("ウインドウモードフラグが倒されました\n");
+        DetachMenu();
+    }
     return 0;
 }
 
@@ -168,7 +171,7 @@ int FitWindowToScreen() {
         if (g_runState.initialising == 0) state.positionSet = 0;
     }
     plat::MoveWindow(state.mainWindow, x, y, size.width + frameWidth,
-                     size.height + frameHeight + ToolBarHeight(), true);
+                     size.height + frameHeight + MeasureToolBarHeight(), true);
     if (state.windowMode == 1 && state.styleApplied == 0) {
         state.styleApplied = 1;
         SwitchWindowStyle();

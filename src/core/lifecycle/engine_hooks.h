@@ -42,6 +42,9 @@ struct ENGINEHOOKS {
     // After the window moved: redirections that depend on its client origin follow it.
     int (*followClientOrigin)();
 
+    // Whether Direct3D draws (not the software renderer): its device shows the menu over a full screen.
+    int (*isDirect3DDrawing)();
+
     // A colour in the screen's pixel format (the key-input display colours).
     std::uint32_t (*makeScreenColor)(int red, int green, int blue);
 

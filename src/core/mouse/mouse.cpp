@@ -2,6 +2,7 @@
 
 #include "core/activation/window_mode.h"
 #include "core/menu/menu.h"
+#include "core/menu/tool_bar.h"
 #include "core/string/numeric.h"
 #include "core/window/window_state.h"
 #include "platform/window/cursor.h"

@@ -12,6 +12,7 @@
 #include "core/lifecycle/message_pump.h"
 #include "core/lifecycle/run_state.h"
 #include "core/log/log.h"
+#include "core/menu/menu.h"
 #include "core/mouse/mouse.h"
 #include "core/random/random.h"
 #include "core/string/char_code.h"
@@ -211,12 +212,14 @@ plat::WindowHandle CreateFullScreen(WINDOWSTATE& state) {
 
 int OpenWindow(WINDOWSTATE& state) {
     if (!PassesDoubleStartCheck(state)) return -1;
+    PrepareMenuInUse();
     state.creating = 1;
     RegisterMainClass(state);
     ChooseTitle(state.title, sizeof state.title);
     state.mainWindow = state.windowMode == 1 ? CreateWindowed(state) : CreateFullScreen(state);
     if (state.mainWindow == nullptr) return Fail("ウインドウの作成に失敗しました\n");
     WriteLogText("ウインドウの作成に成功しました\n");
+    if (state.windowMode == 1) AttachMenu();
     if (state.startHidden != 0) {
         plat::ShowWindow(state.mainWindow, plat::ShowCommand::Hide);
     } else if (state.startMinimised != 0) {
@@ -267,6 +270,7 @@ void CloseMainWindow(WINDOWSTATE& state) {
         plat::PostMessage(state.mainWindow, plat::WM_SETCURSOR, 0, 0);
         state.cursorShown = 1;
     }
+    ReleaseMenuAndToolBar();
 
     if (state.closing == 0) {
         state.closing = 1;

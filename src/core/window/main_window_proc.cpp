@@ -206,7 +206,7 @@ bool HandleMessage(WindowHandle window, std::uint32_t message, WPARAM wParam, LP
             }
             return false;
         case WM_COMMAND:
-            HandleMenuCommand(static_cast<int>(LowWord(wParam)));
+            HandleMenuCommand(wParam);
             return false;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_KEYMENU && state.systemKeysOff != 0) {

@@ -9,7 +9,9 @@
 #include "platform/os/module.h"
 #include "platform/os/shared_library.h"
 #include "platform/os/system_key_hook.h"
+#include "platform/window/menu.h"
 #include "platform/window/messages.h"
+#include "platform/window/tool_bar.h"
 
 namespace plat {
 class Event;
@@ -36,14 +38,11 @@ struct ACTIVATIONEVENT {
 };
 
 struct MENUITEMENTRY {
-    void* menu;
+    plat::MenuHandle menu;
     std::uint16_t position;
     std::uint16_t commandId;
     char text[kMenuItemTextBytes];
 };
-
-inline constexpr int TOOLBUTTON_PUSH = 0;
-inline constexpr int TOOLBUTTON_SEPARATOR = 3;
 
 struct TOOLBARBUTTON {
     std::int32_t commandId;
@@ -143,7 +142,7 @@ struct WINDOWSTATE {
     std::int32_t iconId;
     void* icon;
     void* accelerator;
-    void* menu;
+    plat::MenuHandle menu;
     std::int32_t menuInUse;
     std::int32_t menuAttached;
     std::int32_t menuHiddenByUser;
@@ -157,7 +156,7 @@ struct WINDOWSTATE {
     MENUITEMENTRY menuItems[kMaxMenuItems];
     std::int32_t menuItemCount;
     std::int32_t toolBarExists;
-    plat::WindowHandle toolBarWindow;
+    plat::ToolBarHandle toolBarWindow;
     void* toolBarBitmap;
     std::int32_t toolBarButtonCount;
     TOOLBARBUTTON toolBarButtons[kMaxToolBarButtons];

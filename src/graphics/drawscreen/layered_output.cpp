@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/memory/tracked_memory.h"
-#include "core/menu/menu.h"
+#include "core/menu/tool_bar.h"
 #include "core/system/system_info.h"
 #include "core/system/system_information.h"
 #include "core/window/main_window.h"
