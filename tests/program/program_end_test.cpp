@@ -221,12 +221,14 @@ constexpr int kCameraHoldX = 310;
 // The player's start, and the last place the search for the camera's place tries.
 constexpr int kStartX = 70;
 constexpr int kLastSearchedX = 600;
-// The walk ends once the view has scrolled this far: the player then stands short of the first pit (at
-// x 600), and the first enemy, awake since x 260, is still far off.
-constexpr int kScrollBeforeRelease = 20;
+// The walk's screens are grabbed this often: the player walks 4.8 pixels a frame, and once the view
+// scrolls it is a few dozen frames from the first pit or the first enemy.
+constexpr std::uint32_t kGrabPollMs = 5;
+// A grab may catch a frame half drawn, the upper part from one frame and the lower from the next: the
+// comparison takes the best of this many frames from the first scrolled one on.
+constexpr std::size_t kWalkedFrames = 4;
 
-// An image of the repository's data, decoded by the engine's readers and kept as 0xRRGGBB pixels: the
-// walk's screens are compared with it while the player walks, so a look must be quick.
+// An image of the repository's data, decoded by the engine's readers and kept as 0xRRGGBB pixels.
 class DataImage {
   public:
     explicit DataImage(const char* name) {
@@ -293,6 +295,16 @@ class StageOneView {
         return !rows_.empty() && background_.loaded() && tile1_.loaded() && tile2_.loaded();
     }
 
+    // The screen y below the cell the player lands on at the start (every cell but the empty and the jewel
+    // ones is solid): from there down, left of the hold point, only the scroll changes the screen, as
+    // neither the player, standing above, nor an enemy, coming from the right, reaches it before.
+    int BelowStartGround() const {
+        std::size_t row = 0;
+        const auto passable = [](char cell) { return cell == '0' || cell == '9'; };
+        while (row < rows_.size() && passable(rows_[row][kStartX / kCellSize])) ++row;
+        return static_cast<int>(row + 1) * kCellSize;
+    }
+
     double Share(const std::vector<std::uint32_t>& screen, int playerX) const {
         const int mapWidth = static_cast<int>(rows_.front().size()) * kCellSize;
         const int mapScroll = playerX < kCameraHoldX ? 0 : kCameraHoldX - playerX;
@@ -326,6 +338,17 @@ class StageOneView {
     DataImage tile1_;
     DataImage tile2_;
 };
+
+// Whether the screen below the ground left of the camera's hold point differs from the start's.
+bool GroundMoved(const StageOneView& stage, const std::vector<std::uint32_t>& screen,
+                 const std::vector<std::uint32_t>& start) {
+    for (int y = stage.BelowStartGround(); y < kScreenHeight; ++y) {
+        for (int x = 0; x < kCameraHoldX; ++x) {
+            if (!IsNear(screen[y * kScreenWidth + x], start[y * kScreenWidth + x])) return true;
+        }
+    }
+    return false;
+}
 
 struct CameraPlace {
     int playerX = 0;
@@ -371,19 +394,29 @@ TEST_F(PlayedProgramTest, TheRepositoryDataShowsItsTitleAndStageOneWhileWalking)
                   kGenerousDeadlineMs, kProgramPollMs);
     ASSERT_TRUE(stageShown) << "stage 1 at its start; last seen share " << stage.Share(screen, kStartX);
 
-    // The screen that ended the walk is the one compared: what the player meets afterwards does not count.
+    // Right is held until a grabbed screen shows the view scrolling, and the screens of the frames from
+    // there on are compared with the data once the key is up: a full comparison takes long on a busy
+    // machine, and a player who walks on meanwhile falls into the first pit or meets the first enemy.
+    const std::vector<std::uint32_t> start = screen;
     ASSERT_TRUE(server_.RunXdotool({"keydown", "Right"}));
-    CameraPlace best;
-    const bool scrolled = WaitUntil(
-        [&] {
-            if (!readScreen()) return false;
-            best = BestPlace(stage, screen);
-            return best.share >= kStageShare && best.playerX >= kCameraHoldX + kScrollBeforeRelease;
-        },
-        kGenerousDeadlineMs, kProgramPollMs);
+    const bool moved = WaitUntil([&] { return readScreen() && GroundMoved(stage, screen, start); },
+                                 kGenerousDeadlineMs, kGrabPollMs);
+    std::vector<std::vector<std::uint32_t>> walked{screen};
+    const auto grabNextFrame = [&] {
+        if (readScreen() && screen != walked.back()) walked.push_back(screen);
+        return walked.size() >= kWalkedFrames;
+    };
+    const bool framesGrabbed = moved && WaitUntil(grabNextFrame, kGenerousDeadlineMs, kGrabPollMs);
     ASSERT_TRUE(server_.RunXdotool({"keyup", "Right"}));
-    EXPECT_TRUE(scrolled) << "stage 1 as its map and pictures make it, scrolled by the walk; best "
-                          << best.share << " with the player at x " << best.playerX;
+    ASSERT_TRUE(moved) << "the view did not scroll while the player walked right";
+    ASSERT_TRUE(framesGrabbed) << "the screen stood still after the scroll began";
+    CameraPlace best;
+    for (const std::vector<std::uint32_t>& walkedScreen : walked) {
+        const CameraPlace place = BestPlace(stage, walkedScreen);
+        if (place.playerX > kCameraHoldX && place.share > best.share) best = place;
+    }
+    EXPECT_GE(best.share, kStageShare) << "stage 1 as its map and pictures make it, scrolled by the walk; "
+                                       << "best with the player at x " << best.playerX;
 
     ASSERT_TRUE(server_.RequestClose(kWindowTitle));
     ExpectCleanEnd(Drawing::Device);
