@@ -58,17 +58,17 @@ def stage1():
     stage.row_of(12, 15, 15, STONE)
     stage.jewel(13, 13)
     stage.row_of(20, 24, 14, BRICK)
-    stage.ground(33, 60)
+    stage.ground(32, 60)
     stage.ground(42, 50, GROUND_ROW - 2)
     stage.ground(64, 100)
     trench(stage, 88, 90)
     brick_stairs(stage, 75, 3)
-    stage.row_of(103, 110, 18, STONE)
-    stage.jewel(107, 16)
+    stage.row_of(103, 110, GROUND_ROW, STONE)
+    stage.jewel(107, GROUND_ROW - 2)
     stage.ground(113, 169)
     secret_ledge(stage, 128, 11, 1)
     stage.row_of(140, 143, 15, BRICK)
-    brick_stairs(stage, 144, 4)
+    brick_stairs(stage, 144, 2)
     trench(stage, 153, 155)
     stage.goal_gate(160)
     bumpers(stage, (60, 113))
@@ -82,7 +82,7 @@ def stage1():
     stage.standing_enemy(SNAIL, 125)  # crawl
     stage.standing_enemy(FROG, 137)  # hop
     stage.standing_enemy(BRUTE, 153, GROUND_ROW + 3)  # hop, down in the trench
-    stage.standing_enemy(FROG, 96)  # hop
+    stage.standing_enemy(FROG, 89, GROUND_ROW + 3)  # hop, down in the trench with the beetle
     stage.standing_enemy(SLIME, 141, 15)  # hop, on the brick shelf
     return stage
 
@@ -105,9 +105,9 @@ def stage2():
     stage.ground(78, 84, GROUND_ROW - 2)
     stage.ground(87, 110)
     brick_stairs(stage, 95, 4)
-    stage.row_of(113, 119, 17, STONE)
-    stage.row_of(122, 126, 16, STONE)
-    stage.jewel(124, 14)
+    stage.row_of(113, 119, GROUND_ROW - 1, STONE)
+    stage.row_of(122, 126, GROUND_ROW - 1, STONE)
+    stage.jewel(124, GROUND_ROW - 3)
     stage.ground(129, 189)
     secret_ledge(stage, 140, 10, 2)
     stage.row_of(152, 160, 15, BRICK)
@@ -116,6 +116,7 @@ def stage2():
     stage.ground(165, 170, GROUND_ROW - 2)
     stage.goal_gate(180)
     bumpers(stage, (24, 45, 54, 87, 110, 129))
+    bumpers(stage, (58, 66), floor_row=13)
     edges(stage)
     stage.standing_enemy(BEETLE, 42)  # crawl
     stage.standing_enemy(FROG, 63, GROUND_ROW + 3)  # hop, down in the trench
@@ -130,7 +131,7 @@ def stage2():
     stage.standing_enemy(SNAIL, 158, 15)  # crawl, on the brick shelf
     stage.standing_enemy(BEETLE, 168, GROUND_ROW - 2)  # crawl
     stage.standing_enemy(MUSHROOM, 175)  # crawl
-    stage.standing_enemy(HEDGEHOG, 60, 13)  # crawl, on the brick roof
+    stage.standing_enemy(HEDGEHOG, 61, 13)  # crawl, on the brick roof between its bumpers
     stage.standing_enemy(BRUTE, 186)  # hop
     stage.standing_enemy(SLIME, 108)  # crawl
     return stage
@@ -148,10 +149,10 @@ def stage3():
     stage.row_of(56, 60, 11, BRICK)
     stage.jewel(58, 9)
     brick_stairs(stage, 61, 3)
-    stage.row_of(75, 80, 17, STONE)
-    stage.row_of(83, 88, 15, STONE)
-    stage.jewel(86, 13)
-    stage.row_of(91, 96, 16, STONE)
+    stage.row_of(75, 80, GROUND_ROW - 1, STONE)
+    stage.row_of(83, 88, GROUND_ROW - 2, STONE)
+    stage.jewel(86, GROUND_ROW - 4)
+    stage.row_of(91, 96, GROUND_ROW - 1, STONE)
     stage.ground(99, 130)
     stage.fill(110, 112, GROUND_ROW - 4, GROUND_ROW - 1, BRICK)
     stage.fill(118, 120, GROUND_ROW - 5, GROUND_ROW - 1, BRICK)
@@ -162,7 +163,6 @@ def stage3():
     stage.row_of(160, 166, 14, BRICK)
     stage.jewel(162, 13)
     stage.jewel(164, 13)
-    brick_stairs(stage, 172, 3)
     stage.goal_gate(190)
     edges(stage)
     stage.standing_enemy(MUSHROOM, 58)  # crawl

@@ -99,6 +99,52 @@ void SteadyEnd(int stage, std::vector<KeyStretch>& stretches, std::size_t index,
     stretches[index].*end = original + bestShift;
 }
 
+// Drops each stretch of the key whose absence the route can afford: the unjittered keys still win and
+// the jittered tries get at least as far. Fewer key changes leave fewer to be keyed a little wrong, and
+// a spare press that a person's timing moves onto a landing jumps where nobody meant to.
+void DropSpareStretches(int stage, std::vector<KeyStretch>& stretches, bool FrameKeys::*key,
+                        const TimingSettings& settings) {
+    double progress = TimedProgress(stage, stretches, settings);
+    for (std::size_t index = 0; index < stretches.size();) {
+        if (stretches[index].key != key) {
+            ++index;
+            continue;
+        }
+        std::vector<KeyStretch> without = stretches;
+        without.erase(without.begin() + static_cast<std::ptrdiff_t>(index));
+        const double withoutProgress =
+            Wins(stage, without, settings.frameLimit) ? TimedProgress(stage, without, settings) : -1.0;
+        if (withoutProgress < progress) {
+            ++index;
+            continue;
+        }
+        stretches = std::move(without);
+        progress = withoutProgress;
+    }
+}
+
+// Joins each stretch of the key with the next one of the same key where holding the key through the gap
+// costs nothing, as with the Enter presses above: a walk held on is what a person keys anyway.
+void JoinGaps(int stage, std::vector<KeyStretch>& stretches, bool FrameKeys::*key,
+              const TimingSettings& settings) {
+    double progress = TimedProgress(stage, stretches, settings);
+    for (std::size_t index = 0; index < stretches.size(); ++index) {
+        if (stretches[index].key != key) continue;
+        const auto next = std::find_if(stretches.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                                       stretches.end(), [key](const KeyStretch& s) { return s.key == key; });
+        if (next == stretches.end()) continue;
+        std::vector<KeyStretch> joined = stretches;
+        joined[index].releaseFrame = next->releaseFrame;
+        joined.erase(joined.begin() + (next - stretches.begin()));
+        const double joinedProgress =
+            Wins(stage, joined, settings.frameLimit) ? TimedProgress(stage, joined, settings) : -1.0;
+        if (joinedProgress < progress) continue;
+        stretches = std::move(joined);
+        progress = joinedProgress;
+        --index;  // the joined stretch may reach the one after as well
+    }
+}
+
 }  // namespace
 
 std::vector<KeyStretch> StretchesOf(const std::vector<FrameKeys>& route) {
@@ -142,6 +188,9 @@ int CountTimedWins(int stage, const std::vector<KeyStretch>& stretches, const Ti
 std::vector<FrameKeys> SteadiedRoute(int stage, const std::vector<FrameKeys>& route,
                                      const TimingSettings& settings) {
     std::vector<KeyStretch> stretches = StretchesOf(route);
+    JoinGaps(stage, stretches, &FrameKeys::right, settings);
+    DropSpareStretches(stage, stretches, &FrameKeys::enter, settings);
+    DropSpareStretches(stage, stretches, &FrameKeys::left, settings);
     for (int pass = 0; pass < kSteadyPasses; ++pass) {
         for (std::size_t index = 0; index < stretches.size(); ++index) {
             SteadyEnd(stage, stretches, index, &KeyStretch::pressFrame, settings);
