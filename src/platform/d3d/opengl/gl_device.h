@@ -91,7 +91,7 @@ class GlDevice final : public DeviceBase {
     void SetScissor(bool enabled, const Rect& rect);
     void SetColorMask(std::uint32_t mask);
     void SetDepthWrite(bool enabled);
-    void SetViewport(const Rect& viewport, float depthNear, float depthFar);
+    void SetGlViewport(const Rect& viewport, float depthNear, float depthFar);
     void ApplyBlend();
     void ApplyDepthAndRaster();
     void ApplyDrawArea(bool pretransformed);

@@ -175,7 +175,7 @@ void GlDevice::SetDepthWrite(bool enabled) {
     sent_.depthWrite = enabled;
 }
 
-void GlDevice::SetViewport(const Rect& viewport, float depthNear, float depthFar) {
+void GlDevice::SetGlViewport(const Rect& viewport, float depthNear, float depthFar) {
     const Rect& last = sent_.viewport;
     if (last.left != viewport.left || last.top != viewport.top || last.right != viewport.right ||
         last.bottom != viewport.bottom) {
@@ -272,9 +272,9 @@ void GlDevice::ApplyDrawArea(bool pretransformed) {
     if (States().render[D3DRS_SCISSORTESTENABLE] != 0) area = Intersect(area, States().scissor);
     if (IsEmpty(area)) area = Rect{0, 0, 0, 0};
     if (pretransformed) {
-        SetViewport(RenderTarget(0)->Bounds(), 0.0f, 1.0f);
+        SetGlViewport(RenderTarget(0)->Bounds(), 0.0f, 1.0f);
     } else {
-        SetViewport(viewportRect, viewport.MinZ, viewport.MaxZ);
+        SetGlViewport(viewportRect, viewport.MinZ, viewport.MaxZ);
     }
     SetScissor(true, area);
 }
