@@ -40,8 +40,10 @@ class PrivateXServer {
     // The window's pixels from (0, 0), row by row, as 0xRRGGBB; false when there is no such window or area.
     bool ReadWindowPixels(const char* title, int width, int height, std::vector<std::uint32_t>* rgb);
 
-  private:
+    // The top-level window with this title, or 0 (window ids hold for every client of the server).
     unsigned long FindWindow(const char* title);
+
+  private:
     void Stop();
 
     pid_t server_ = -1;

@@ -52,10 +52,10 @@ std::vector<std::string> ProgramFixture::ProgramEnvironment(Drawing drawing) con
     return environment;
 }
 
-void ProgramFixture::AwaitStart(ProgramRun& run) {
+void ProgramFixture::AwaitStart(ProgramRun& run, const char* title) {
     const bool started = WaitUntil(
         [&] {
-            return !run.Running() || (server_.HasViewableWindow(kWindowTitle) &&
+            return !run.Running() || (server_.HasViewableWindow(title) &&
                                       run.ReadLog().find(kStartedLine) != std::string::npos);
         },
         kStartTimeoutMs, kProgramPollMs);

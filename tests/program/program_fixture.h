@@ -28,8 +28,8 @@ class ProgramFixture : public ::testing::Test {
   protected:
     // The variables a run on the test's X server takes, drawing as asked.
     std::vector<std::string> ProgramEnvironment(Drawing drawing) const;
-    // Waits until the run shows its window and has written the start sequence's last line.
-    void AwaitStart(ProgramRun& run);
+    // Waits until the run shows its window (of this title) and has written the start sequence's last line.
+    void AwaitStart(ProgramRun& run, const char* title = kWindowTitle);
     void StartProgram(Drawing drawing, const std::string& resourceFolder = TAMBRIX_RESOURCE_DIR);
     // The run ended with 0 after the end sequence, drawing as the case names.
     void ExpectCleanEnd(Drawing drawing);

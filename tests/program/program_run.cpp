@@ -48,7 +48,8 @@ std::string ReadWhole(const std::string& path) {
 }
 
 // In the child between fork and exec: only calls that are safe there.
-[[noreturn]] void BecomeProgram(const char* folder, const char* outputFile, char* const* environment) {
+[[noreturn]] void BecomeProgram(const char* folder, const char* outputFile, char* const* arguments,
+                                char* const* environment) {
     if (chdir(folder) != 0) _exit(126);
     const int output = open(outputFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (output < 0) _exit(126);
@@ -60,8 +61,7 @@ std::string ReadWhole(const std::string& path) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    char* const arguments[] = {const_cast<char*>(TAMBRIX_PROGRAM), nullptr};
-    execve(TAMBRIX_PROGRAM, arguments, environment);
+    execve(arguments[0], arguments, environment);
     _exit(127);
 }
 
@@ -79,6 +79,13 @@ bool ProgramRun::Start(const std::vector<std::string>& environment, std::string*
     return Launch(environment, error);
 }
 
+bool ProgramRun::StartOther(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::vector<std::string>& environment, std::string* error) {
+    program_ = program;
+    arguments_ = arguments;
+    return Start(environment, error);
+}
+
 bool ProgramRun::StartBeside(const ProgramRun& other, const std::vector<std::string>& environment,
                              std::string* error) {
     static int copies = 0;
@@ -92,8 +99,11 @@ bool ProgramRun::Launch(const std::vector<std::string>& environment, std::string
     std::vector<char*> pointers;
     for (std::string& variable : merged) pointers.push_back(variable.data());
     pointers.push_back(nullptr);
+    std::vector<char*> command{program_.data()};
+    for (std::string& argument : arguments_) command.push_back(argument.data());
+    command.push_back(nullptr);
     process_ = fork();
-    if (process_ == 0) BecomeProgram(folder_.c_str(), outputFile_.c_str(), pointers.data());
+    if (process_ == 0) BecomeProgram(folder_.c_str(), outputFile_.c_str(), command.data(), pointers.data());
     if (process_ < 0) {
         *error = "fork failed";
         return false;

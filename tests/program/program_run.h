@@ -1,6 +1,7 @@
-// One run of the built program (the game binary) as a user starts it: in a folder of its own holding a
-// link to the repository's resource/ (it reads its data relative to the working directory), or in the
-// folder of another run, with its output kept in that folder and its log (Log.txt) read from there.
+// One run of the built program (the game binary, or another program of the build) as a user starts it: in a
+// folder of its own holding a link to the repository's resource/ (it reads its data relative to the working
+// directory), or in the folder of another run, with its output kept in that folder and its log (Log.txt) read
+// from there.
 #pragma once
 
 #include <sys/types.h>
@@ -29,6 +30,9 @@ class ProgramRun {
     // a test made its own).
     bool Start(const std::vector<std::string>& environment, std::string* error,
                const std::string& resourceFolder = TAMBRIX_RESOURCE_DIR);
+    // Starts another program of the build with these arguments, in a folder of its own as above.
+    bool StartOther(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment, std::string* error);
     // Starts the program in the folder of another run, as a user starts a second copy from the same
     // place; its output goes to a file of its own, its log is that folder's.
     bool StartBeside(const ProgramRun& other, const std::vector<std::string>& environment,
@@ -47,6 +51,8 @@ class ProgramRun {
   private:
     bool Launch(const std::vector<std::string>& environment, std::string* error);
 
+    std::string program_ = TAMBRIX_PROGRAM;
+    std::vector<std::string> arguments_;
     std::string folder_;
     std::string outputFile_ = "output.txt";
     pid_t process_ = -1;
