@@ -1,6 +1,7 @@
 #include "core/activation/system_keys.h"
 
 #include "core/log/log.h"
+#include "platform/os/file.h"
 #include "platform/window/window.h"
 
 namespace vorna {
@@ -41,6 +42,14 @@ void ApplySystemKeysSetting(WINDOWSTATE& state, int active) {
         InstallSystemKeyHooks(state);
     } else {
         RemoveSystemKeyHooks(state);
+    }
+}
+
+void EndSystemKeyHooks(WINDOWSTATE& state) {
+    RemoveSystemKeyHooks(state);
+    if (state.systemKeyHookLibraryIsTemporary != 0) {
+        plat::DeleteFileAtPath(state.systemKeyHookLibraryPath);
+        state.systemKeyHookLibraryIsTemporary = 0;
     }
 }
 

@@ -11,4 +11,8 @@ namespace vorna {
 // entry point leaves the keys to the system.
 void ApplySystemKeysSetting(WINDOWSTATE& state, int active);
 
+// The window's end: hooks still installed (an end while active passes through no deactivation) are
+// removed and the module released; a module file the engine wrote for the run is deleted.
+void EndSystemKeyHooks(WINDOWSTATE& state);
+
 }  // namespace vorna

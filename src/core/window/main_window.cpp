@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/activation/system_keys.h"
 #include "core/activation/window_mode.h"
 #include "core/async/async_workers.h"
 #include "core/file/read_file.h"
@@ -341,7 +342,10 @@ int CreateMainWindow() {
 int DestroyMainWindow() {
     WINDOWSTATE& state = g_windowState;
     plat::InhibitScreenSaver(false);
-    if (state.mainWindow != nullptr) CloseMainWindow(state);
+    if (state.mainWindow != nullptr) {
+        EndSystemKeyHooks(state);
+        CloseMainWindow(state);
+    }
     EndWindowServices(state);
     return 0;
 }
