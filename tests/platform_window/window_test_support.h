@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/window/message_queue.h"
@@ -25,6 +26,23 @@ inline std::vector<Received>& Log() {
 inline LRESULT RecordingProc(WindowHandle window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
     Log().push_back(Received{message, wParam, lParam});
     return DefWindowProc(window, message, wParam, lParam);
+}
+
+// A key press as SDL reports it: the key, then the text it typed (when it typed any) right behind it.
+inline void PushKeyPress(std::uint32_t windowId, SDL_Scancode scancode, std::uint16_t modifiers,
+                         const char* text = "") {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = windowId;
+    key.key.keysym.scancode = scancode;
+    key.key.keysym.mod = modifiers;
+    SDL_PushEvent(&key);
+    if (*text == '\0') return;
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    typed.text.windowID = windowId;
+    std::strncpy(typed.text.text, text, sizeof typed.text.text - 1);
+    SDL_PushEvent(&typed);
 }
 
 class RecordingWindow {
