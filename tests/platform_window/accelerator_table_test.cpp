@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ostream>
 #include <vector>
 
 #include "platform/window/accelerator_table.h"
@@ -10,10 +9,11 @@
 namespace plat {
 namespace {
 
+using testing::KeysCharactersAndCommands;
 using testing::Log;
 using testing::PushKeyPress;
-using testing::Received;
 using testing::RecordingWindow;
+using testing::Seen;
 
 constexpr WPARAM VK_P = VK_A + ('P' - 'A');
 constexpr WPARAM VK_Q = VK_A + ('Q' - 'A');
@@ -51,15 +51,6 @@ void PushPress(std::uint32_t windowId, const Press& press) {
     SDL_PushEvent(&typed);
 }
 
-struct Seen {
-    std::uint32_t message;
-    WPARAM wParam;
-    bool operator==(const Seen&) const = default;
-    friend void PrintTo(const Seen& seen, std::ostream* out) {
-        *out << std::hex << "{0x" << seen.message << ", 0x" << seen.wParam << "}";
-    }
-};
-
 struct AcceleratorCase {
     const char* name;
     std::vector<Press> presses;
@@ -74,24 +65,6 @@ void DrainWithAccelerators(WindowHandle window, AcceleratorHandle table) {
         TranslateMessage(message);
         DispatchMessage(message);
     }
-}
-
-std::vector<Seen> KeysCharactersAndCommands() {
-    std::vector<Seen> seen;
-    for (const Received& r : Log()) {
-        switch (r.message) {
-            case WM_KEYDOWN:
-            case WM_SYSKEYDOWN:
-            case WM_CHAR:
-            case WM_SYSCHAR:
-            case WM_COMMAND:
-                seen.push_back(Seen{r.message, r.wParam});
-                break;
-            default:
-                break;
-        }
-    }
-    return seen;
 }
 
 TEST(AcceleratorTableTest, TableKeysBecomeCommandsWithoutCharacters) {

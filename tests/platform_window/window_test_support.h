@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "platform/window/message_queue.h"
@@ -21,6 +22,35 @@ struct Received {
 inline std::vector<Received>& Log() {
     static std::vector<Received> received;
     return received;
+}
+
+// A message as a test compares it: its number and wParam.
+struct Seen {
+    std::uint32_t message;
+    WPARAM wParam;
+    bool operator==(const Seen&) const = default;
+    friend void PrintTo(const Seen& seen, std::ostream* out) {
+        *out << std::hex << "{0x" << seen.message << ", 0x" << seen.wParam << "}";
+    }
+};
+
+// The key presses, characters and commands received, in order.
+inline std::vector<Seen> KeysCharactersAndCommands() {
+    std::vector<Seen> seen;
+    for (const Received& r : Log()) {
+        switch (r.message) {
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+            case WM_CHAR:
+            case WM_SYSCHAR:
+            case WM_COMMAND:
+                seen.push_back(Seen{r.message, r.wParam});
+                break;
+            default:
+                break;
+        }
+    }
+    return seen;
 }
 
 inline LRESULT RecordingProc(WindowHandle window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
