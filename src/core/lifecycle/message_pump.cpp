@@ -10,7 +10,9 @@
 #include "core/system/clock.h"
 #include "core/window/window_state.h"
 #include "platform/os/thread.h"
+#include "platform/window/accelerator_table.h"
 #include "platform/window/cursor.h"
+#include "platform/window/dialog_message.h"
 #include "platform/window/message_queue.h"
 
 namespace vorna {
@@ -79,44 +81,68 @@ bool NextMessage(plat::Message* message) {
                              plat::PeekAction::Remove);
 }
 
-void DispatchOneToExtraWindows() {
+// The next message of the window itself. A quit, which every scope sees, stays for the pump to take.
+bool TakeMessageOf(plat::WindowHandle window, plat::Message* message) {
+    return plat::PeekMessage(message, plat::PeekScope::OneWindow, window, plat::PeekAction::Keep) &&
+           message->window == window &&
+           plat::PeekMessage(message, plat::PeekScope::OneWindow, window, plat::PeekAction::Remove);
+}
+
+// One message each for the modeless dialog and the extra windows, which have no loop of their own.
+void ServeDialogAndExtraWindows() {
     const WINDOWSTATE& state = g_windowState;
+    plat::Message message{};
+    if (state.modelessDialog != nullptr && TakeMessageOf(state.modelessDialog, &message)) {
+        plat::IsDialogMessage(state.modelessDialog, message);
+    }
     for (int i = 0; i < state.extraWindowCount; ++i) {
-        plat::Message message{};
-        if (plat::PeekMessage(&message, plat::PeekScope::OneWindow, state.extraWindows[i],
-                              plat::PeekAction::Remove)) {
+        if (TakeMessageOf(state.extraWindows[i], &message)) {
             plat::TranslateMessage(message);
             plat::DispatchMessage(message);
         }
     }
 }
 
+bool TakenByDialog(const plat::Message& message) {
+    const plat::WindowHandle dialog = g_windowState.modelessDialog;
+    return dialog != nullptr && plat::IsDialogMessage(dialog, message);
+}
+
+void TranslateAndDispatch(const plat::Message& message) {
+    const WINDOWSTATE& state = g_windowState;
+    if (plat::TranslateAccelerator(state.mainWindow, state.accelerator, message)) return;
+    plat::TranslateMessage(message);
+    plat::DispatchMessage(message);
+}
+
 enum class PassEnd { Drained, DrainedAfterDispatch, CountReached, Quit };
 
-// Dispatches messages until none is left, 5 were dispatched, or the quit flag is already set.
+// Dispatches messages until none is left, 5 were dispatched, or the quit flag is already set. The
+// dialog's messages do not count.
 PassEnd RunMessagePass(int* count) {
     WINDOWSTATE& state = g_windowState;
     plat::Message message{};
     bool dispatched = false;
     while (NextMessage(&message)) {
-        if (message.message == plat::WM_ACTIVATEAPP && state.windowMode == 1) {
-            state.active = static_cast<std::int32_t>(plat::LowWord(message.wParam));
-        }
-        if (state.quit != 0) return PassEnd::Quit;
-        if (message.message == plat::WM_QUIT) {
-            state.quit = 1;
-            SetQuitState();
-        }
-        plat::TranslateMessage(message);
-        plat::DispatchMessage(message);
-        if (++*count == kMessagesPerPass) {
-            *count = 0;
-            return PassEnd::CountReached;
+        if (!TakenByDialog(message)) {
+            if (message.message == plat::WM_ACTIVATEAPP && state.windowMode == 1) {
+                state.active = static_cast<std::int32_t>(plat::LowWord(message.wParam));
+            }
+            if (state.quit != 0) return PassEnd::Quit;
+            if (message.message == plat::WM_QUIT) {
+                state.quit = 1;
+                SetQuitState();
+            }
+            TranslateAndDispatch(message);
+            if (++*count == kMessagesPerPass) {
+                *count = 0;
+                return PassEnd::CountReached;
+            }
         }
         dispatched = true;
-        DispatchOneToExtraWindows();
+        ServeDialogAndExtraWindows();
     }
-    DispatchOneToExtraWindows();
+    ServeDialogAndExtraWindows();
     return dispatched ? PassEnd::DrainedAfterDispatch : PassEnd::Drained;
 }
 

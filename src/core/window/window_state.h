@@ -9,6 +9,7 @@
 #include "platform/os/module.h"
 #include "platform/os/shared_library.h"
 #include "platform/os/system_key_hook.h"
+#include "platform/window/accelerator_table.h"
 #include "platform/window/menu.h"
 #include "platform/window/messages.h"
 #include "platform/window/tool_bar.h"
@@ -141,7 +142,7 @@ struct WINDOWSTATE {
     std::int32_t runInBackground;
     std::int32_t iconId;
     void* icon;
-    void* accelerator;
+    plat::AcceleratorHandle accelerator;
     plat::MenuHandle menu;
     std::int32_t menuInUse;
     std::int32_t menuAttached;

@@ -125,6 +125,15 @@ bool PostToQueue(std::uint32_t threadId, const Message& message, bool atFront) {
     return true;
 }
 
+void DropTextOfKeyPress(std::uint32_t threadId, std::uint32_t keyPress) {
+    if (keyPress == 0) return;
+    WindowSystem& system = System();
+    std::lock_guard lock(system.mutex);
+    std::erase_if(system.queues[threadId].posted, [keyPress](const Message& message) {
+        return message.message == WM_CHAR && message.keyPress == keyPress;
+    });
+}
+
 }  // namespace detail
 
 bool PeekMessage(Message* out, PeekScope scope, WindowHandle window, PeekAction action) {

@@ -20,6 +20,9 @@ struct Message {
     WPARAM wParam;
     LPARAM lParam;
     std::uint32_t time;  // TickMilliseconds when it was posted
+    // The key press a key-down message is, or that typed a character message's text; 0 for others. What
+    // a press typed arrives apart from the press, and goes with it when an accelerator takes the press.
+    std::uint32_t keyPress = 0;
 };
 
 struct Point {

@@ -22,9 +22,19 @@ using detail::WindowRecord;
 
 namespace {
 
-void Post(const WindowRecord& record, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
+// Key presses are numbered so that the text a press typed can be told apart from that of others. Only
+// the main thread, which takes SDL's events, counts them.
+std::uint32_t g_lastKeyPress = 0;
+
+std::uint32_t NextKeyPress() {
+    if (++g_lastKeyPress == 0) ++g_lastKeyPress;  // 0 stands for no press
+    return g_lastKeyPress;
+}
+
+void Post(const WindowRecord& record, std::uint32_t message, WPARAM wParam, LPARAM lParam,
+          std::uint32_t keyPress = 0) {
     detail::PostToQueue(record.ownerThread,
-                        Message{record.handle, message, wParam, lParam, TickMilliseconds()}, false);
+                        Message{record.handle, message, wParam, lParam, TickMilliseconds(), keyPress}, false);
 }
 
 // Events name their window by SDL's ID; 0 (as injected events may carry) means the newest window.
@@ -101,24 +111,27 @@ LPARAM KeyFlags(const SDL_KeyboardEvent& event, const KeyCode& key) {
     return flags;
 }
 
-void TranslateKeyEvent(const SDL_KeyboardEvent& event) {
+// The number of the press when the event was one (and became a message), else 0.
+std::uint32_t TranslateKeyEvent(const SDL_KeyboardEvent& event) {
     WindowRecord* record = TargetOf(event.windowID);
     const KeyCode key = LookUpKeyCode(event.keysym.scancode);
-    if (record == nullptr || key.virtualKey == 0) return;
+    if (record == nullptr || key.virtualKey == 0) return 0;
     // Alt turns key messages into system key messages, and so does F10 alone, which opens a menu.
     const bool system = (event.keysym.mod & KMOD_ALT) != 0 || key.virtualKey == VK_F1 + 9;
     const bool down = event.type == SDL_KEYDOWN;
     const std::uint32_t message =
         system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    Post(*record, message, key.virtualKey, KeyFlags(event, key));
+    const std::uint32_t keyPress = down ? NextKeyPress() : 0;
+    Post(*record, message, key.virtualKey, KeyFlags(event, key), keyPress);
+    return keyPress;
 }
 
-void TranslateTextEvent(const SDL_TextInputEvent& event) {
+void TranslateTextEvent(const SDL_TextInputEvent& event, std::uint32_t keyPress) {
     WindowRecord* record = TargetOf(event.windowID);
     if (record == nullptr) return;
     // A window of this code page receives a double-byte character as its lead byte and then its trail byte.
     for (char byte : FromUtf8(detail::WindowCodePage(), event.text)) {
-        Post(*record, WM_CHAR, static_cast<unsigned char>(byte), 1);
+        Post(*record, WM_CHAR, static_cast<unsigned char>(byte), 1, keyPress);
     }
 }
 
@@ -226,17 +239,19 @@ void CloseLostWindows() {
     }
 }
 
-void TranslateEvent(const SDL_Event& event) {
+// The key press the event was, or 0. `precedingPress` is the one the event before was: SDL queues the text
+// a press typed right behind the press, as both come from one event of the system, so text that follows a
+// press directly is that press's text. Text behind anything else (an input method's) belongs to no press.
+std::uint32_t TranslateEvent(const SDL_Event& event, std::uint32_t precedingPress) {
     switch (event.type) {
         case SDL_WINDOWEVENT:
             TranslateWindowEvent(event.window);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            TranslateKeyEvent(event.key);
-            break;
+            return TranslateKeyEvent(event.key);
         case SDL_TEXTINPUT:
-            TranslateTextEvent(event.text);
+            TranslateTextEvent(event.text, precedingPress);
             break;
         case SDL_MOUSEMOTION:
             if (WindowRecord* record = TargetOf(event.motion.windowID)) {
@@ -259,6 +274,7 @@ void TranslateEvent(const SDL_Event& event) {
         default:
             break;
     }
+    return 0;
 }
 
 }  // namespace
@@ -313,9 +329,10 @@ void ReportGeometry(WindowRecord& record) {
 
 void PumpSdlEvents() {
     SDL_Event event;
+    std::uint32_t precedingPress = 0;
     while (SDL_PollEvent(&event) != 0) {
         NotifyListeners(event);
-        TranslateEvent(event);
+        precedingPress = TranslateEvent(event, precedingPress);
         detail::NoteDestroyEvent(event);
     }
     CloseLostWindows();

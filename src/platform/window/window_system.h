@@ -113,6 +113,8 @@ WindowRecord* NewestWindowOfThread();
 
 // Appends a message to the queue of the window's owner thread (or of the thread when window is null).
 bool PostToQueue(std::uint32_t threadId, const Message& message, bool atFront);
+// Removes the characters that the key press typed from the thread's queue.
+void DropTextOfKeyPress(std::uint32_t threadId, std::uint32_t keyPress);
 // Reports a changed client position or size to the window procedure (WM_MOVE, WM_SIZE).
 void ReportGeometry(WindowRecord& record);
 // Minimising, restoring and focus changes, with the activation and size messages they send.
