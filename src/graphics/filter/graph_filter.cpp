@@ -39,23 +39,13 @@ GRAPHSIZE SizeOf(int graph) {
     return size;
 }
 
-// The graph's texture when it draws into a multisample surface, else null.
-GRAPHSOURCETILE* MultiSampledTile(int graph) {
-    const GRAPHRECORD* entry = GetGraphEntry(graph, 0);
-    if (entry == nullptr || IsHardwareSource(entry->source) == 0 || entry->source->tileCount == 0)
-        return nullptr;
-    GRAPHSOURCETILE* tile = &entry->source->tiles[0];
-    return tile->multiSampleSurface != nullptr ? tile : nullptr;
-}
-
 // What was drawn into a multisampled draw screen must reach its texture before a filter reads it.
 void ResolveDrawScreen(int graph) {
     const int screen = GetCurrentDrawScreen();
-    GRAPHSOURCETILE* tile = MultiSampledTile(screen);
-    if (tile == nullptr || screen != graph) return;
+    if (screen != graph || IsGraphMultiSampled(screen) == 0) return;
     FlushVertexBatch(0);
     CloseDeviceScene();
-    ResolveMultiSampleTile(tile);
+    ResolveMultiSampleTile(&GetGraphEntry(screen, 0)->source->tiles[0]);
 }
 
 int CheckRequest(int isBlend, int source, int blendGraph, int dest, int type, const FILTERRECT& rect) {
