@@ -12,7 +12,6 @@ namespace vorna {
 namespace {
 
 constexpr int kBlendGraphWipe = 1;
-constexpr int kBilinearSampling = 1;
 constexpr float kPixelCentre = 0.5f;
 
 // A glyph's box in the texture cache: one pixel in from its cell's corner, the cell's margin.
@@ -99,7 +98,7 @@ void DrawScaledGlyphFromTexture(const FONTRECORD& font, const GLYPHSLOT& slot, c
         return;
     }
     DrawEdgeThenGlyph(font, tints, [&](int graph, bool glyph) {
-        if (glyph) SetSamplingMode(kBilinearSampling);
+        if (glyph) SetSamplingMode(SAMPLING_BILINEAR);
         DrawCellTurnedScaled(slot, box, cell, graph);
     });
 }

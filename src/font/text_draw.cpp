@@ -129,7 +129,7 @@ int DrawTextViaMemImg(int font, int x, int y, const char* text, std::uint32_t co
     // Only the text's box of the scratch image is copied, so a blend graph is read over that box alone.
     MEMIMG box{};
     DeriveMemImgView(&box, scratch, 0, 0, scratchRect.right, scratchRect.bottom);
-    BlendBlitMemImg(target, &box, boxX, boxY, 1, SoftBlendGraphImage());
+    BlendBlitMemImg(target, &box, boxX, boxY, 1, SoftBlendGraph());
     ReleaseMemImg(&box);
     SetMemImgClipRect(&savedClip);
     SetDrawBrightColor(savedBright);

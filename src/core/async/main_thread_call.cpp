@@ -60,6 +60,11 @@ int CallOnMainThread(MAINTHREADCALL* request) {
     return request->result;
 }
 
+int CallOnMainThreadIfWorker(int fromWorker, MAINTHREADCALLBACK callback, void* data) {
+    MAINTHREADCALL request{callback, 0, 0, data};
+    return fromWorker == 0 ? callback(&request) : CallOnMainThread(&request);
+}
+
 int ServeMainThreadCalls() {
     ASYNCLOADSTATE& state = g_asyncLoad;
     if (!state.started || state.mainThreadId.load() != plat::CurrentThreadId()) return -1;

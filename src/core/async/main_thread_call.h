@@ -29,14 +29,15 @@ int CallOnMainThread(MAINTHREADCALL* request);
 int ServeMainThreadCalls();
 
 // The one dispatch of work that may come from a worker: with fromWorker 0 the caller is the main thread
-// and call() runs at once; otherwise call() runs on the main thread through CallOnMainThread while the
-// worker waits, so call may refer to the worker's locals (out-parameters among them).
+// and callback runs at once; otherwise it runs on the main thread through CallOnMainThread while the
+// worker waits. callback reads its arguments from data, which may be the worker's locals.
+int CallOnMainThreadIfWorker(int fromWorker, MAINTHREADCALLBACK callback, void* data);
+
+// The same for a callable, so that call may refer to the caller's locals (out-parameters among them).
 template <typename Call>
 int CallOnMainThreadIfWorker(int fromWorker, Call call) {
-    if (fromWorker == 0) return call();
-    MAINTHREADCALL request{[](MAINTHREADCALL* pending) { return (*static_cast<Call*>(pending->data))(); }, 0,
-                           0, &call};
-    return CallOnMainThread(&request);
+    return CallOnMainThreadIfWorker(
+        fromWorker, [](MAINTHREADCALL* request) { return (*static_cast<Call*>(request->data))(); }, &call);
 }
 
 }  // namespace vorna

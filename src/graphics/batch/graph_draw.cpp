@@ -6,6 +6,7 @@
 #include "graphics/batch/vertex_batch.h"
 #include "graphics/blend/blend_commit.h"
 #include "graphics/device/device_state.h"
+#include "graphics/draw/draw_settings.h"
 #include "graphics/drawstate/draw_state.h"
 #include "softrender/rect/pinned_int.h"
 
@@ -14,7 +15,6 @@ namespace vorna {
 namespace {
 
 constexpr float kHalfPixel = 0.5f;
-constexpr int kBilinear = 1;
 
 enum class Placement { Inside, Outside, Partial };
 
@@ -131,7 +131,7 @@ int BlitGraphOnDevice(const GRAPHRECORD* blend, int x, int y, float fx, float fy
 int StretchGraphOnDevice(int x1, int y1, int x2, int y2, float fx1, float fy1, float fx2, float fy2,
                          const GRAPHRECORD* graph, const GRAPHRECORD* blend, int transparent, int exact) {
     if (DeviceExists() == 0 || x1 == x2 || y1 == y2) return -1;
-    const bool texelExact = exact == 1 && g_drawState.samplingMode != kBilinear;
+    const bool texelExact = exact == 1 && g_drawState.samplingMode != SAMPLING_BILINEAR;
     PrepareGraphDraw(graph, transparent | (texelExact ? DRAWFLAG_EXACT : 0));
     const Placement placement =
         PlaceAgainstDrawArea(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));

@@ -35,6 +35,10 @@ void Empty() {
     g_vertexBatch.write = BatchBuffer(g_vertexBatch.dimension, g_vertexBatch.kind);
 }
 
+int RunFlushVertexBatchRequest(MAINTHREADCALL*) {
+    return FlushVertexBatchDirect();
+}
+
 }  // namespace
 
 std::uint8_t* BatchBuffer(int dimension, int kind) {
@@ -80,16 +84,18 @@ void DrawBatchNow() {
     if (dimension == BATCH_3D) SetWorldTransform(ToDeviceMatrix(g_drawState.world));
 }
 
+int FlushVertexBatchDirect() {
+    if (DeviceExists() == 0) return -1;
+    if (g_vertexBatch.count != 0 && IsQuitting() == 0) {
+        OpenDeviceScene();
+        if (g_renderCache.skipDraw == 0) DrawBatchNow();
+    }
+    Empty();
+    return 0;
+}
+
 int FlushVertexBatch(int fromWorker) {
-    return CallOnMainThreadIfWorker(fromWorker, [] {
-        if (DeviceExists() == 0) return -1;
-        if (g_vertexBatch.count != 0 && IsQuitting() == 0) {
-            OpenDeviceScene();
-            if (g_renderCache.skipDraw == 0) DrawBatchNow();
-        }
-        Empty();
-        return 0;
-    });
+    return CallOnMainThreadIfWorker(fromWorker, RunFlushVertexBatchRequest, nullptr);
 }
 
 void SelectBatchKind(int kind) {

@@ -73,8 +73,10 @@ std::uint8_t* BatchBuffer(int dimension, int kind);
 // Whole primitives in a list of that many vertices.
 int CountPrimitives(int primitiveType, int vertexCount);
 
-// Draws the batch (unless the engine is quitting or a wipe at its end position skips it) and empties it.
-// With fromWorker 1 the flush runs on the main thread and the caller waits. 0; -1 without a device.
+// Draws the batch (unless the engine is quitting or a wipe at its end position skips it) and empties it,
+// on the calling thread. 0; -1 without a device.
+int FlushVertexBatchDirect();
+// The same; with fromWorker 1 the flush runs on the main thread and the caller waits.
 int FlushVertexBatch(int fromWorker);
 // Draws what the batch holds now, without the quitting test or the skip switch; the caller empties it.
 void DrawBatchNow();

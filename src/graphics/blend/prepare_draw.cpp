@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kClampAddress = plat::D3DTADDRESS_CLAMP;
 constexpr int kClampedSamplers = 4;
-constexpr int kBilinear = 1;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 // A lit draw brings the device's lights and material up to date and takes the material colours from the
@@ -59,7 +58,7 @@ void ChooseAlphaKinds(const TEXFORMATREQUEST* description, plat::Direct3DTexture
     if (texture == nullptr || description == nullptr || (flags & DRAWFLAG_TRANSPARENT) == 0) return;
     if (description->alphaChannel == 0 && description->alphaTest == 0) return;
     const int mode = g_drawState.blendMode;
-    const bool filtered = (flags & DRAWFLAG_EXACT) == 0 && g_drawState.samplingMode == kBilinear;
+    const bool filtered = (flags & DRAWFLAG_EXACT) == 0 && g_drawState.samplingMode == SAMPLING_BILINEAR;
     if ((mode != BLENDING_OPAQUE && mode != BLENDING_KEEP_DEST) || filtered) {
         *textureAlphaKind = 1;
         return;

@@ -6,6 +6,8 @@
 
 namespace vorna {
 
+// 1 when the graph is valid, loaded, on the device and draws into a multisample surface; else 0.
+int IsGraphMultiSampled(int graph);
 // Copies the tile's multisample surface onto its level-0 surface. Returns 0.
 int ResolveMultiSampleTile(GRAPHSOURCETILE* tile);
 

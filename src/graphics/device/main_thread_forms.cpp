@@ -6,6 +6,39 @@
 
 namespace vorna {
 
+namespace {
+
+struct CREATETEXTUREARGS {
+    std::uint32_t width;
+    std::uint32_t height;
+    std::uint32_t levels;
+    std::uint32_t usage;
+    plat::D3DFORMAT format;
+    plat::D3DPOOL pool;
+    plat::Direct3DTexture9** texture;
+    void** shared;
+};
+
+int RunCreateTextureRequest(MAINTHREADCALL* request) {
+    const auto& args = *static_cast<const CREATETEXTUREARGS*>(request->data);
+    return DeviceCreateTexture(args.width, args.height, args.levels, args.usage, args.format, args.pool,
+                               args.texture, args.shared);
+}
+
+struct MULTISAMPLEARGS {
+    int format;
+    int* count;
+    int* quality;
+    int exact;
+};
+
+int RunFindSupportedMultiSampleRequest(MAINTHREADCALL* request) {
+    const auto& args = *static_cast<const MULTISAMPLEARGS*>(request->data);
+    return FindSupportedMultiSample(args.format, args.count, args.quality, args.exact);
+}
+
+}  // namespace
+
 int ReleaseComObjectViaMainThread(plat::Unknown* object, int onWorker) {
     return CallOnMainThreadIfWorker(onWorker, [&] { return ReleaseComObject(object); });
 }
@@ -33,9 +66,13 @@ int CreateDepthStencilViaMainThread(std::uint32_t width, std::uint32_t height, p
 int CreateTextureViaMainThread(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
                                std::uint32_t usage, plat::D3DFORMAT format, plat::D3DPOOL pool,
                                plat::Direct3DTexture9** texture, void** shared, int onWorker) {
-    return CallOnMainThreadIfWorker(onWorker, [&] {
-        return DeviceCreateTexture(width, height, levels, usage, format, pool, texture, shared);
-    });
+    CREATETEXTUREARGS args{width, height, levels, usage, format, pool, texture, shared};
+    return CallOnMainThreadIfWorker(onWorker, RunCreateTextureRequest, &args);
+}
+
+int FindSupportedMultiSampleViaMainThread(int format, int* count, int* quality, int exact, int onWorker) {
+    MULTISAMPLEARGS args{format, count, quality, exact};
+    return CallOnMainThreadIfWorker(onWorker, RunFindSupportedMultiSampleRequest, &args);
 }
 
 int ColorFillViaMainThread(plat::Direct3DSurface9* surface, const plat::Rect* rect, plat::D3DCOLOR color,

@@ -23,6 +23,7 @@ int CreateDepthStencilViaMainThread(std::uint32_t width, std::uint32_t height, p
 int CreateTextureViaMainThread(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
                                std::uint32_t usage, plat::D3DFORMAT format, plat::D3DPOOL pool,
                                plat::Direct3DTexture9** texture, void** shared, int onWorker);
+int FindSupportedMultiSampleViaMainThread(int format, int* count, int* quality, int exact, int onWorker);
 int ColorFillViaMainThread(plat::Direct3DSurface9* surface, const plat::Rect* rect, plat::D3DCOLOR color,
                            int onWorker);
 int CreateOffscreenSurfaceViaMainThread(std::uint32_t width, std::uint32_t height, plat::D3DFORMAT format,

@@ -92,18 +92,33 @@ int AcquireOnMainThread(int width, int height, int levels, int formatIndex) {
     return Fill(target, width, height, levels, formatIndex);
 }
 
+struct MEMORYTEXTURESHAPE {
+    int width;
+    int height;
+    int levels;
+    int formatIndex;
+};
+
+int RunAcquireMemoryTextureRequest(MAINTHREADCALL* request) {
+    const auto& shape = *static_cast<const MEMORYTEXTURESHAPE*>(request->data);
+    return AcquireOnMainThread(shape.width, shape.height, shape.levels, shape.formatIndex);
+}
+
+int RunReleaseMemoryTextureRequest(MAINTHREADCALL* request) {
+    const int slot = *static_cast<const int*>(request->data);
+    if (slot >= 0 && slot < kMemoryTextureSlots) g_memoryTextures.slots[slot].busy = 0;
+    return 0;
+}
+
 }  // namespace
 
 int AcquireMemoryTexture(int width, int height, int levels, int formatIndex, int fromWorker) {
-    return CallOnMainThreadIfWorker(fromWorker,
-                                    [&] { return AcquireOnMainThread(width, height, levels, formatIndex); });
+    MEMORYTEXTURESHAPE shape{width, height, levels, formatIndex};
+    return CallOnMainThreadIfWorker(fromWorker, RunAcquireMemoryTextureRequest, &shape);
 }
 
 int ReleaseMemoryTexture(int slot, int fromWorker) {
-    return CallOnMainThreadIfWorker(fromWorker, [&] {
-        if (slot >= 0 && slot < kMemoryTextureSlots) g_memoryTextures.slots[slot].busy = 0;
-        return 0;
-    });
+    return CallOnMainThreadIfWorker(fromWorker, RunReleaseMemoryTextureRequest, &slot);
 }
 
 int FreeAllMemoryTextures() {

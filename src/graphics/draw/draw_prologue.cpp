@@ -10,17 +10,6 @@
 
 namespace vorna {
 
-namespace {
-
-// The blend graph must cover the whole graph it is read under.
-bool BlendGraphFits(const GRAPHRECORD* graph) {
-    if (g_drawState.blendGraph == -1) return true;
-    const GRAPHRECORD* blend = CurrentBlendGraph();
-    return blend != nullptr && blend->width >= graph->width && blend->height >= graph->height;
-}
-
-}  // namespace
-
 bool GraphHasDeviceTexture(const GRAPHRECORD* graph) {
     return graph != nullptr && IsHardwareSource(graph->source) != 0;
 }
@@ -35,10 +24,16 @@ const GRAPHRECORD* CurrentBlendGraph() {
     return GetGraphEntry(g_drawState.blendGraph, 0);
 }
 
+int CheckBlendGraphSize(const GRAPHRECORD* graph) {
+    const GRAPHRECORD* blend = CurrentBlendGraph();
+    return blend != nullptr && blend->width >= graph->width && blend->height >= graph->height ? 0 : -1;
+}
+
 int BeginGraphDraw(int graph, GRAPHRECORD** record) {
     if (g_drawState.noDraw != 0 || g_drawState.drawAreaEmpty != 0) return 0;
     GRAPHRECORD* entry = GetGraphEntry(graph, 0);
-    if (entry == nullptr || !BlendGraphFits(entry)) return -1;
+    if (entry == nullptr) return -1;
+    if (g_drawState.blendGraph != -1 && CheckBlendGraphSize(entry) != 0) return -1;
     WaitIfWindowInactive();
     AdvanceGraphMovie(entry);
     *record = entry;

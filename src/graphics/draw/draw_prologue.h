@@ -14,6 +14,8 @@ inline constexpr int kDrawProceeds = 1;
 bool GraphHasDeviceTexture(const GRAPHRECORD* graph);
 // The record of the blend graph in force, or null.
 const GRAPHRECORD* CurrentBlendGraph();
+// 0 when the blend graph in force is valid, loaded and covers the whole graph it is read under, else -1.
+int CheckBlendGraphSize(const GRAPHRECORD* graph);
 // A graph showing a movie moves the movie to the frame its clock asks for (through the movie hook).
 void AdvanceGraphMovie(const GRAPHRECORD* graph);
 

@@ -89,7 +89,7 @@ void ResetTwoDDefaults() {
         z->comparison = kLessEqual;
     }
     g_lightTable.lightsChanged = 1;
-    state.samplingMode = 0;
+    state.samplingMode = SAMPLING_NEAREST;
     state.maxAnisotropy = 1;
     state.fillMode = kSolidFill;
     state.blendMode = BLENDING_OPAQUE;

@@ -10,6 +10,10 @@
 
 namespace vorna {
 
+// Sampling modes of SetSamplingMode (2 is anisotropic).
+inline constexpr int SAMPLING_NEAREST = 0;
+inline constexpr int SAMPLING_BILINEAR = 1;
+
 // The material of 3D drawing; the per-draw preparation sends it when it changed.
 struct DRAWMATERIAL {
     plat::D3DMATERIAL9 material;

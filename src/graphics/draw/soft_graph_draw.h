@@ -11,7 +11,10 @@ namespace vorna {
 int BlitGraphToSoftScreen(int x, int y, int transparent, const GRAPHRECORD* graph);
 // Corners as given: x1 > x2 or y1 > y2 mirrors the graph.
 int StretchGraphToSoftScreen(int x1, int y1, int x2, int y2, const GRAPHRECORD* graph, int transparent);
-// Corners top-left, top-right, bottom-left, bottom-right; each coordinate truncated toward zero.
+// Corners A, B, C, D: top-left, top-right, bottom-left, bottom-right of the graph.
+int MapGraphQuadToSoftScreen(const GRAPHRECORD* graph, int xA, int yA, int xB, int yB, int xC, int yC, int xD,
+                             int yD, int transparent);
+// The same corners as floats, each truncated toward zero.
 int MapGraphQuadToSoftScreenF(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                               const GRAPHRECORD* graph, int transparent);
 // Right and bottom exclusive, corners not reordered; color in the screen's pixel format.

@@ -26,7 +26,7 @@ void SetSoftDrawTarget(MEMIMG* target) {
 }
 
 // Looked up at each draw rather than kept: a deleted blend graph then leaves no stale image behind.
-const MEMIMG* SoftBlendGraphImage() {
+const MEMIMG* SoftBlendGraph() {
     if (g_drawState.blendGraph == -1) return nullptr;
     const GRAPHRECORD* graph = GetGraphEntry(g_drawState.blendGraph, 0);
     return graph != nullptr ? &graph->view : nullptr;

@@ -12,6 +12,6 @@ MEMIMG* SoftDrawTarget();
 // null goes back to the derived target.
 void SetSoftDrawTarget(MEMIMG* target);
 // The image of the blend graph in force, or null when none is set (or it is no longer valid).
-const MEMIMG* SoftBlendGraphImage();
+const MEMIMG* SoftBlendGraph();
 
 }  // namespace vorna

@@ -14,8 +14,6 @@ INACTIVEIMAGE g_inactiveImage{0, -1, {}};
 
 namespace {
 
-constexpr int kBilinearSampling = 1;
-
 struct SAVEDPAINTSETTINGS {
     int drawScreen;
     int sampling;
@@ -78,7 +76,7 @@ int PaintInactiveImage() {
     }
     const SAVEDPAINTSETTINGS saved{GetCurrentDrawScreen(), GetSamplingMode(), IsVSyncWaitOn()};
     SelectDrawScreen(DRAWSCREEN_BACK);
-    SetSamplingMode(kBilinearSampling);
+    SetSamplingMode(SAMPLING_BILINEAR);
     SetVSyncWait(0);
     ShowOverSavedScreen();
     SelectDrawScreen(saved.drawScreen);

@@ -17,8 +17,6 @@ namespace vorna {
 
 namespace {
 
-constexpr int kBilinear = 1;
-
 bool DeviceDraws() {
     return UsesDirect3D() != 0 && DeviceExists() != 0;
 }
@@ -56,7 +54,7 @@ void SaveFilterDrawState(FILTERDRAWSTATE* saved) {
     ChangeZBufferUse3D(0);
     if (state.noDraw == 0) {
         SetBlendingMode(BLENDING_COPY, 0);
-        SetSamplingMode(kBilinear);
+        SetSamplingMode(SAMPLING_BILINEAR);
         state.userAlphaFunc = static_cast<std::int32_t>(plat::D3DCMP_ALWAYS);
         state.userAlphaRef = 0;
     }

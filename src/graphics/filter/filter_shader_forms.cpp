@@ -26,7 +26,6 @@ constexpr int kGaussOffsetRegister = 5;
 constexpr int kGaussWeightRegister = 1;
 // After the 16 offsets: the rectangle's edge texel centres, which stand in for the pixels beyond them.
 constexpr int kGaussEdgeRegister = 21;
-constexpr int kNearest = 0;
 
 constexpr const char* kBlendShaders[kBlendTypeCount] = {"BasBF_Normal.pso",
                                                         "",
@@ -259,7 +258,7 @@ int DrawDescribedPass(FILTERINFO* info, const FILTERSHADERPASS& pass, int shader
     const FILTERSHADERDEVICE* device = GetFilterShaderDevice();
     FILTERINFO drawn = PassReadRect(*info);
     if (pass.swapGraphs != 0) std::swap(drawn.passSource, drawn.blendGraph);
-    if (pass.bilinear == 0 && g_drawState.noDraw == 0) SetSamplingMode(kNearest);
+    if (pass.bilinear == 0 && g_drawState.noDraw == 0) SetSamplingMode(SAMPLING_NEAREST);
     device->saveBindings();
     int result = device->setPixelConstants(pass.registers, pass.registerCount);
     if (result == 0) result = device->bindPixelShader(shader);

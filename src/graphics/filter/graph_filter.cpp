@@ -39,23 +39,13 @@ GRAPHSIZE SizeOf(int graph) {
     return size;
 }
 
-// The graph's texture when it draws into a multisample surface, else null.
-GRAPHSOURCETILE* MultiSampledTile(int graph) {
-    const GRAPHRECORD* entry = GetGraphEntry(graph, 0);
-    if (entry == nullptr || IsHardwareSource(entry->source) == 0 || entry->source->tileCount == 0)
-        return nullptr;
-    GRAPHSOURCETILE* tile = &entry->source->tiles[0];
-    return tile->multiSampleSurface != nullptr ? tile : nullptr;
-}
-
 // What was drawn into a multisampled draw screen must reach its texture before a filter reads it.
 void ResolveDrawScreen(int graph) {
     const int screen = GetCurrentDrawScreen();
-    GRAPHSOURCETILE* tile = MultiSampledTile(screen);
-    if (tile == nullptr || screen != graph) return;
+    if (screen != graph || IsGraphMultiSampled(screen) == 0) return;
     FlushVertexBatch(0);
     CloseDeviceScene();
-    ResolveMultiSampleTile(tile);
+    ResolveMultiSampleTile(&GetGraphEntry(screen, 0)->source->tiles[0]);
 }
 
 int CheckRequest(int isBlend, int source, int blendGraph, int dest, int type, const FILTERRECT& rect) {
@@ -97,9 +87,33 @@ int WorkFlag(const FILTERINFO& info) {
     return alwaysWork || info.x1 != info.destX || info.y1 != info.destY || GetTexelExactFlag() == 0 ? 1 : 0;
 }
 
-int RunOperation(FILTERINFO* info, const FILTERPARAMS& params) {
+// The pixel-shader form when the device runs programmable shaders, else the software pass.
+int RunTypeForm(FILTERINFO* info, const FILTERPARAMS& params) {
     if (FilterShadersAvailable() != 0) return RunShaderForm(info, params);
     return RunSoftFilterPass(info, params);
+}
+
+// Blend types 0 and 2..16: the ratio, which info holds, is all they read besides the two graphs.
+int ApplyGraphBlendByType(FILTERINFO* info) {
+    return RunTypeForm(info, FILTERPARAMS{});
+}
+
+// Selectors 0..3 take the source's red, green, blue or alpha, 4..7 the blend graph's.
+int ApplyRgbaMixBlend(FILTERINFO* info, int red, int green, int blue, int alpha) {
+    FILTERPARAMS params{};
+    params.mix[0] = red;
+    params.mix[1] = green;
+    params.mix[2] = blue;
+    params.mix[3] = alpha;
+    return RunTypeForm(info, params);
+}
+
+int RunOperation(FILTERINFO* info, const FILTERPARAMS& params) {
+    if (info->isBlend == 0) return RunTypeForm(info, params);
+    if (info->type == BLEND_RGBA_MIX) {
+        return ApplyRgbaMixBlend(info, params.mix[0], params.mix[1], params.mix[2], params.mix[3]);
+    }
+    return ApplyGraphBlendByType(info);
 }
 
 // A brightness clip without fill leaves the clipped pixels as the destination has them: a work texture

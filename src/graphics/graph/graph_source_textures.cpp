@@ -15,7 +15,7 @@ int MakeTargetSurfaces(GRAPHSOURCE* source, GRAPHSOURCETILE* tile, plat::D3DFORM
     int count = source->request.multiSampleCount;
     int quality = source->request.multiSampleQuality;
     if (count != 0) {
-        FindSupportedMultiSample(format, &count, &quality, 0);
+        FindSupportedMultiSampleViaMainThread(format, &count, &quality, 0, fromWorker);
         source->request.multiSampleCount = static_cast<std::uint8_t>(count);
         source->request.multiSampleQuality = static_cast<std::uint8_t>(quality);
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/file/stream.h"
 #include "graphics/image/image_readers.h"
@@ -71,6 +72,24 @@ int BuildGrayRampImage(PIXELIMAGE* image) {
     return 0;
 }
 
+// Loads a made image into graph with the current load settings, then frees it. 0, or -1 when the image
+// could not be made (made != 0) or loaded.
+int LoadMadeImage(int made, PIXELIMAGE* image, int graph) {
+    const int result = made == 0 && LoadModelTextureIntoGraph(graph, image, nullptr) == 0 ? 0 : -1;
+    FreePixelImage(image);
+    return result;
+}
+
+int ReloadDecodedTexture(MODELDEFAULTTEXTURE texture, int graph) {
+    PIXELIMAGE image{};
+    return LoadMadeImage(DecodeModelDefaultTexture(texture, &image), &image, graph);
+}
+
+int BuildGrayRampGraph(int graph) {
+    PIXELIMAGE image{};
+    return LoadMadeImage(BuildGrayRampImage(&image), &image, graph);
+}
+
 }  // namespace
 
 std::int32_t g_modelDefaultTextures[MODELDEFAULTTEXTURE_COUNT] = {-1, -1, -1};
@@ -91,16 +110,12 @@ int DecodeModelDefaultTexture(MODELDEFAULTTEXTURE texture, PIXELIMAGE* image) {
 
 int ReloadModelDefaultTextures() {
     int result = 0;
-    for (int texture = 0; texture < MODELDEFAULTTEXTURE_COUNT; ++texture) {
+    for (const MODELDEFAULTTEXTURE texture : {MODELDEFAULTTEXTURE_WHITE, MODELDEFAULTTEXTURE_TOON}) {
         const int graph = g_modelDefaultTextures[texture];
-        if (graph < 0) continue;
-        PIXELIMAGE image{};
-        if (DecodeModelDefaultTexture(static_cast<MODELDEFAULTTEXTURE>(texture), &image) != 0 ||
-            LoadModelTextureIntoGraph(graph, &image, nullptr) != 0) {
-            result = -1;
-        }
-        FreePixelImage(&image);
+        if (graph >= 0 && ReloadDecodedTexture(texture, graph) != 0) result = -1;
     }
+    const int ramp = g_modelDefaultTextures[MODELDEFAULTTEXTURE_GRAYRAMP];
+    if (ramp >= 0 && BuildGrayRampGraph(ramp) != 0) result = -1;
     return result;
 }
 

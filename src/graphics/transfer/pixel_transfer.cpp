@@ -174,12 +174,17 @@ bool AllLoansOfShapeBusy(const GRAPHSOURCE* source, const GRAPHSOURCETILE* tile)
     return busy >= kMaxLoansOfOneShape;
 }
 
+// A staging texture of the tile's texture size and the source's levels and format.
+int AcquireTileMemoryTexture(const GRAPHSOURCETILE* tile, int fromWorker, const GRAPHSOURCE* source) {
+    return AcquireMemoryTexture(tile->textureWidth, tile->textureHeight, source->mipLevels,
+                                source->formatIndex, fromWorker);
+}
+
 // Waits while every staging texture of the shape is lent out; a texture that cannot be made fails at once
 // instead of being waited for forever.
 int AcquireStaging(GRAPHSOURCE* source, GRAPHSOURCETILE* tile, int fromWorker) {
     for (;;) {
-        const int slot = AcquireMemoryTexture(tile->textureWidth, tile->textureHeight, source->mipLevels,
-                                              source->formatIndex, fromWorker);
+        const int slot = AcquireTileMemoryTexture(tile, fromWorker, source);
         if (slot >= 0) return slot;
         if (!AllLoansOfShapeBusy(source, tile)) return -1;
         const int quitting = fromWorker == 0 ? PumpWindowMessages() : (IsQuitting() != 0 ? -1 : 0);

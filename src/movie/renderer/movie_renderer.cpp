@@ -89,11 +89,15 @@ PIXELIMAGE* NewConversionImage(int width, int height) {
     return image;
 }
 
+void DestroyMovieRenderer(MovieRenderer* renderer) {
+    FreeFrameBuffer(renderer);
+    FreeConversionImage(renderer);
+}
+
 }  // namespace
 
 MovieRenderer::~MovieRenderer() {
-    FreeFrameBuffer(this);
-    FreeConversionImage(this);
+    DestroyMovieRenderer(this);
 }
 
 int MovieRenderer::CheckMediaType(const plat::VideoMediaType* type) {
