@@ -103,11 +103,10 @@ def stage2():
     stage.jewel(52, GROUND_ROW - 2)
     stage.ground(58, 69)
     trench(stage, 67, 69)
-    stage.ground(70, 78, GROUND_ROW - 1)
-    stage.ground(79, 84, GROUND_ROW - 2)
+    stage.ground(70, 84, GROUND_ROW - 1)
     stage.ground(87, 116)
     brick_stairs(stage, 95, 3)
-    trench(stage, 104, 106)
+    trench(stage, 102, 104)
     stage.row_of(119, 128, GROUND_ROW, STONE)
     stage.jewel(123, GROUND_ROW - 2)
     stage.ground(131, 189)
@@ -119,7 +118,7 @@ def stage2():
     edges(stage)
     stage.standing_enemy(BEETLE, 68, GROUND_ROW + 3)  # crawl, down in the trench with the frog
     stage.standing_enemy(FROG, 67, GROUND_ROW + 3)  # hop, down in the trench
-    stage.standing_enemy(FROG, 104, GROUND_ROW + 3)  # hop, down in the trench past the pyramid
+    stage.standing_enemy(FROG, 102, GROUND_ROW + 3)  # hop, down in the trench at the pyramid's foot
     stage.standing_enemy(BRUTE, 186)  # hop, behind the goal's tower
     stage.standing_enemy(MUSHROOM, 25, GROUND_ROW + 3)  # crawl, down in the trench
     return stage
