@@ -5,10 +5,12 @@ below is in that order and the comment on each line names the pattern it gets. W
 walls, so single bricks at the edges of their floors keep them patrolling instead of dropping into the
 next pit. Fliers bob about 110 pixels up and down from where they start; a bob that touches a cell
 leaves them drifting off for good, so they start where that whole range is free, and high enough that
-a jump from the ground passes under them. Hoppers charge at the player: they sit in trenches of their
-own or meet it on flat ground, away from pits, so that no stage hangs on frame-exact keys. Stage 1 holds three
-jewels: with all three and a quick run the score lands in the top grade's band; stages 2 and 3 are
-graded on time only and hold more.
+a jump from the ground passes under them. Hoppers charge at the player: they sit in trenches, in a pen
+between walls or behind the goal's tower, and crawlers mostly share the trenches, so that every enemy the
+player meets is jumped like a pit and no stage hangs on frame-exact keys. Pits are two or three cells
+wide with landings at the height they are jumped from (stone bridges at ground height) and room to land
+before the next jump. Stage 1 holds three jewels: with all three and a quick run the score lands in the
+top grade's band; stages 2 and 3 are graded on time only and hold more.
 """
 from stage_layout import (BRICK, EMPTY, GROUND_ROW, HIDDEN_EDGE, HIDDEN_LEDGE, HIDDEN_STEP, HIDDEN_WALL,
                           STONE, StageLayout)
@@ -60,18 +62,19 @@ def stage1():
     stage.row_of(20, 24, 14, BRICK)
     stage.ground(32, 60)
     stage.ground(42, 50, GROUND_ROW - 2)
-    stage.ground(64, 100)
+    stage.ground(64, 101)
     trench(stage, 88, 90)
     brick_stairs(stage, 75, 3)
-    stage.row_of(103, 110, GROUND_ROW, STONE)
+    stage.row_of(104, 110, GROUND_ROW, STONE)
     stage.jewel(107, GROUND_ROW - 2)
     stage.ground(113, 169)
-    secret_ledge(stage, 128, 11, 1)
+    trench(stage, 124, 126)
+    secret_ledge(stage, 133, 11, 1)
     stage.row_of(140, 143, 15, BRICK)
     brick_stairs(stage, 144, 2)
     trench(stage, 153, 155)
     stage.goal_gate(160)
-    bumpers(stage, (60, 113))
+    bumpers(stage, (60,))
     edges(stage)
     stage.standing_enemy(FROG, 56)  # hop
     stage.standing_enemy(SLIME, 55)  # crawl
@@ -79,11 +82,10 @@ def stage1():
     stage.flying_enemy(BAT, 92, 0)  # hover
     stage.standing_enemy(BEETLE, 88, GROUND_ROW + 3)  # crawl, down in the trench
     stage.flying_enemy(BIRD, 118, 7)  # sway
-    stage.standing_enemy(SNAIL, 125)  # crawl
-    stage.standing_enemy(FROG, 137)  # hop
+    stage.standing_enemy(SNAIL, 124, GROUND_ROW + 3)  # crawl, down in the trench
+    stage.standing_enemy(FROG, 125, GROUND_ROW + 3)  # hop, down in the trench with the snail
     stage.standing_enemy(BRUTE, 153, GROUND_ROW + 3)  # hop, down in the trench
     stage.standing_enemy(FROG, 89, GROUND_ROW + 3)  # hop, down in the trench with the beetle
-    stage.standing_enemy(SLIME, 141, 15)  # hop, on the brick shelf
     return stage
 
 
@@ -95,45 +97,30 @@ def stage2():
     stage.jewel(12, 13)
     trench(stage, 25, 27)
     stage.ground(28, 45)
-    stage.ground(36, 40, GROUND_ROW - 3)
-    stage.row_of(48, 51, 16, STONE)
-    stage.ground(54, 70)
-    trench(stage, 63, 65)
-    stage.row_of(58, 66, 13, BRICK)
-    stage.jewel(62, 11)
-    stage.ground(71, 77, GROUND_ROW - 1)
-    stage.ground(78, 84, GROUND_ROW - 2)
-    stage.ground(87, 110)
-    brick_stairs(stage, 95, 4)
-    stage.row_of(113, 119, GROUND_ROW - 1, STONE)
-    stage.row_of(122, 126, GROUND_ROW - 1, STONE)
-    stage.jewel(124, GROUND_ROW - 3)
-    stage.ground(129, 189)
-    secret_ledge(stage, 140, 10, 2)
+    stage.ground(36, 40, GROUND_ROW - 2)
+    stage.row_of(48, 55, GROUND_ROW, STONE)
+    stage.jewel(51, GROUND_ROW - 2)
+    stage.jewel(52, GROUND_ROW - 2)
+    stage.ground(58, 69)
+    trench(stage, 67, 69)
+    stage.ground(70, 84, GROUND_ROW - 1)
+    stage.ground(87, 116)
+    brick_stairs(stage, 95, 3)
+    trench(stage, 102, 104)
+    stage.row_of(119, 128, GROUND_ROW, STONE)
+    stage.jewel(123, GROUND_ROW - 2)
+    stage.ground(131, 189)
+    secret_ledge(stage, 142, 10, 2)
     stage.row_of(152, 160, 15, BRICK)
     stage.jewel(154, 14)
     stage.jewel(158, 14)
-    stage.ground(165, 170, GROUND_ROW - 2)
     stage.goal_gate(180)
-    bumpers(stage, (24, 45, 54, 87, 110, 129))
-    bumpers(stage, (58, 66), floor_row=13)
     edges(stage)
-    stage.standing_enemy(BEETLE, 42)  # crawl
-    stage.standing_enemy(FROG, 63, GROUND_ROW + 3)  # hop, down in the trench
-    stage.standing_enemy(FROG, 107)  # hop
-    stage.standing_enemy(SLIME, 138)  # hop
+    stage.standing_enemy(BEETLE, 68, GROUND_ROW + 3)  # crawl, down in the trench with the frog
+    stage.standing_enemy(FROG, 67, GROUND_ROW + 3)  # hop, down in the trench
+    stage.standing_enemy(FROG, 102, GROUND_ROW + 3)  # hop, down in the trench at the pyramid's foot
+    stage.standing_enemy(BRUTE, 186)  # hop, behind the goal's tower
     stage.standing_enemy(MUSHROOM, 25, GROUND_ROW + 3)  # crawl, down in the trench
-    stage.standing_enemy(HEDGEHOG, 68)  # crawl
-    stage.standing_enemy(SNAIL, 93)  # crawl
-    stage.standing_enemy(BEETLE, 104)  # crawl
-    stage.standing_enemy(MUSHROOM, 134)  # crawl
-    stage.standing_enemy(HEDGEHOG, 148)  # crawl
-    stage.standing_enemy(SNAIL, 158, 15)  # crawl, on the brick shelf
-    stage.standing_enemy(BEETLE, 168, GROUND_ROW - 2)  # crawl
-    stage.standing_enemy(MUSHROOM, 175)  # crawl
-    stage.standing_enemy(HEDGEHOG, 61, 13)  # crawl, on the brick roof between its bumpers
-    stage.standing_enemy(BRUTE, 186)  # hop
-    stage.standing_enemy(SLIME, 108)  # crawl
     return stage
 
 
@@ -143,38 +130,38 @@ def stage3():
     stage.row_of(8, 12, 14, STONE)
     stage.jewel(10, 12)
     stage.ground(25, 36, GROUND_ROW - 1)
-    stage.ground(39, 43, GROUND_ROW - 3)
-    stage.ground(44, 72)
+    stage.ground(39, 43, GROUND_ROW - 2)
+    stage.ground(44, 74)
     stage.row_of(48, 52, 14, BRICK)
     stage.row_of(56, 60, 11, BRICK)
     stage.jewel(58, 9)
     brick_stairs(stage, 61, 3)
-    stage.row_of(75, 80, GROUND_ROW - 1, STONE)
-    stage.row_of(83, 88, GROUND_ROW - 2, STONE)
-    stage.jewel(86, GROUND_ROW - 4)
-    stage.row_of(91, 96, GROUND_ROW - 1, STONE)
-    stage.ground(99, 130)
-    stage.fill(110, 112, GROUND_ROW - 4, GROUND_ROW - 1, BRICK)
-    stage.fill(118, 120, GROUND_ROW - 5, GROUND_ROW - 1, BRICK)
-    stage.jewel(119, GROUND_ROW - 7)
-    stage.ground(133, 138, GROUND_ROW - 2)
+    stage.row_of(77, 84, GROUND_ROW, STONE)
+    stage.row_of(87, 94, GROUND_ROW, STONE)
+    stage.jewel(90, GROUND_ROW - 2)
+    stage.ground(97, 138)
+    stage.fill(110, 112, GROUND_ROW - 3, GROUND_ROW - 1, BRICK)
+    stage.fill(118, 120, GROUND_ROW - 4, GROUND_ROW - 1, BRICK)
+    stage.jewel(119, GROUND_ROW - 6)
+    trench(stage, 123, 125)
     stage.ground(141, 199)
-    secret_ledge(stage, 146, 10, 3)
+    secret_ledge(stage, 149, 10, 3)
     stage.row_of(160, 166, 14, BRICK)
     stage.jewel(162, 13)
     stage.jewel(164, 13)
+    trench(stage, 172, 174)
     stage.goal_gate(190)
     edges(stage)
-    stage.standing_enemy(MUSHROOM, 58)  # crawl
+    stage.standing_enemy(MUSHROOM, 124, GROUND_ROW + 3)  # crawl, down in the trench with the frog
     stage.flying_enemy(BAT, 46, 3)  # hover
     stage.flying_enemy(GHOST, 70, 3)  # hover
     stage.flying_enemy(WISP, 88, 2)  # hover
-    stage.standing_enemy(FROG, 128)  # hop
+    stage.standing_enemy(FROG, 123, GROUND_ROW + 3)  # hop, down in the trench
     stage.flying_enemy(GHOST, 115, 2)  # hover
     stage.flying_enemy(BAT, 157, 3)  # hover
     stage.flying_enemy(WISP, 170, 3)  # hover
-    stage.standing_enemy(BRUTE, 185)  # crawl
-    stage.standing_enemy(FROG, 181)  # hop
+    stage.standing_enemy(BRUTE, 172, GROUND_ROW + 3)  # crawl, down in the trench
+    stage.standing_enemy(FROG, 196)  # hop, behind the goal's tower
     return stage
 
 

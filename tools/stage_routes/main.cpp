@@ -15,6 +15,9 @@
 
 namespace {
 
+constexpr unsigned kJudgingFirstSeed = 5000;
+constexpr int kJudgingTries = 50;
+
 bool WriteRoute(const std::filesystem::path& folder, int stage) {
     const auto found = stage_routes::FindRoute(stage, stage_routes::SearchSettings{});
     if (!found) {
@@ -23,10 +26,15 @@ bool WriteRoute(const std::filesystem::path& folder, int stage) {
     }
     const stage_routes::TimingSettings timing;
     const auto route = stage_routes::SteadiedRoute(stage, *found, timing);
+    // The steadying tuned the route to its own seeds: the count that says how the stage plays comes from
+    // many more seeds that it never saw.
+    stage_routes::TimingSettings judging = timing;
+    judging.firstSeed = kJudgingFirstSeed;
+    judging.tries = kJudgingTries;
     std::printf("stage %d: %d of %d tries with keys off by up to %d frames win, %d before steadying\n", stage,
-                stage_routes::CountTimedWins(stage, stage_routes::StretchesOf(route), timing), timing.tries,
-                timing.maxShift,
-                stage_routes::CountTimedWins(stage, stage_routes::StretchesOf(*found), timing));
+                stage_routes::CountTimedWins(stage, stage_routes::StretchesOf(route), judging), judging.tries,
+                judging.maxShift,
+                stage_routes::CountTimedWins(stage, stage_routes::StretchesOf(*found), judging));
     const std::filesystem::path path = folder / ("stage" + std::to_string(stage) + ".txt");
     std::ofstream(path, std::ios::binary) << stage_routes::FormatKeyScript(stage, route);
     std::printf("stage %d: goal in play frame %zu, %s\n", stage, route.size(), path.c_str());
