@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -47,6 +48,8 @@ struct WindowRecord {
     bool destroying = false;
     // The geometry last reported through WM_MOVE and WM_SIZE.
     int reportedX = 0, reportedY = 0, reportedWidth = 0, reportedHeight = 0;
+    // The rectangles the window shows in (SetWindowRgn); none: all of it.
+    std::optional<std::vector<Rect>> region;
     std::unique_ptr<DropRecord> pendingDrop;
 };
 
