@@ -32,6 +32,7 @@
 #include "platform/window/cursor.h"
 #include "platform/window/display.h"
 #include "platform/window/message_queue.h"
+#include "platform/window/region.h"
 #include "platform/window/window.h"
 
 namespace vorna {
@@ -270,6 +271,8 @@ void CloseMainWindow(WINDOWSTATE& state) {
         plat::PostMessage(state.mainWindow, plat::WM_SETCURSOR, 0, 0);
         state.cursorShown = 1;
     }
+    if (state.windowRegion != nullptr) plat::DeleteRegion(state.windowRegion);
+    state.windowRegion = nullptr;
     ReleaseMenuAndToolBar();
 
     if (state.closing == 0) {

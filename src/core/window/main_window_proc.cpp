@@ -19,6 +19,7 @@
 #include "platform/os/thread.h"
 #include "platform/window/cursor.h"
 #include "platform/window/message_queue.h"
+#include "platform/window/region.h"
 #include "platform/window/window.h"
 
 namespace vorna {
@@ -165,6 +166,9 @@ bool HandleMessage(WindowHandle window, std::uint32_t message, WPARAM wParam, LP
                    LRESULT* result) {
     WINDOWSTATE& state = g_windowState;
     switch (message) {
+        case WM_CREATE:
+            if (state.windowRegion != nullptr) SetWindowRgn(window, state.windowRegion);
+            return false;
         case WM_DESTROY:
             OnDestroy();
             return false;
