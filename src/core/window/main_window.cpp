@@ -176,8 +176,6 @@ plat::WindowHandle CreateWindowed(WINDOWSTATE& state) {
     WriteLogText("ウインドウモード起動用のウインドウを作成します\n");
     state.cursorVisible = 1;
     const CLIENTSIZE screen = QueryScreenSize();
-    if (state.scaleRateX <= 0.0) state.scaleRateX = 1.0;
-    if (state.scaleRateY <= 0.0) state.scaleRateY = 1.0;
     CLIENTSIZE client{};
     if (state.oneShotClientSizeSet != 0 && state.freeClientSize != 0) {
         client = CLIENTSIZE{state.oneShotClientWidth, state.oneShotClientHeight};
@@ -211,9 +209,21 @@ plat::WindowHandle CreateFullScreen(WINDOWSTATE& state) {
                                                        styles.exStyle, 0, 0, screen.width, screen.height});
 }
 
+// The application's window takes the engine's procedure in front of its own, which the engine's calls.
+int SubclassUserWindow(WINDOWSTATE& state) {
+    state.userWindowProc = plat::GetWindowProc(state.mainWindow);
+    if (state.userWindowProc == nullptr) return Fail("ウインドウの作成に失敗しました\n");
+    plat::SetWindowProc(state.mainWindow, MainWindowProc);
+    return 0;
+}
+
 int OpenWindow(WINDOWSTATE& state) {
     if (!PassesDoubleStartCheck(state)) return -1;
     PrepareMenuInUse();
+    // Unset scale rates show the screen one to one, in the engine's window and in the application's.
+    if (state.scaleRateX <= 0.0) state.scaleRateX = 1.0;
+    if (state.scaleRateY <= 0.0) state.scaleRateY = 1.0;
+    if (state.userWindowMode != 0) return SubclassUserWindow(state);
     state.creating = 1;
     RegisterMainClass(state);
     ChooseTitle(state.title, sizeof state.title);
@@ -253,14 +263,15 @@ void SettleWindow(WINDOWSTATE& state) {
     }
     SetCursorVisibility(state.cursorVisible);
     state.endingState = ENDINGSTATE_RUNNING;
-    if (state.startHidden == 0 && state.startMinimised == 0) {
+    if (state.userWindowMode == 0 && state.startHidden == 0 && state.startMinimised == 0) {
         plat::BringWindowToTop(state.mainWindow);
         FitWindowToScreen();
     }
     state.creating = 0;
 }
 
-// The window's own ending: the IME and the cursor are given back and the window is closed.
+// The window's own ending: the IME and the cursor are given back and the window is closed (the
+// application's window is given back).
 void CloseMainWindow(WINDOWSTATE& state) {
     if (g_winApi.WINNLSEnableIME != nullptr) g_winApi.WINNLSEnableIME(state.mainWindow, 1);
     state.cursorVisible = 1;
@@ -275,6 +286,13 @@ void CloseMainWindow(WINDOWSTATE& state) {
     state.windowRegion = nullptr;
     ReleaseMenuAndToolBar();
 
+    // The application's window stays the application's, with its own procedure back.
+    if (state.userWindowMode != 0) {
+        plat::SetWindowProc(state.mainWindow, state.userWindowProc);
+        state.quit = 1;
+        SetQuitState();
+        return;
+    }
     if (state.closing == 0) {
         state.closing = 1;
         plat::PostMessage(state.mainWindow, plat::WM_CLOSE, 0, 0);

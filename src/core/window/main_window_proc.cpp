@@ -329,9 +329,10 @@ LRESULT MainWindowProc(WindowHandle window, std::uint32_t message, WPARAM wParam
         if (state.messageHookHandled != 0) return hookResult;
     }
     LRESULT result = 0;
-    if (HandleMessage(window, message, wParam, lParam, &result)) return result;
+    const bool ownResult = HandleMessage(window, message, wParam, lParam, &result);
+    // The application's window answers as its own procedure did.
     if (state.userWindowMode != 0) return userResult;
-    return DefWindowProc(window, message, wParam, lParam);
+    return ownResult ? result : DefWindowProc(window, message, wParam, lParam);
 }
 
 }  // namespace vorna
