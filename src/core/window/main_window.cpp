@@ -209,7 +209,7 @@ plat::WindowHandle CreateFullScreen(WINDOWSTATE& state) {
                                                        styles.exStyle, 0, 0, screen.width, screen.height});
 }
 
-// The application's window takes the engine's procedure in front of its own, which the engine's calls.
+// The engine's procedure goes in front of the application window's own, which it calls first.
 int SubclassUserWindow(WINDOWSTATE& state) {
     state.userWindowProc = plat::GetWindowProc(state.mainWindow);
     if (state.userWindowProc == nullptr) return Fail("ウインドウの作成に失敗しました\n");
