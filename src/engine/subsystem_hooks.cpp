@@ -31,6 +31,8 @@ void InstallSubsystemHooks() {
     hooks.followWindowMode = FollowWindowMode;
     hooks.followClientOrigin = FollowWindowWithMaskScreen;
     hooks.isDirect3DDrawing = UsesDirect3D;
+    hooks.setDeviceDialogMode = SetDeviceDialogMode;
+    hooks.setMenuDialogMode = SetMenuDialogMode;
     hooks.makeScreenColor = MakeScreenColor;
     hooks.startUpFontSystem = StartUpFontSystem;
     hooks.shutDownFontSystem = ShutDownFontSystem;

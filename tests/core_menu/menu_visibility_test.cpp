@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/activation/window_mode.h"
 #include "core/lifecycle/engine_hooks.h"
@@ -28,6 +29,16 @@ int DrawsWithDevice() {
 }
 
 int FullScreenSizeServed() {
+    return 0;
+}
+
+std::vector<int>& MenuDialogModeCalls() {
+    static std::vector<int> calls;
+    return calls;
+}
+
+int RecordMenuDialogMode(int flag) {
+    MenuDialogModeCalls().push_back(flag);
     return 0;
 }
 
@@ -138,6 +149,21 @@ TEST_F(FullScreenMenuTest, SoftwareMenuComesAndGoesWithTheMouse) {
     EXPECT_EQ(plat::GetMenu(g_windowState.mainWindow), nullptr);
     EXPECT_EQ(g_windowState.cursorShown, 0);
     EXPECT_LT(CursorCount(), 0);
+}
+
+// The software renderer's update gives the device the menu's dialog mode as the flag holds it; with device
+// drawing the window procedure switches the device's mode instead.
+TEST_F(FullScreenMenuTest, SoftwareUpdateAppliesTheMenuDialogModeAgain) {
+    g_engineHooks.setMenuDialogMode = RecordMenuDialogMode;
+    MenuDialogModeCalls().clear();
+    ASSERT_TRUE(plat::SetCursorPos(100, 300));
+    g_windowState.menuDialogMode = 1;
+    UpdateMenuAutoShow();
+    g_windowState.menuDialogMode = 0;
+    UpdateMenuAutoShow();
+    g_engineHooks.isDirect3DDrawing = DrawsWithDevice;
+    UpdateMenuAutoShow();
+    EXPECT_EQ(MenuDialogModeCalls(), (std::vector<int>{1, 0}));
 }
 
 TEST_F(FullScreenMenuTest, MenuHiddenByTheUserStaysOffNearTheTop) {

@@ -13,6 +13,7 @@
 #include "platform/window/clipboard.h"
 #include "platform/window/cursor.h"
 #include "platform/window/display.h"
+#include "platform/window/region.h"
 #include "platform/window/window.h"
 
 namespace vorna {
@@ -91,6 +92,34 @@ TEST_F(MainWindowTest, ChangingToTheModeInForceOnlyLogs) {
     const int changed = FindLogLine(lines, "ChangeWindowMode実行");
     ASSERT_GE(changed, 0);
     EXPECT_LT(FindLogLine(lines, "ウインドウスタイルをウインドウモード用に変更します", changed), 0);
+}
+
+// The region has no setter of its own: it is a field of the window state made before the start.
+TEST_F(MainWindowTest, WindowRegionIsAppliedAtCreationAndDeletedAtTheEnd) {
+    const plat::RegionHandle region = plat::CreateRectRegion(0, 0, 100, 50);
+    const plat::RegionHandle corner = plat::CreateRectRegion(600, 400, 640, 480);
+    ASSERT_TRUE(plat::UniteRegions(region, region, corner));
+    ASSERT_TRUE(plat::DeleteRegion(corner));
+    g_windowState.windowRegion = region;
+    ASSERT_EQ(InitializeEngine(), 0);
+
+    const plat::RegionHandle applied = plat::CreateRectRegion(0, 0, 0, 0);
+    ASSERT_TRUE(plat::GetWindowRgn(g_windowState.mainWindow, applied));
+    EXPECT_TRUE(plat::IsPointInRegion(applied, 99, 49));
+    EXPECT_TRUE(plat::IsPointInRegion(applied, 639, 479));
+    EXPECT_FALSE(plat::IsPointInRegion(applied, 300, 200));
+    plat::DeleteRegion(applied);
+
+    ASSERT_EQ(TerminateEngine(), 0);
+    EXPECT_FALSE(plat::IsRegion(region));
+    EXPECT_EQ(g_windowState.windowRegion, nullptr);
+}
+
+TEST_F(MainWindowTest, WithoutRegionTheWindowIsWhole) {
+    ASSERT_EQ(InitializeEngine(), 0);
+    const plat::RegionHandle probe = plat::CreateRectRegion(0, 0, 0, 0);
+    EXPECT_FALSE(plat::GetWindowRgn(g_windowState.mainWindow, probe));
+    plat::DeleteRegion(probe);
 }
 
 void PushDrop(std::uint32_t type, const char* file) {

@@ -197,6 +197,36 @@ TEST(SdlEventsTest, MouseButtonsAndWheelCarryPositionAndDelta) {
     EXPECT_EQ(static_cast<std::int16_t>(HighWord(message.wParam)), -2 * kWheelDelta);
 }
 
+LRESULT HitCaptionProc(WindowHandle window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = testing::RecordingProc(window, message, wParam, lParam);
+    return message == WM_NCHITTEST ? HTCAPTION : result;
+}
+
+// The window at (100, 50) is asked at the cursor's screen position, then told the answer with the
+// cursor request, before the move itself arrives at the client position.
+TEST(SdlEventsTest, MouseMoveAsksTheHitTestAndSetsTheCursorFirst) {
+    RecordingWindow window;
+    SetWindowProc(window.handle(), HitCaptionProc);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window.sdlId();
+    motion.motion.x = 7;
+    motion.motion.y = 9;
+    SDL_PushEvent(&motion);
+    RecordingWindow::Drain();
+    ASSERT_EQ(Log().size(), 3u);
+    EXPECT_EQ(Log()[0].message, WM_NCHITTEST);
+    EXPECT_EQ(SignedLowWord(Log()[0].lParam), 107);
+    EXPECT_EQ(SignedHighWord(Log()[0].lParam), 59);
+    EXPECT_EQ(Log()[1].message, WM_SETCURSOR);
+    EXPECT_EQ(Log()[1].wParam, reinterpret_cast<WPARAM>(window.handle()));
+    EXPECT_EQ(static_cast<LRESULT>(LowWord(static_cast<WPARAM>(Log()[1].lParam))), HTCAPTION);
+    EXPECT_EQ(HighWord(static_cast<WPARAM>(Log()[1].lParam)), WM_MOUSEMOVE);
+    EXPECT_EQ(Log()[2].message, WM_MOUSEMOVE);
+    EXPECT_EQ(SignedLowWord(Log()[2].lParam), 7);
+    EXPECT_EQ(SignedHighWord(Log()[2].lParam), 9);
+}
+
 void PushDrop(std::uint32_t type, std::uint32_t windowId, const char* file) {
     SDL_Event sdl{};
     sdl.type = type;

@@ -167,7 +167,14 @@ bool PrivateXServer::RunXdotool(const std::vector<std::string>& arguments) {
 
 bool PrivateXServer::ReadWindowPixel(const char* title, int x, int y, std::uint32_t* rgb) {
     const Window window = FindWindow(title);
-    if (window == 0) return false;
+    return window != 0 && ReadPixel(window, x, y, rgb);
+}
+
+bool PrivateXServer::ReadScreenPixel(int x, int y, std::uint32_t* rgb) {
+    return ReadPixel(DefaultRootWindow(display_), x, y, rgb);
+}
+
+bool PrivateXServer::ReadPixel(unsigned long window, int x, int y, std::uint32_t* rgb) {
     XImage* image = XGetImage(display_, window, x, y, 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr) return false;
     *rgb = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;

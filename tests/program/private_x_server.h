@@ -37,6 +37,8 @@ class PrivateXServer {
     bool RunXdotool(const std::vector<std::string>& arguments);
     // The window's pixel at (x, y) as 0xRRGGBB; false when there is no such window or pixel.
     bool ReadWindowPixel(const char* title, int x, int y, std::uint32_t* rgb);
+    // What the screen shows at (x, y), windows included, as 0xRRGGBB (the root window's pixel).
+    bool ReadScreenPixel(int x, int y, std::uint32_t* rgb);
     // The window's pixels from (0, 0), row by row, as 0xRRGGBB; false when there is no such window or area.
     bool ReadWindowPixels(const char* title, int width, int height, std::vector<std::uint32_t>* rgb);
 
@@ -44,6 +46,7 @@ class PrivateXServer {
     unsigned long FindWindow(const char* title);
 
   private:
+    bool ReadPixel(unsigned long window, int x, int y, std::uint32_t* rgb);
     void Stop();
 
     pid_t server_ = -1;

@@ -44,6 +44,11 @@ struct ENGINEHOOKS {
 
     // Whether Direct3D draws (not the software renderer): its device shows the menu over a full screen.
     int (*isDirect3DDrawing)();
+    // The device's dialog-box mode, in which the menu shows over a full screen: switched by the window
+    // procedure as the cursor comes over the menu and leaves it, and the menu's own flag (kept in the
+    // window state) applied again by the menu's full-screen update.
+    int (*setDeviceDialogMode)(int flag);
+    int (*setMenuDialogMode)(int flag);
 
     // A colour in the screen's pixel format (the key-input display colours).
     std::uint32_t (*makeScreenColor)(int red, int green, int blue);

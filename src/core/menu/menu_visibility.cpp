@@ -77,8 +77,7 @@ int UpdateMenuAutoShow() {
         return 0;
     }
     state.menuAutoShowCount = nearTop ? 1 : 0;
-    // The device's menu dialog mode is not applied again here: without Direct3D drawing it only keeps its
-    // flag, so the software renderer's menu is the attached one alone.
+    if (g_engineHooks.setMenuDialogMode != nullptr) g_engineHooks.setMenuDialogMode(state.menuDialogMode);
     SetCursorVisibility(state.cursorVisible);
     ApplyMenuVisibility(state.menuHiddenByUser == 0 ? 1 : 0);
     return 0;

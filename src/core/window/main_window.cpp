@@ -33,6 +33,7 @@
 #include "platform/window/cursor.h"
 #include "platform/window/display.h"
 #include "platform/window/message_queue.h"
+#include "platform/window/region.h"
 #include "platform/window/window.h"
 
 namespace vorna {
@@ -176,8 +177,6 @@ plat::WindowHandle CreateWindowed(WINDOWSTATE& state) {
     WriteLogText("ウインドウモード起動用のウインドウを作成します\n");
     state.cursorVisible = 1;
     const CLIENTSIZE screen = QueryScreenSize();
-    if (state.scaleRateX <= 0.0) state.scaleRateX = 1.0;
-    if (state.scaleRateY <= 0.0) state.scaleRateY = 1.0;
     CLIENTSIZE client{};
     if (state.oneShotClientSizeSet != 0 && state.freeClientSize != 0) {
         client = CLIENTSIZE{state.oneShotClientWidth, state.oneShotClientHeight};
@@ -211,9 +210,21 @@ plat::WindowHandle CreateFullScreen(WINDOWSTATE& state) {
                                                        styles.exStyle, 0, 0, screen.width, screen.height});
 }
 
+// The engine's procedure goes in front of the application window's own, which it calls first.
+int SubclassUserWindow(WINDOWSTATE& state) {
+    state.userWindowProc = plat::GetWindowProc(state.mainWindow);
+    if (state.userWindowProc == nullptr) return Fail("ウインドウの作成に失敗しました\n");
+    plat::SetWindowProc(state.mainWindow, MainWindowProc);
+    return 0;
+}
+
 int OpenWindow(WINDOWSTATE& state) {
     if (!PassesDoubleStartCheck(state)) return -1;
     PrepareMenuInUse();
+    // Unset scale rates show the screen one to one, in the engine's window and in the application's.
+    if (state.scaleRateX <= 0.0) state.scaleRateX = 1.0;
+    if (state.scaleRateY <= 0.0) state.scaleRateY = 1.0;
+    if (state.userWindowMode != 0) return SubclassUserWindow(state);
     state.creating = 1;
     RegisterMainClass(state);
     ChooseTitle(state.title, sizeof state.title);
@@ -253,14 +264,15 @@ void SettleWindow(WINDOWSTATE& state) {
     }
     SetCursorVisibility(state.cursorVisible);
     state.endingState = ENDINGSTATE_RUNNING;
-    if (state.startHidden == 0 && state.startMinimised == 0) {
+    if (state.userWindowMode == 0 && state.startHidden == 0 && state.startMinimised == 0) {
         plat::BringWindowToTop(state.mainWindow);
         FitWindowToScreen();
     }
     state.creating = 0;
 }
 
-// The window's own ending: the IME and the cursor are given back and the window is closed.
+// The window's own ending: the IME and the cursor are given back and the window is closed (the
+// application's window is given back).
 void CloseMainWindow(WINDOWSTATE& state) {
     if (g_winApi.WINNLSEnableIME != nullptr) g_winApi.WINNLSEnableIME(state.mainWindow, 1);
     state.cursorVisible = 1;
@@ -271,8 +283,17 @@ void CloseMainWindow(WINDOWSTATE& state) {
         plat::PostMessage(state.mainWindow, plat::WM_SETCURSOR, 0, 0);
         state.cursorShown = 1;
     }
+    if (state.windowRegion != nullptr) plat::DeleteRegion(state.windowRegion);
+    state.windowRegion = nullptr;
     ReleaseMenuAndToolBar();
 
+    // The application's window stays the application's, with its own procedure back.
+    if (state.userWindowMode != 0) {
+        plat::SetWindowProc(state.mainWindow, state.userWindowProc);
+        state.quit = 1;
+        SetQuitState();
+        return;
+    }
     if (state.closing == 0) {
         state.closing = 1;
         plat::PostMessage(state.mainWindow, plat::WM_CLOSE, 0, 0);

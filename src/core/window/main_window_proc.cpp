@@ -19,6 +19,7 @@
 #include "platform/os/thread.h"
 #include "platform/window/cursor.h"
 #include "platform/window/message_queue.h"
+#include "platform/window/region.h"
 #include "platform/window/window.h"
 
 namespace vorna {
@@ -28,9 +29,17 @@ namespace {
 using namespace plat;
 
 constexpr std::uint32_t kSingleProcessorServeSleepMs = 2;
+// Over a full screen the device shows the menu when the cursor comes over the menu bar or the caption, at
+// most this many times in a row; the menu bar is hit less than this far from the top of the screen.
+constexpr int kMaxMenuAutoShows = 5;
+constexpr int kMenuBarHitHeight = 8;
 // Messages whose wParam sets (1) or clears (anything else) the input layer's two message flags.
 constexpr std::uint32_t kInputMessageA = 0x46F;
 constexpr std::uint32_t kInputMessageB = 0x470;
+
+bool AskHook(int (*hook)()) {
+    return hook != nullptr && hook() != 0;
+}
 
 // Background jobs finish before the activation changes, serving the device calls they wait for.
 void WaitForQueuedJobs() {
@@ -104,10 +113,6 @@ void RepaintForPaint(const Rect& update) {
     if (g_engineHooks.repaintWithoutBlankWait != nullptr) g_engineHooks.repaintWithoutBlankWait();
 }
 
-bool AskHook(int (*hook)()) {
-    return hook != nullptr && hook() != 0;
-}
-
 // Inactive with an image to show, that image is painted (not while minimised); otherwise, once the
 // engine runs, the back screen is shown again when it is the draw screen.
 void PaintClient(const Rect& update) {
@@ -132,6 +137,40 @@ LRESULT OnPaint(WindowHandle window, std::uint32_t message, WPARAM wParam, LPARA
     }
     EndPaint(window, paint);
     return 0;
+}
+
+bool IsDeviceDrawingFullScreen() {
+    return g_windowState.windowMode == 0 && AskHook(g_engineHooks.isDirect3DDrawing);
+}
+
+void SwitchDeviceDialogMode(int flag) {
+    if (g_engineHooks.setDeviceDialogMode != nullptr) g_engineHooks.setDeviceDialogMode(flag);
+}
+
+bool OnHitTest(LRESULT* result) {
+    Point cursor{};
+    if (!IsDeviceDrawingFullScreen() || !GetCursorPos(&cursor) || cursor.y >= kMenuBarHitHeight) return false;
+    *result = HTMENU;
+    return true;
+}
+
+// The menu bar is kept, not drawn (the window system shows none), so showing it is the dialog mode and
+// the cursor, which a visible menu keeps on screen.
+void ShowDeviceMenuOnHit(LPARAM lParam) {
+    WINDOWSTATE& state = g_windowState;
+    if (state.menuInUse == 0 || !IsDeviceDrawingFullScreen()) return;
+    const LRESULT hit = static_cast<LRESULT>(LowWord(static_cast<std::uintptr_t>(lParam)));
+    if (hit == HTMENU || hit == HTCAPTION) {
+        if (state.menuAutoShowCount >= kMaxMenuAutoShows) return;
+        ++state.menuAutoShowCount;
+        SwitchDeviceDialogMode(1);
+        SetCursorVisibility(-1);
+        return;
+    }
+    if (hit != 0 && state.menuAutoShowCount > 0) {
+        SwitchDeviceDialogMode(0);
+        state.menuAutoShowCount = 0;
+    }
 }
 
 // Clicks are logged; a cursor the engine hid stays hidden whatever the system shows over the window.
@@ -165,6 +204,9 @@ bool HandleMessage(WindowHandle window, std::uint32_t message, WPARAM wParam, LP
                    LRESULT* result) {
     WINDOWSTATE& state = g_windowState;
     switch (message) {
+        case WM_CREATE:
+            if (state.windowRegion != nullptr) SetWindowRgn(window, state.windowRegion);
+            return false;
         case WM_DESTROY:
             OnDestroy();
             return false;
@@ -188,7 +230,12 @@ bool HandleMessage(WindowHandle window, std::uint32_t message, WPARAM wParam, LP
         case WM_CLOSE:
             *result = OnClose(window);
             return true;
+        case WM_NCHITTEST:
+            return OnHitTest(result);
         case WM_SETCURSOR:
+            ShowDeviceMenuOnHit(lParam);
+            OnMouse(message);
+            return false;
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
@@ -282,9 +329,10 @@ LRESULT MainWindowProc(WindowHandle window, std::uint32_t message, WPARAM wParam
         if (state.messageHookHandled != 0) return hookResult;
     }
     LRESULT result = 0;
-    if (HandleMessage(window, message, wParam, lParam, &result)) return result;
+    const bool ownResult = HandleMessage(window, message, wParam, lParam, &result);
+    // The application's window answers as its own procedure did.
     if (state.userWindowMode != 0) return userResult;
-    return DefWindowProc(window, message, wParam, lParam);
+    return ownResult ? result : DefWindowProc(window, message, wParam, lParam);
 }
 
 }  // namespace vorna

@@ -12,6 +12,7 @@
 #include "platform/window/accelerator_table.h"
 #include "platform/window/menu.h"
 #include "platform/window/messages.h"
+#include "platform/window/region.h"
 #include "platform/window/tool_bar.h"
 
 namespace plat {
@@ -84,7 +85,7 @@ struct WINDOWSTATE {
     plat::WindowHandle userOutputWindow;  // the application's child window in user-window mode
     std::int32_t compositionDisabled;
     std::int32_t captionHeight;
-    void* windowRegion;  // null when none
+    plat::RegionHandle windowRegion;  // applied at creation, deleted at the end; null when none
     std::int32_t styleIndex;
     std::int32_t userWindowMode;
     plat::WindowProc userWindowProc;

@@ -1,6 +1,7 @@
 // SDL events become the messages a window procedure expects. Focus, minimise and restore are sent at once
-// (the procedure runs inside the peek that found them), as the system sends activation and size changes;
-// input, close requests and drops are posted in the order they happened.
+// (the procedure runs inside the peek that found them), as the system sends activation and size changes,
+// and so are the hit test and cursor request of a mouse move; input, close requests and drops are posted
+// in the order they happened.
 #include <SDL.h>
 
 #include <algorithm>
@@ -147,6 +148,21 @@ WPARAM MouseKeyState() {
     return state;
 }
 
+// As the system does when the cursor moves over a window: the window is asked what lies under the cursor
+// (WM_NCHITTEST, at screen coordinates) and to set the cursor for it (WM_SETCURSOR), then the move is
+// posted. The procedure may have destroyed the window meanwhile.
+void TranslateMotion(WindowRecord& record, const SDL_MouseMotionEvent& motion) {
+    const WindowHandle window = record.handle;
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(record.sdl, &left, &top);
+    const LRESULT hit = SendMessage(window, WM_NCHITTEST, 0, MakeLong(left + motion.x, top + motion.y));
+    SendMessage(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
+                MakeLong(static_cast<int>(hit), static_cast<int>(WM_MOUSEMOVE)));
+    if (const WindowRecord* alive = detail::FindWindowRecord(window)) {
+        Post(*alive, WM_MOUSEMOVE, MouseKeyState(), MakeLong(motion.x, motion.y));
+    }
+}
+
 std::uint32_t ButtonMessage(std::uint8_t button, bool down) {
     switch (button) {
         case SDL_BUTTON_LEFT:
@@ -254,9 +270,8 @@ std::uint32_t TranslateEvent(const SDL_Event& event, std::uint32_t precedingPres
             TranslateTextEvent(event.text, precedingPress);
             break;
         case SDL_MOUSEMOTION:
-            if (WindowRecord* record = TargetOf(event.motion.windowID)) {
-                Post(*record, WM_MOUSEMOVE, MouseKeyState(), MakeLong(event.motion.x, event.motion.y));
-            }
+            if (WindowRecord* record = TargetOf(event.motion.windowID))
+                TranslateMotion(*record, event.motion);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

@@ -68,12 +68,21 @@ SDL_Window* CreateSdlWindow(const char* utf8Title, int x, int y, int width, int 
     return window;
 }
 
+WindowHandle NewHandle() {
+    detail::WindowSystem& system = System();
+    std::lock_guard lock(system.mutex);
+    return reinterpret_cast<WindowHandle>(++system.lastHandle);
+}
+
+// An adopted window has no class to count it or lock its instance.
 void AddWindow(std::unique_ptr<WindowRecord> record) {
     detail::WindowSystem& system = System();
     std::lock_guard lock(system.mutex);
-    detail::ClassRecord& windowClass = system.classes.at(record->className);
-    ++windowClass.windowCount;
-    if (!windowClass.lock->IsHeld()) windowClass.lock->Acquire(record->className);
+    if (!record->adopted) {
+        detail::ClassRecord& windowClass = system.classes.at(record->className);
+        ++windowClass.windowCount;
+        if (!windowClass.lock->IsHeld()) windowClass.lock->Acquire(record->className);
+    }
     system.creationOrder.push_back(record->handle);
     system.windows.emplace(record->handle, std::move(record));
 }
@@ -83,7 +92,8 @@ void RemoveWindow(WindowHandle window) {
     std::lock_guard lock(system.mutex);
     auto found = system.windows.find(window);
     const std::uint32_t owner = found->second->ownerThread;
-    auto windowClass = system.classes.find(found->second->className);
+    auto windowClass =
+        found->second->adopted ? system.classes.end() : system.classes.find(found->second->className);
     if (windowClass != system.classes.end() && --windowClass->second.windowCount == 0) {
         windowClass->second.lock->Release();
     }
@@ -151,11 +161,7 @@ WindowHandle CreateWindow(const WindowCreateParams& params) {
     detail::WatchForLoss(sdlWindow);
 
     auto record = std::make_unique<WindowRecord>();
-    WindowHandle handle = nullptr;
-    {
-        std::lock_guard lock(system.mutex);
-        handle = reinterpret_cast<WindowHandle>(++system.lastHandle);
-    }
+    const WindowHandle handle = NewHandle();
     record->handle = handle;
     record->sdl = sdlWindow;
     record->sdlId = SDL_GetWindowID(sdlWindow);
@@ -178,17 +184,60 @@ WindowHandle CreateWindow(const WindowCreateParams& params) {
     return handle;
 }
 
+WindowHandle AdoptWindow(SDL_Window* window, WindowProc proc) {
+    if (window == nullptr || proc == nullptr ||
+        detail::FindWindowBySdlId(SDL_GetWindowID(window)) != nullptr || !detail::AcquireVideo()) {
+        return nullptr;
+    }
+    detail::WatchForLoss(window);
+    auto record = std::make_unique<WindowRecord>();
+    const WindowHandle handle = NewHandle();
+    const std::uint32_t flags = SDL_GetWindowFlags(window);
+    record->handle = handle;
+    record->sdl = window;
+    record->sdlId = SDL_GetWindowID(window);
+    record->proc = proc;
+    record->ownerThread = CurrentThreadId();
+    record->adopted = true;
+    record->style = (flags & SDL_WINDOW_BORDERLESS) != 0 ? WS_POPUP : WS_CAPTION | WS_SYSMENU;
+    if ((flags & SDL_WINDOW_RESIZABLE) != 0) record->style |= WS_THICKFRAME;
+    record->visible = (flags & SDL_WINDOW_SHOWN) != 0;
+    record->minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
+    record->maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    record->focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+    SDL_GetWindowPosition(window, &record->reportedX, &record->reportedY);
+    SDL_GetWindowSize(window, &record->reportedWidth, &record->reportedHeight);
+    AddWindow(std::move(record));
+    return handle;
+}
+
 bool DestroyWindow(WindowHandle window) {
     WindowRecord* record = OwnedRecord(window);
     if (record == nullptr || record->destroying) return false;
     record->destroying = true;
     SendMessage(window, WM_DESTROY, 0, 0);
     SDL_Window* sdlWindow = record->sdl;
+    const bool adopted = record->adopted;
     detail::RemoveTimersOf(window);
     RemoveWindow(window);
     detail::StopWatching(sdlWindow);
-    SDL_DestroyWindow(sdlWindow);
+    if (!adopted) SDL_DestroyWindow(sdlWindow);
     return true;
+}
+
+WindowProc GetWindowProc(WindowHandle window) {
+    const WindowRecord* record = FindWindowRecord(window);
+    return record == nullptr ? nullptr : record->proc;
+}
+
+WindowProc SetWindowProc(WindowHandle window, WindowProc proc) {
+    WindowRecord* record = OwnedRecord(window);
+    if (record == nullptr || proc == nullptr) return nullptr;
+    // Sends and dispatches read the procedure under the tables' lock.
+    std::lock_guard lock(System().mutex);
+    const WindowProc replaced = record->proc;
+    record->proc = proc;
+    return replaced;
 }
 
 bool IsWindow(WindowHandle window) {

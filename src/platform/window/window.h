@@ -57,6 +57,13 @@ struct WindowCreateParams {
 // Sends WM_CREATE (a result of -1 refuses the window) and, with WS_VISIBLE, shows the window.
 // Null when the class is unknown, the window system cannot start, or the procedure refused.
 WindowHandle CreateWindow(const WindowCreateParams& params);
+// An SDL window the application made itself, handed to the layer: from then on it is a window like the
+// others, with the procedure given, its SDL events as messages and no class. The SDL window stays the
+// application's: DestroyWindow forgets it (WM_DESTROY included) but leaves it to be destroyed with SDL.
+// Null when the SDL window is null or already known, or SDL's video belongs to another thread. An
+// application that starts SDL itself leaves the termination signals to the layer (SDL's hint
+// SDL_HINT_NO_SIGNAL_HANDLERS), which turns them into close requests only where they are not caught.
+WindowHandle AdoptWindow(SDL_Window* window, WindowProc proc);
 // Sends WM_DESTROY, then removes the window with its queued messages and timers.
 bool DestroyWindow(WindowHandle window);
 bool IsWindow(WindowHandle window);
@@ -65,6 +72,13 @@ bool IsWindow(WindowHandle window);
 WindowHandle FindWindowOfClass(const char* className);
 // True when another process of this user has a window of the class open.
 bool IsClassOpenElsewhere(const char* className);
+
+// The procedure messages of the window go to; null for a window that does not exist.
+WindowProc GetWindowProc(WindowHandle window);
+// Puts another procedure in place (a window is subclassed by a procedure that calls the one it replaced)
+// and returns the one it replaced; null, and nothing changed, for a window that is not the caller's or a
+// null procedure.
+WindowProc SetWindowProc(WindowHandle window, WindowProc proc);
 
 bool SetWindowStyle(WindowHandle window, std::uint32_t style, std::uint32_t exStyle);
 std::uint32_t GetWindowStyle(WindowHandle window);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,8 +46,12 @@ struct WindowRecord {
     bool focused = false;
     bool needsPaint = false;
     bool destroying = false;
+    // Made by the application with SDL and handed to the layer: the SDL window stays the application's.
+    bool adopted = false;
     // The geometry last reported through WM_MOVE and WM_SIZE.
     int reportedX = 0, reportedY = 0, reportedWidth = 0, reportedHeight = 0;
+    // The rectangles the window shows in (SetWindowRgn); none: all of it.
+    std::optional<std::vector<Rect>> region;
     std::unique_ptr<DropRecord> pendingDrop;
 };
 
