@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core_lifecycle/engine_test_support.h"
-#include "stand_in_window_manager.h"
+#include "program/stand_in_window_manager.h"
 #include "support/scoped_environment.h"
 #include "support/wait_until.h"
 
