@@ -54,8 +54,12 @@ GlContext::~GlContext() {
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
 }
 
+SDL_Window* GlContext::LiveWindow() const {
+    return SDL_GetWindowFromID(windowId_) == window_ ? window_ : nullptr;
+}
+
 bool GlContext::MakeCurrent() {
-    if (SDL_GetWindowFromID(windowId_) != window_) return false;
+    if (LiveWindow() == nullptr) return false;
     // Another context may have been made current by someone else (SDL's own renderer, for one).
     if (SDL_GL_GetCurrentContext() == context_) return true;
     return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
