@@ -112,10 +112,10 @@ SDL_Window* GetSdlWindow(WindowHandle window);
 // Keeps the window system's window under an SDL window from being destroyed by another client while it
 // lives: on X it grabs the server on SDL's own connection, after which it asks the server whether the
 // window still exists. SDL calls that trust what the server tells of the window (making an OpenGL context,
-// the window surface and its shared-memory image) are made under one and only when Lost() is false: on a
-// window that is gone they read attributes the server never sent. A lost window stays an SDL window until
-// the next message peek closes it. The hold belongs on one thread and should be short: every other client
-// of the server waits.
+// the window surface and its shared-memory image, drawing to it through OpenGL) are made under one and only
+// when Lost() is false: on a window that is gone they read attributes the server never sent. A lost window
+// stays an SDL window until the next message peek closes it. The hold belongs on one thread and should be
+// short: every other client of the server waits.
 class WindowHold {
   public:
     explicit WindowHold(SDL_Window* window);
