@@ -1,6 +1,6 @@
 // The built program ended as its users end it, under an X server of the test's own: the title bar's close
 // button (the window manager's WM_DELETE_WINDOW), the termination signals of a shell or a session
-// (SIGTERM, SIGINT) and another client destroying the window once
+// (SIGTERM, SIGINT) and another client destroying the window, while the game sets its screen mode or once
 // it runs. Each must run the end sequence, write its log lines with an empty leak dump and exit with 0,
 // whether the program draws on the OpenGL device or, when the driver offers no OpenGL 3.3, in software; so
 // must a program that was played first: Enter on the title and a walk past the point where the camera
@@ -24,7 +24,7 @@
 namespace vorna::test {
 namespace {
 
-enum class Ending { CloseButton, Terminate, Interrupt, WindowDestroyedWhileRunning };
+enum class Ending { CloseButton, Terminate, Interrupt, WindowDestroyed, WindowDestroyedWhileRunning };
 
 // The game's own start ends with a change of screen mode, which makes the device anew; after it, frames.
 constexpr const char* kModeChangedLine = "画面モード変更処理は正常に終了しました";
@@ -51,6 +51,9 @@ class ProgramEndTest : public ProgramFixture, public ::testing::WithParamInterfa
                 break;
             case Ending::Interrupt:
                 run_.Signal(SIGINT);
+                break;
+            case Ending::WindowDestroyed:
+                DestroyWindow();
                 break;
             case Ending::WindowDestroyedWhileRunning:
                 ASSERT_TRUE(
@@ -83,6 +86,8 @@ const Case kCases[] = {
     {"SigtermInSoftware", Drawing::Software, Ending::Terminate},
     {"SigintOnDevice", Drawing::Device, Ending::Interrupt},
     {"SigintInSoftware", Drawing::Software, Ending::Interrupt},
+    {"WindowDestroyedOnDevice", Drawing::Device, Ending::WindowDestroyed},
+    {"WindowDestroyedInSoftware", Drawing::Software, Ending::WindowDestroyed},
     {"WindowDestroyedWhileRunningOnDevice", Drawing::Device, Ending::WindowDestroyedWhileRunning},
     {"WindowDestroyedWhileRunningInSoftware", Drawing::Software, Ending::WindowDestroyedWhileRunning},
 };

@@ -8,6 +8,7 @@
 #include "platform/window/messages.h"
 
 struct SDL_Window;
+struct _XDisplay;
 
 namespace plat {
 
@@ -122,9 +123,25 @@ bool UpdateWindow(WindowHandle window);
 
 // For the graphics layer, which draws into the window.
 SDL_Window* GetSdlWindow(WindowHandle window);
-// Whether another client destroyed the window system's window under the SDL window (on X, asked of the
-// server). Until the next message peek closes it, the SDL window stays, and SDL calls that trust what the
-// server tells of it (making an OpenGL context) must not be made.
-bool IsSdlWindowLost(SDL_Window* window);
+// Keeps the window system's window under an SDL window from being destroyed by another client while it
+// lives: on X it grabs the server on SDL's own connection, after which it asks the server whether the
+// window still exists. SDL calls that trust what the server tells of the window (making an OpenGL context,
+// the window surface and its shared-memory image, drawing to it through OpenGL) are made under one and only
+// when Lost() is false: on a window that is gone they read attributes the server never sent. A lost window
+// stays an SDL window until the next message peek closes it. The hold belongs on one thread and should be
+// short: every other client of the server waits.
+class WindowHold {
+  public:
+    explicit WindowHold(SDL_Window* window);
+    ~WindowHold();
+    WindowHold(const WindowHold&) = delete;
+    WindowHold& operator=(const WindowHold&) = delete;
+
+    bool Lost() const { return lost_; }
+
+  private:
+    _XDisplay* grabbed_ = nullptr;
+    bool lost_ = false;
+};
 
 }  // namespace plat

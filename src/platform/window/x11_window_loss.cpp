@@ -136,7 +136,7 @@ std::vector<std::uint32_t> TakeLostWindows() {
 
 }  // namespace detail
 
-bool IsSdlWindowLost(SDL_Window* window) {
+WindowHold::WindowHold(SDL_Window* window) {
     detail::LossWatch& watch = detail::Watch();
     const std::uint32_t sdlId = SDL_GetWindowID(window);
     Display* display = nullptr;
@@ -144,16 +144,26 @@ bool IsSdlWindowLost(SDL_Window* window) {
     {
         std::lock_guard lock(watch.mutex);
         const detail::WatchedWindow* watched = detail::FindAlive(watch, sdlId);
-        if (watched == nullptr || watched->lost) return watched != nullptr;
+        if (watched == nullptr) return;
+        lost_ = watched->lost;
+        if (lost_) return;
         display = watched->display;
         xWindow = watched->xWindow;
     }
-    // A window that is gone answers with BadWindow, which the error handler notes.
+    XGrabServer(display);
+    grabbed_ = display;
+    // A window that is gone answers with BadWindow, which the error handler takes and notes; the
+    // attributes are then never filled in.
     XWindowAttributes attributes;
-    XGetWindowAttributes(display, xWindow, &attributes);
-    std::lock_guard lock(watch.mutex);
-    const detail::WatchedWindow* watched = detail::FindAlive(watch, sdlId);
-    return watched != nullptr && watched->lost;
+    lost_ = XGetWindowAttributes(display, xWindow, &attributes) == 0;
+}
+
+WindowHold::~WindowHold() {
+    if (grabbed_ == nullptr) return;
+    XUngrabServer(grabbed_);
+    // The other clients go on at once, and the errors of what was made under the hold reach the handler
+    // while the window is still watched.
+    XSync(grabbed_, False);
 }
 
 }  // namespace plat

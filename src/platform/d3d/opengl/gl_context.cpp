@@ -10,16 +10,12 @@ namespace {
 
 constexpr int kMajorVersion = 3;
 constexpr int kMinorVersion = 3;
-}  // namespace
 
-std::shared_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string* error) {
-    if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) {
-        *error = "the window was made without OpenGL";
-        return nullptr;
-    }
-    // SDL makes the context from the window's attributes as the X server reports them, and trusts them: a
-    // window another client destroyed would hand it garbage.
-    if (IsSdlWindowLost(window)) {
+// SDL makes the context from the window's attributes as the X server reports them, and trusts them: a
+// window another client destroyed would hand it garbage, so no client may destroy it meanwhile.
+void* MakeSdlContext(SDL_Window* window, std::string* error) {
+    const WindowHold hold(window);
+    if (hold.Lost()) {
         *error = "the window was destroyed";
         return nullptr;
     }
@@ -28,10 +24,19 @@ std::shared_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string* er
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     void* context = SDL_GL_CreateContext(window);
-    if (context == nullptr) {
-        *error = SDL_GetError();
+    if (context == nullptr) *error = SDL_GetError();
+    return context;
+}
+
+}  // namespace
+
+std::shared_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string* error) {
+    if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) {
+        *error = "the window was made without OpenGL";
         return nullptr;
     }
+    void* context = MakeSdlContext(window, error);
+    if (context == nullptr) return nullptr;
     std::shared_ptr<GlContext> made(new GlContext(window, context));
     if (epoxy_gl_version() < kMajorVersion * 10 + kMinorVersion || epoxy_is_desktop_gl() == 0) {
         *error = "OpenGL 3.3 core is not available";
@@ -49,8 +54,12 @@ GlContext::~GlContext() {
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
 }
 
+SDL_Window* GlContext::LiveWindow() const {
+    return SDL_GetWindowFromID(windowId_) == window_ ? window_ : nullptr;
+}
+
 bool GlContext::MakeCurrent() {
-    if (SDL_GetWindowFromID(windowId_) != window_) return false;
+    if (LiveWindow() == nullptr) return false;
     // Another context may have been made current by someone else (SDL's own renderer, for one).
     if (SDL_GL_GetCurrentContext() == context_) return true;
     return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;

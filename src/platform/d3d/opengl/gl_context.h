@@ -23,6 +23,8 @@ class GlContext {
     // Makes this context current on the calling thread; false when its window is gone.
     bool MakeCurrent();
     SDL_Window* Window() const { return window_; }
+    // The window while SDL has not destroyed it, else null.
+    SDL_Window* LiveWindow() const;
     float MaxAnisotropy() const { return maxAnisotropy_; }
     // A framebuffer for copies (read and draw sides), separate from the device's own.
     GLuint CopyReadFramebuffer() const { return copyFramebuffers_[0]; }

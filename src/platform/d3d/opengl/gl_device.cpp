@@ -256,7 +256,26 @@ HRESULT GlDevice::ClearTargets(const std::vector<Rect>& rects, std::uint32_t fla
 }
 
 HRESULT GlDevice::PresentBackBuffer(const Rect* source, const Rect* destination, WindowHandle /*window*/) {
-    if (!context_->MakeCurrent()) return D3DERR_DEVICELOST;
+    SDL_Window* window = context_->LiveWindow();
+    if (window == nullptr) return D3DERR_DEVICELOST;
+    {
+        // The driver asks the X server for the window's size whenever it draws to the window and trusts
+        // the answer, which a window another client destroyed never sends.
+        const WindowHold hold(window);
+        if (hold.Lost() || !context_->MakeCurrent()) return D3DERR_DEVICELOST;
+        CopyBackBufferToWindow(source, destination);
+    }
+    // Offscreen drivers, compositors and X servers without a blank may swap without waiting; the frame
+    // rate must still follow the display when the device was made to present once per blank.
+    const bool oncePerBlank = Parameters().PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
+    if (oncePerBlank && pacing_.MustWaitAfterSwap(VerticalBlankClockUs(), VerticalBlankPeriodUs())) {
+        WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN);
+    }
+    pacing_.NotePresentEnd(VerticalBlankClockUs());
+    return D3D_OK;
+}
+
+void GlDevice::CopyBackBufferToWindow(const Rect* source, const Rect* destination) {
     SurfaceBase& buffer = *BackBuffer();
     int windowWidth = 0;
     int windowHeight = 0;
@@ -285,14 +304,6 @@ HRESULT GlDevice::PresentBackBuffer(const Rect* source, const Rect* destination,
                       placed.right, windowHeight - placed.bottom, GL_COLOR_BUFFER_BIT,
                       sameSize ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(context_->Window());
-    // Offscreen drivers, compositors and X servers without a blank may swap without waiting; the frame
-    // rate must still follow the display when the device was made to present once per blank.
-    const bool oncePerBlank = Parameters().PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
-    if (oncePerBlank && pacing_.MustWaitAfterSwap(VerticalBlankClockUs(), VerticalBlankPeriodUs())) {
-        WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN);
-    }
-    pacing_.NotePresentEnd(VerticalBlankClockUs());
-    return D3D_OK;
 }
 
 }  // namespace plat

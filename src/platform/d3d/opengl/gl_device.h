@@ -52,6 +52,9 @@ class GlDevice final : public DeviceBase {
     static constexpr std::uint32_t kAlphaChannel = 0x8;
     static constexpr std::uint32_t kAllChannels = kColorChannels | kAlphaChannel;
 
+    // The back buffer scaled onto the window, the strips it leaves cleared, and the swap.
+    void CopyBackBufferToWindow(const Rect* source, const Rect* destination);
+
     // What OpenGL has now, so that unchanged states are not sent again; a new context starts with these.
     struct SentStates {
         bool blend = false;
