@@ -6,7 +6,6 @@
 #include <vorna.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "core/window/main_window.h"
@@ -14,6 +13,7 @@
 #include "core_lifecycle/engine_test_support.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
+#include "support/surface_pixel.h"
 
 namespace vorna {
 namespace {
@@ -76,17 +76,7 @@ class UserWindowTest : public testing::EngineTest {
     }
 
     std::uint32_t WindowPixel(int x, int y) const {
-        SDL_Surface* surface = SDL_GetWindowSurface(sdl_);
-        SDL_LockSurface(surface);
-        std::uint32_t raw = 0;
-        std::memcpy(&raw,
-                    static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch +
-                        x * surface->format->BytesPerPixel,
-                    surface->format->BytesPerPixel);
-        SDL_UnlockSurface(surface);
-        std::uint8_t r = 0, g = 0, b = 0;
-        SDL_GetRGB(raw, surface->format, &r, &g, &b);
-        return static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+        return test::ReadSurfacePixel(SDL_GetWindowSurface(sdl_), x, y);
     }
 
     SDL_Window* sdl_ = nullptr;

@@ -21,6 +21,7 @@
 #include "graphics/system/graphics_system.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
+#include "support/surface_pixel.h"
 
 namespace vorna {
 namespace {
@@ -80,17 +81,8 @@ class SoftEngineTest : public testing::EngineTest {
     }
 
     static std::uint32_t WindowPixel(int x, int y) {
-        SDL_Surface* surface = SDL_GetWindowSurface(plat::GetSdlWindow(g_windowState.mainWindow));
-        SDL_LockSurface(surface);
-        std::uint32_t raw = 0;
-        std::memcpy(&raw,
-                    static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch +
-                        x * surface->format->BytesPerPixel,
-                    surface->format->BytesPerPixel);
-        SDL_UnlockSurface(surface);
-        std::uint8_t r = 0, g = 0, b = 0;
-        SDL_GetRGB(raw, surface->format, &r, &g, &b);
-        return static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+        return test::ReadSurfacePixel(SDL_GetWindowSurface(plat::GetSdlWindow(g_windowState.mainWindow)), x,
+                                      y);
     }
 };
 

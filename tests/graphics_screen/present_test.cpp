@@ -6,6 +6,7 @@
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/present/present.h"
 #include "screen_test_support.h"
+#include "support/surface_pixel.h"
 #include "vorna.h"
 
 namespace vorna {
@@ -194,18 +195,7 @@ class SoftPresentTest : public ScreenFixture {
         return static_cast<std::uint32_t>((x / 4) << 16 | (y / 4) << 8 | 7);
     }
 
-    std::uint32_t WindowPixel(int x, int y) {
-        SDL_LockSurface(surface_);
-        std::uint32_t raw = 0;
-        std::memcpy(&raw,
-                    static_cast<std::uint8_t*>(surface_->pixels) + y * surface_->pitch +
-                        x * surface_->format->BytesPerPixel,
-                    surface_->format->BytesPerPixel);
-        SDL_UnlockSurface(surface_);
-        std::uint8_t r = 0, g = 0, b = 0;
-        SDL_GetRGB(raw, surface_->format, &r, &g, &b);
-        return static_cast<std::uint32_t>(r << 16 | g << 8 | b);
-    }
+    std::uint32_t WindowPixel(int x, int y) { return test::ReadSurfacePixel(surface_, x, y); }
 
     void ClearWindow() { SDL_FillRect(surface_, nullptr, 0); }
 
