@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/os/thread.h"
 #include "platform/window/key_modifiers.h"
+#include "platform/window/live_objects.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 #include "platform/window/window_system.h"
@@ -25,14 +24,8 @@ namespace {
 // The high word of an accelerator's WM_COMMAND, which a menu's command carries as 0.
 constexpr std::uint32_t kFromAccelerator = 1;
 
-// Handles are checked against the live tables, so a stale or made-up one fails instead of being used.
-struct AcceleratorTables {
-    std::mutex mutex;
-    std::unordered_map<AcceleratorHandle, std::unique_ptr<AcceleratorTable>> tables;
-};
-
-AcceleratorTables& Tables() {
-    static AcceleratorTables tables;
+LiveObjects<AcceleratorTable>& Tables() {
+    static LiveObjects<AcceleratorTable> tables;
     return tables;
 }
 
@@ -46,11 +39,10 @@ std::uint32_t ModifiersOf(LPARAM keyFlags) {
 }
 
 std::optional<std::uint16_t> CommandOf(AcceleratorHandle table, WPARAM virtualKey, std::uint32_t modifiers) {
-    AcceleratorTables& tables = Tables();
-    std::lock_guard lock(tables.mutex);
-    auto found = tables.tables.find(table);
-    if (found == tables.tables.end()) return std::nullopt;
-    const std::vector<Accelerator>& entries = found->second->entries;
+    LiveObjects<AcceleratorTable>& tables = Tables();
+    const auto lock = tables.Lock();
+    if (!tables.Has(table)) return std::nullopt;
+    const std::vector<Accelerator>& entries = table->entries;
     auto entry = std::find_if(entries.begin(), entries.end(), [&](const Accelerator& candidate) {
         return candidate.virtualKey == virtualKey && candidate.modifiers == modifiers;
     });
@@ -64,17 +56,11 @@ AcceleratorHandle CreateAcceleratorTable(const Accelerator* entries, int count) 
     if (entries == nullptr || count <= 0) return nullptr;
     auto table = std::make_unique<AcceleratorTable>();
     table->entries.assign(entries, entries + count);
-    const AcceleratorHandle handle = table.get();
-    AcceleratorTables& tables = Tables();
-    std::lock_guard lock(tables.mutex);
-    tables.tables.emplace(handle, std::move(table));
-    return handle;
+    return Tables().Add(std::move(table));
 }
 
 bool DestroyAcceleratorTable(AcceleratorHandle table) {
-    AcceleratorTables& tables = Tables();
-    std::lock_guard lock(tables.mutex);
-    return tables.tables.erase(table) != 0;
+    return Tables().Remove(table);
 }
 
 bool TranslateAccelerator(WindowHandle window, AcceleratorHandle table, const Message& message) {

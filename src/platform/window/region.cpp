@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/window/live_objects.h"
 #include "platform/window/region_shape.h"
 
 namespace plat {
@@ -18,18 +17,9 @@ class Region {
 
 namespace {
 
-struct RegionTable {
-    std::mutex mutex;
-    std::unordered_map<RegionHandle, std::unique_ptr<Region>> regions;
-};
-
-RegionTable& Table() {
-    static RegionTable table;
-    return table;
-}
-
-bool IsKnown(const RegionTable& table, RegionHandle region) {
-    return region != nullptr && table.regions.count(region) != 0;
+LiveObjects<Region>& Regions() {
+    static LiveObjects<Region> regions;
+    return regions;
 }
 
 bool IsEmpty(const Rect& rect) {
@@ -46,29 +36,23 @@ RegionHandle CreateRectRegion(int left, int top, int right, int bottom) {
     auto region = std::make_unique<Region>();
     const Rect rect{left, top, right, bottom};
     if (!IsEmpty(rect)) region->rects.push_back(rect);
-    const RegionHandle handle = region.get();
-    RegionTable& table = Table();
-    const std::lock_guard lock(table.mutex);
-    table.regions.emplace(handle, std::move(region));
-    return handle;
+    return Regions().Add(std::move(region));
 }
 
 bool DeleteRegion(RegionHandle region) {
-    RegionTable& table = Table();
-    const std::lock_guard lock(table.mutex);
-    return table.regions.erase(region) != 0;
+    return Regions().Remove(region);
 }
 
 bool IsRegion(RegionHandle region) {
-    RegionTable& table = Table();
-    const std::lock_guard lock(table.mutex);
-    return IsKnown(table, region);
+    LiveObjects<Region>& regions = Regions();
+    const auto lock = regions.Lock();
+    return regions.Has(region);
 }
 
 bool UniteRegions(RegionHandle destination, RegionHandle first, RegionHandle second) {
-    RegionTable& table = Table();
-    const std::lock_guard lock(table.mutex);
-    if (!IsKnown(table, destination) || !IsKnown(table, first) || !IsKnown(table, second)) return false;
+    LiveObjects<Region>& regions = Regions();
+    const auto lock = regions.Lock();
+    if (!regions.Has(destination) || !regions.Has(first) || !regions.Has(second)) return false;
     // Copied first: the destination may be one of the two.
     std::vector<Rect> united = first->rects;
     united.insert(united.end(), second->rects.begin(), second->rects.end());
@@ -77,9 +61,9 @@ bool UniteRegions(RegionHandle destination, RegionHandle first, RegionHandle sec
 }
 
 bool IsPointInRegion(RegionHandle region, int x, int y) {
-    RegionTable& table = Table();
-    const std::lock_guard lock(table.mutex);
-    if (!IsKnown(table, region)) return false;
+    LiveObjects<Region>& regions = Regions();
+    const auto lock = regions.Lock();
+    if (!regions.Has(region)) return false;
     return std::any_of(region->rects.begin(), region->rects.end(),
                        [x, y](const Rect& rect) { return Holds(rect, x, y); });
 }
@@ -87,17 +71,17 @@ bool IsPointInRegion(RegionHandle region, int x, int y) {
 namespace detail {
 
 bool ReadRegionRects(RegionHandle region, std::vector<Rect>* rects) {
-    RegionTable& table = Table();
-    const std::lock_guard lock(table.mutex);
-    if (!IsKnown(table, region)) return false;
+    LiveObjects<Region>& regions = Regions();
+    const auto lock = regions.Lock();
+    if (!regions.Has(region)) return false;
     *rects = region->rects;
     return true;
 }
 
 bool WriteRegionRects(RegionHandle region, const std::vector<Rect>& rects) {
-    RegionTable& table = Table();
-    const std::lock_guard lock(table.mutex);
-    if (!IsKnown(table, region)) return false;
+    LiveObjects<Region>& regions = Regions();
+    const auto lock = regions.Lock();
+    if (!regions.Has(region)) return false;
     region->rects = rects;
     return true;
 }

@@ -2,10 +2,9 @@
 
 #include <iterator>
 #include <memory>
-#include <mutex>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/window/live_objects.h"
 #include "platform/window/window.h"
 
 namespace plat {
@@ -23,19 +22,9 @@ namespace {
 constexpr int kButtonFrame = 6;
 constexpr int kBarEdges = 4;
 
-// Handles are checked against the live bars, so a stale or made-up one fails instead of being used.
-struct ToolBarTable {
-    std::mutex mutex;
-    std::unordered_map<ToolBarHandle, std::unique_ptr<ToolBar>> bars;
-};
-
-ToolBarTable& Table() {
-    static ToolBarTable table;
-    return table;
-}
-
-bool IsKnown(const ToolBarTable& table, ToolBarHandle bar) {
-    return bar != nullptr && table.bars.count(bar) != 0;
+LiveObjects<ToolBar>& Bars() {
+    static LiveObjects<ToolBar> bars;
+    return bars;
 }
 
 bool IsButtonIndex(ToolBarHandle bar, int index) {
@@ -49,53 +38,47 @@ ToolBarHandle CreateToolBar(WindowHandle parent, int imageHeight) {
     auto bar = std::make_unique<ToolBar>();
     bar->parent = parent;
     bar->imageHeight = imageHeight;
-    const ToolBarHandle handle = bar.get();
-    ToolBarTable& table = Table();
-    const std::lock_guard<std::mutex> lock(table.mutex);
-    table.bars.emplace(handle, std::move(bar));
-    return handle;
+    return Bars().Add(std::move(bar));
 }
 
 bool DestroyToolBar(ToolBarHandle bar) {
-    ToolBarTable& table = Table();
-    const std::lock_guard<std::mutex> lock(table.mutex);
-    return table.bars.erase(bar) != 0;
+    return Bars().Remove(bar);
 }
 
 bool AddToolButton(ToolBarHandle bar, const ToolButton& button) {
-    ToolBarTable& table = Table();
-    const std::lock_guard<std::mutex> lock(table.mutex);
-    if (!IsKnown(table, bar)) return false;
+    LiveObjects<ToolBar>& bars = Bars();
+    const auto lock = bars.Lock();
+    if (!bars.Has(bar)) return false;
     bar->buttons.push_back(button);
     return true;
 }
 
 bool DeleteToolButton(ToolBarHandle bar, int index) {
-    ToolBarTable& table = Table();
-    const std::lock_guard<std::mutex> lock(table.mutex);
-    if (!IsKnown(table, bar) || !IsButtonIndex(bar, index)) return false;
+    LiveObjects<ToolBar>& bars = Bars();
+    const auto lock = bars.Lock();
+    if (!bars.Has(bar) || !IsButtonIndex(bar, index)) return false;
     bar->buttons.erase(std::next(bar->buttons.begin(), index));
     return true;
 }
 
 int CountToolButtons(ToolBarHandle bar) {
-    ToolBarTable& table = Table();
-    const std::lock_guard<std::mutex> lock(table.mutex);
-    return IsKnown(table, bar) ? static_cast<int>(bar->buttons.size()) : -1;
+    LiveObjects<ToolBar>& bars = Bars();
+    const auto lock = bars.Lock();
+    return bars.Has(bar) ? static_cast<int>(bar->buttons.size()) : -1;
 }
 
 bool GetToolButton(ToolBarHandle bar, int index, ToolButton* button) {
-    ToolBarTable& table = Table();
-    const std::lock_guard<std::mutex> lock(table.mutex);
-    if (button == nullptr || !IsKnown(table, bar) || !IsButtonIndex(bar, index)) return false;
+    LiveObjects<ToolBar>& bars = Bars();
+    const auto lock = bars.Lock();
+    if (button == nullptr || !bars.Has(bar) || !IsButtonIndex(bar, index)) return false;
     *button = bar->buttons[static_cast<std::size_t>(index)];
     return true;
 }
 
 bool GetToolBarRect(ToolBarHandle bar, Rect* rect) {
-    ToolBarTable& table = Table();
-    const std::lock_guard<std::mutex> lock(table.mutex);
-    if (rect == nullptr || !IsKnown(table, bar)) return false;
+    LiveObjects<ToolBar>& bars = Bars();
+    const auto lock = bars.Lock();
+    if (rect == nullptr || !bars.Has(bar)) return false;
     // The bar follows its window's width as the window is sized; a closed window leaves it 0 wide.
     Rect client{};
     GetClientRect(bar->parent, &client);
