@@ -1,4 +1,4 @@
-// Every worked example of the blits, the blend operations of both colour families, the palette blits,
+// Known answers of the blits, the blend operations of both colour families, the palette blits,
 // the run-table blits, the fill and the lines, as one table: each row computes its pixels and names what
 // they must be.
 #include <gtest/gtest.h>
@@ -476,7 +476,7 @@ std::vector<Example> Examples() {
              return Run(Blit{.dst = {5, 5}, .src = {7, 7}, .key = 7, .trans = 1, .runs = true});
          },
          Pixels{5, 5}},
-        {"D1: 50 % blend by weight keeps the fourth byte",
+        {"50 % blend by weight: the run-table blit keeps the fourth byte, the plain blit clears it",
          [] {
              const auto blit = [](int trans, std::uint32_t d, std::uint32_t s) {
                  return Run(Blit{.mode = 1,
@@ -491,7 +491,7 @@ std::vector<Example> Examples() {
                            blit(1, 0xAB010101, 0x00010101), blit(2, 0xAB010101, 0x00010101)};
          },
          Pixels{0xFF6080A0, 0x006080A0, 0xAB010101, 0}},
-        {"D2: full add keeps the low bits whatever the MMX flag",
+        {"full add: the run-table blit keeps the low bits whatever the MMX flag",
          [] {
              const auto blit = [](int trans, bool mmx) {
                  return Run(Blit{.mode = 2,
@@ -505,7 +505,7 @@ std::vector<Example> Examples() {
              return Pixels{blit(1, false), blit(1, true), blit(2, false)};
          },
          Pixels{0x00070707, 0x00070707, 0x00060607}},
-        {"D4: 565 alpha blends by the delta table",
+        {"565 alpha blend weighs each channel through the delta table",
          [] {
              const auto blit = [](int trans, int p, std::uint32_t d, std::uint32_t s) {
                  return Run(Blit{.family = MEMIMG_RGB565,
@@ -521,7 +521,7 @@ std::vector<Example> Examples() {
                            blit(1, 128, 31, 0)};
          },
          Pixels{0x0620, 50 << 5, 15, 16}},
-        {"D5: 565 full add one pixel at a time",
+        {"565 full add, one pixel at a time, in the run-table and the plain blit",
          [] {
              const auto blit = [](int trans, Pixels d, Pixels s) {
                  return Run(Blit{.family = MEMIMG_RGB565,
@@ -538,7 +538,7 @@ std::vector<Example> Examples() {
              return Pixels{single[0], row[0], row[1], plain[0], plain[1]};
          },
          Pixels{0xF800, 0xF800, 0x0000, 0xF800, 0x0001}},
-        {"D6: 565 full subtract one pixel at a time",
+        {"565 full subtract, one pixel at a time, in the run-table and the plain blit",
          [] {
              const auto blit = [](int trans) {
                  return Run(Blit{.family = MEMIMG_RGB565,
@@ -554,7 +554,7 @@ std::vector<Example> Examples() {
              return Pixels{runs[0], runs[1], plain[0], plain[1]};
          },
          Pixels{0x0800, 0x0800, 0x0800, 0x0801}},
-        {"D7: multiply passes over alpha 0",
+        {"multiply: the run-table blit passes over source alpha 0, the plain blit does not",
          [] {
              return Pixels{
                  Run(Blit{
