@@ -49,13 +49,6 @@ std::uint32_t PickTransparentColor(std::uint32_t current, std::uint32_t text, st
     return current;
 }
 
-std::uint32_t ScaledScreenColor(std::uint32_t color) {
-    int r = 0, g = 0, b = 0;
-    SplitScreenColor(color, &r, &g, &b);
-    return MakeScreenColor(r * g_drawState.brightRed / 255, g * g_drawState.brightGreen / 255,
-                           b * g_drawState.brightBlue / 255);
-}
-
 }  // namespace
 
 int MeasureTextWidth(const char* text, int byteCount, int font, int vertical) {
@@ -109,9 +102,11 @@ int DrawTextViaMemImg(int font, int x, int y, const char* text, std::uint32_t co
     ClipRectangle(&destRect, &g_drawState.drawArea);
     if (IsEmpty(scratchRect) || IsEmpty(destRect)) return 0;
 
+    // Compared with the values the run writes, not the screen values: those carry the format's unused
+    // bits, and black would then never meet the transparent colour it is written as.
     if (!smooth) {
         scratch->base->transparentColor = PickTransparentColor(
-            scratch->base->transparentColor, ScaledScreenColor(color), ScaledScreenColor(edgeColor));
+            scratch->base->transparentColor, TextPixelValue(color), TextPixelValue(edgeColor));
     }
     FillMemImgPixels(scratch, &scratchRect, smooth ? 0 : scratch->base->transparentColor);
     const int scratchX = PinToInt(std::int64_t{x} - boxX);

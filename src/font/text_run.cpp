@@ -36,22 +36,31 @@ struct RUNCOLORS {
     GLYPHTINTS tints;    // draw-bright colours for texture draws
 };
 
-std::uint32_t ScaleByBright(std::uint32_t color, std::uint32_t* packed) {
+struct BRIGHTRGB {
+    int r;
+    int g;
+    int b;
+};
+
+BRIGHTRGB ScaleByBright(std::uint32_t color) {
     int r = 0, g = 0, b = 0;
     SplitScreenColor(color, &r, &g, &b);
-    r = r * g_drawState.brightRed / 255;
-    g = g * g_drawState.brightGreen / 255;
-    b = b * g_drawState.brightBlue / 255;
-    *packed = static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
-              static_cast<std::uint32_t>(b);
-    const std::uint32_t unused = MakeScreenColor(0, 0, 0);
-    return MakeScreenColor(r, g, b) & ~unused;
+    return BRIGHTRGB{r * g_drawState.brightRed / 255, g * g_drawState.brightGreen / 255,
+                     b * g_drawState.brightBlue / 255};
+}
+
+std::uint32_t PackedTint(std::uint32_t color) {
+    const BRIGHTRGB rgb = ScaleByBright(color);
+    return static_cast<std::uint32_t>(rgb.r) << 16 | static_cast<std::uint32_t>(rgb.g) << 8 |
+           static_cast<std::uint32_t>(rgb.b);
 }
 
 RUNCOLORS MakeRunColors(std::uint32_t text, std::uint32_t edge) {
     RUNCOLORS colors{};
-    colors.pixels.text = ScaleByBright(text, &colors.tints.text);
-    colors.pixels.edge = ScaleByBright(edge, &colors.tints.edge);
+    colors.pixels.text = TextPixelValue(text);
+    colors.pixels.edge = TextPixelValue(edge);
+    colors.tints.text = PackedTint(text);
+    colors.tints.edge = PackedTint(edge);
     colors.pixels.sixteenBit = ReadScreenColorBits() == kSixteenBits ? 1 : 0;
     return colors;
 }
@@ -164,6 +173,12 @@ bool IsBlank(const CHARRECORD& record, const GLYPHSLOT& slot) {
 }
 
 }  // namespace
+
+std::uint32_t TextPixelValue(std::uint32_t color) {
+    const BRIGHTRGB rgb = ScaleByBright(color);
+    const std::uint32_t unused = MakeScreenColor(0, 0, 0);
+    return MakeScreenColor(rgb.r, rgb.g, rgb.b) & ~unused;
+}
 
 int RenderTextRun(const TEXTRUN& run, TEXTSIZE* size) {
     FONTRECORD* font = GetFontRecord(run.font);

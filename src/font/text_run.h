@@ -41,6 +41,10 @@ struct TEXTRUN {
     int transparent = 1;
 };
 
+// The value a text or edge colour (a screen value) writes into a MEMIMG: scaled by the draw-bright colour,
+// with the screen format's unused bits clear.
+std::uint32_t TextPixelValue(std::uint32_t color);
+
 // The pen's final value (the string's width, or height when vertical); 0 for an empty string; -1 when
 // refused or a glyph cannot be cached. size (may be null) receives the box the string covers.
 int RenderTextRun(const TEXTRUN& run, TEXTSIZE* size);
