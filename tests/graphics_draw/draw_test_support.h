@@ -101,8 +101,12 @@ class DrawTest : public ::testing::Test {
         return ::testing::AssertionSuccess();
     }
 
-    void TearDown() override {
+    void TearDown() override { Stop(); }
+
+    // Shuts the graphics system down so that the test can start it again, on another back end.
+    void Stop() {
         if (started_) ShutDownGraphicsSystem();
+        started_ = false;
         EXPECT_EQ(plat::CountLiveDirect3DObjects(), 0);
         window_.Close();
         g_windowState.active = 0;

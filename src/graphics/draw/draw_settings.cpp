@@ -151,6 +151,16 @@ int ApplyDeviceBlendGraph(const GRAPHRECORD* graph, int kind, int value1, int va
     return 0;
 }
 
+// The software renderer reads one ramp for every kind, so each selection builds the ramp of its own kind
+// and values.
+void BuildSoftBlendGraphRamp(int kind, int value1, int value2) {
+    if (kind == kBlendGraphWipe) {
+        BuildBlendGraphRamp(value1, value2);
+    } else {
+        BuildCrossFadeRamp(value1);
+    }
+}
+
 }  // namespace
 
 int UsesDirect3D() {
@@ -246,10 +256,12 @@ int ApplyBlendGraphSettings(int graph, int kind, int value1, int value2) {
             value2 = ClampChannel(value2);
             g_drawState.wipePosition = value1;
             g_drawState.wipeRange = value2;
-            if (UsesDirect3D() == 0) BuildBlendGraphRamp(value1, value2);
         }
     }
-    if (UsesDirect3D() == 0) return 0;
+    if (UsesDirect3D() == 0) {
+        if (record != nullptr) BuildSoftBlendGraphRamp(kind, value1, value2);
+        return 0;
+    }
     return ApplyDeviceBlendGraph(record, kind, value1, value2);
 }
 

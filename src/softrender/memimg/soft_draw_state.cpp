@@ -1,6 +1,7 @@
 #include "softrender/memimg/soft_draw_state.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "softrender/memimg/memimg.h"
 
@@ -51,6 +52,11 @@ void BuildBlendGraphRamp(int borderPosition, int borderRange) {
         const int weight = i * 256 / (range + 1) + 256 - offset;
         g_softDrawState.blendGraphRamp[i] = static_cast<std::uint8_t>(std::clamp(weight, 0, kMaxByte));
     }
+}
+
+void BuildCrossFadeRamp(int ratio) {
+    const int weight = kMaxByte - std::clamp(ratio, 0, kMaxByte);
+    std::memset(g_softDrawState.blendGraphRamp, weight, sizeof g_softDrawState.blendGraphRamp);
 }
 
 }  // namespace vorna

@@ -38,5 +38,9 @@ int SetMemImgMmx(int mmx);
 // Fills the ramp for a wipe blend graph: entries below the border are 0, above it 255, with a slope of
 // the given range (0 = a hard edge) centred on the position.
 void BuildBlendGraphRamp(int borderPosition, int borderRange);
+// Fills the ramp for a cross-fade blend graph: every blend-graph value weighs the source by 255 - ratio,
+// so that ratio 0 draws the source and 255 leaves the destination. The device fades toward the blend
+// graph's picture instead, which a one-channel image cannot hold; what lies beneath stands in for it.
+void BuildCrossFadeRamp(int ratio);
 
 }  // namespace vorna
