@@ -4,6 +4,7 @@
 #include "graphics/device/device_state.h"
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/graph/graph_record.h"
+#include "graphics/mask/mask.h"
 
 namespace vorna {
 
@@ -30,26 +31,26 @@ plat::Direct3DSurface9* MainDepthFor(int width, int height) {
     return device.depthWidth >= width && device.depthHeight >= height ? device.depthSurface : nullptr;
 }
 
+// The mask screen is screen-sized whatever the draw screen is, so the main depth buffer goes with it.
+plat::Direct3DSurface9* ChooseDepthSurface() {
+    if (g_maskState.active != 0) return g_deviceState.depthSurface;
+    const GRAPHRECORD* target = HardwareGraph(g_drawState.renderTargets[0]);
+    const GRAPHRECORD* depth = HardwareGraph(g_drawState.depthGraph);
+    if (target == nullptr) {
+        return CoversSize(depth, g_drawState.drawScreenWidth, g_drawState.drawScreenHeight)
+                   ? FirstDepthSurface(depth)
+                   : g_deviceState.depthSurface;
+    }
+    if (CoversSize(depth, target->width, target->height)) return FirstDepthSurface(depth);
+    if (FirstDepthSurface(target) != nullptr) return FirstDepthSurface(target);
+    return MainDepthFor(target->width, target->height);
+}
+
 }  // namespace
 
 int SelectDepthStencilSurface() {
-    const GRAPHRECORD* target = HardwareGraph(g_drawState.renderTargets[0]);
-    const GRAPHRECORD* depth = HardwareGraph(g_drawState.depthGraph);
-    plat::Direct3DSurface9* surface = nullptr;
-    if (target != nullptr) {
-        if (CoversSize(depth, target->width, target->height)) {
-            surface = FirstDepthSurface(depth);
-        } else if (FirstDepthSurface(target) != nullptr) {
-            surface = FirstDepthSurface(target);
-        } else {
-            surface = MainDepthFor(target->width, target->height);
-        }
-    } else if (CoversSize(depth, g_drawState.drawScreenWidth, g_drawState.drawScreenHeight)) {
-        surface = FirstDepthSurface(depth);
-    } else {
-        surface = g_deviceState.depthSurface;
-    }
-    DeviceSetDepthStencilSurface(surface);
+    if (DeviceExists() == 0) return 0;
+    DeviceSetDepthStencilSurface(ChooseDepthSurface());
     return 0;
 }
 

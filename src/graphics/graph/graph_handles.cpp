@@ -2,9 +2,12 @@
 #include <atomic>
 
 #include "core/lifecycle/engine_hooks.h"
+#include "core/lifecycle/inactive_wait.h"
 #include "core/memory/tracked_memory.h"
 
+#include "graphics/device/draw_screen_depth.h"
 #include "graphics/draw/soft_target.h"
+#include "graphics/drawscreen/draw_screen.h"
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/graph/graph_record.h"
 #include "graphics/graph/graph_restore.h"
@@ -31,15 +34,30 @@ void ReleaseSourceShare(GRAPHSOURCE* source) {
     FreeTrackedMemory(source);
 }
 
-// A deleted graph must not stay a draw target: target 0 falls back to the front screen, the others to none.
-void ForgetGraphAsTarget(int graph) {
+// For a slot the selection refuses (the graphics system is down, or no device takes extra targets): the
+// record still lets go of the graph, and the software renderer goes back to the target it derives.
+void ForgetTargetSlot(int slot, int replacement) {
+    g_drawState.renderTargets[slot] = replacement;
+    if (slot == 0) SetSoftDrawTarget(nullptr);
+}
+
+// A deleted graph must not stay a draw target. Each slot holding it is selected anew, target 0 onto the
+// front screen and the others onto none, so that the device and the software renderer stop drawing into it.
+void ReleaseGraphAsTarget(int graph) {
     for (int slot = 0; slot < kMaxRenderTargets; ++slot) {
         if (g_drawState.renderTargets[slot] != graph) continue;
-        g_drawState.renderTargets[slot] = slot == 0 ? DRAWSCREEN_FRONT : -1;
-        // The software renderer must not go on drawing into the graph's image.
-        if (slot == 0) SetSoftDrawTarget(nullptr);
+        const int replacement = slot == 0 ? DRAWSCREEN_FRONT : -1;
+        SelectRenderTargetGraph(slot, replacement);
+        if (g_drawState.renderTargets[slot] == graph) ForgetTargetSlot(slot, replacement);
     }
-    if (g_drawState.depthGraph == graph) g_drawState.depthGraph = kDepthGraphNone;
+}
+
+// The device must not keep depth-testing against the deleted graph's surface.
+void ReleaseGraphAsDepth(int graph) {
+    if (g_drawState.depthGraph != graph || g_screenState.initialised == 0) return;
+    WaitIfWindowInactive();
+    g_drawState.depthGraph = kDepthGraphNone;
+    SelectDepthStencilSurface();
 }
 
 }  // namespace
@@ -73,7 +91,8 @@ int FreeGraphEntry(HANDLEHEAD* entry) {
     auto* graph = reinterpret_cast<GRAPHRECORD*>(entry);
     if (graph->movie != -1 && g_engineHooks.removeMovie != nullptr) g_engineHooks.removeMovie(graph->movie);
     graph->movie = -1;
-    ForgetGraphAsTarget(graph->head.handle);
+    ReleaseGraphAsTarget(graph->head.handle);
+    ReleaseGraphAsDepth(graph->head.handle);
     if (IsHardwareSource(graph->source) == 0 && graph->source != nullptr) ReleaseMemImg(&graph->view);
     ReleaseSourceShare(graph->source);
     graph->source = nullptr;

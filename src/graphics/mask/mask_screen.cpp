@@ -10,6 +10,7 @@
 #include "graphics/device/d3d_format_descriptions.h"
 #include "graphics/device/device_calls.h"
 #include "graphics/device/device_state.h"
+#include "graphics/device/draw_screen_depth.h"
 #include "graphics/draw/soft_target.h"
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/graph/graph_record.h"
@@ -164,7 +165,7 @@ int EnableMaskScreen(int on) {
     FlushVertexBatch(0);
     const bool toMask = state.active != 0 && state.screenSurface != nullptr;
     ApplyRenderTarget(toMask ? state.screenSurface : MaskTargetSurface(), 0);
-    DeviceSetDepthStencilSurface(g_deviceState.depthSurface);
+    SelectDepthStencilSurface();
     ApplyMaskViewport();
     return 0;
 }
