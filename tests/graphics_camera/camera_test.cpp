@@ -11,6 +11,7 @@
 #include "graphics/math/matrix_ops.h"
 #include "graphics/math/projection.h"
 #include "graphics/math/vector_ops.h"
+#include "graphics/transform/camera_setters.h"
 #include "graphics_device/device_test_support.h"
 
 namespace vorna {

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "graphics/camera/camera.h"
 #include "graphics/math/matrix_ops.h"
+#include "graphics/math/projection.h"
+#include "graphics/transform/camera_setters.h"
 #include "graphics/transform/transform.h"
 #include "graphics_graph/graph_test_support.h"
 
@@ -127,6 +130,86 @@ TEST_F(TransformSettersTest, SameProjectionTwiceIsSentTwice) {
         if (call.op == plat::DeviceOp::SetTransform && call.args[0] == plat::D3DTS_PROJECTION) ++sent;
     }
     EXPECT_EQ(sent, 2);
+}
+
+// The 640 x 480 camera screen and draw area cancel each other out in what is sent, so the device gets the
+// projection itself; moving the screen centre by (10, 10) pixels adds (10 / 320, -10 / 240) after it.
+struct CameraSetterCase {
+    const char* name;
+    void (*change)();
+    MAT4F (*expectedSent)();
+    const std::int32_t* sentFlag;
+};
+
+constexpr float kSixtyDegrees = 1.0471976f;
+
+MAT4F Perspective(float fieldOfView, float nearZ, float farZ, float aspect) {
+    MAT4F m;
+    EXPECT_EQ(BuildPerspectiveMatrix(&m, fieldOfView, nearZ, farZ, aspect), 0);
+    return m;
+}
+
+MAT4F UserProjection() {
+    return ScaleMatrix(2, 3, 4, 5, 6);
+}
+
+MAT4F DefaultProjectionShiftedTenPixels() {
+    const MAT4F projection = Perspective(kSixtyDegrees, 10, 10000, 0.75f);
+    const MAT4F shift = ScaleMatrix(1, 1, 1, 10.0f / 320, -10.0f / 240);
+    MAT4F shifted;
+    MultiplyMatrices(&shifted, &projection, &shift);
+    return shifted;
+}
+
+TEST_F(TransformSettersTest, EachCameraSetterSendsTheProjectionItMakes) {
+    const CameraSetterCase cases[] = {
+        {"near and far", [] { ChangeProjectionNearFar(1, 100); },
+         [] { return Perspective(kSixtyDegrees, 1, 100, 0.75f); }, &g_transformState.projectionSent},
+        {"field of view", [] { ChangePerspectiveFov(1.0f); },
+         [] { return Perspective(1.0f, 10, 10000, 0.75f); }, &g_transformState.projectionSent},
+        {"aspect factor", [] { ChangeProjectionAspect(2); },
+         [] { return Perspective(kSixtyDegrees, 10, 10000, 1.5f); }, &g_transformState.projectionSent},
+        {"user projection", [] { ChangeUserProjection(UserProjection()); }, UserProjection,
+         &g_transformState.projectionSent},
+        {"screen centre", [] { ChangeCameraScreenCenter(330, 250); }, DefaultProjectionShiftedTenPixels,
+         &g_transformState.viewportSent},
+    };
+    const MAT4F drawAreaInverse = ScaleMatrix(1.0f / 320, -1.0f / 240, 1, -1, 1);
+    for (const CameraSetterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ResetCameraSettings(), 0);
+        ASSERT_EQ(KeepDrawAreaViewportInverse(&drawAreaInverse), 0);
+        ASSERT_EQ(ChangeCameraScreenCenter(320, 240), 0);
+        ASSERT_EQ(RebuildProjectionMatrix(), 0);
+        g_transformState.projectionSent = 0;
+        g_transformState.viewportSent = 0;
+        plat::ClearRecordedDeviceCalls();
+
+        c.change();
+        EXPECT_EQ(*c.sentFlag, 1);
+        std::vector<const plat::DeviceCall*> projections;
+        std::vector<const plat::DeviceCall*> registers;
+        for (const plat::DeviceCall& call : plat::RecordedDeviceCalls()) {
+            if (call.op == plat::DeviceOp::SetTransform && call.args[0] == plat::D3DTS_PROJECTION)
+                projections.push_back(&call);
+            if (call.op == plat::DeviceOp::SetVertexShaderConstantF && call.args[0] == 2)
+                registers.push_back(&call);
+        }
+        EXPECT_EQ(projections.size(), 1u);
+        EXPECT_EQ(registers.size(), 1u);
+        if (projections.size() != 1 || registers.size() != 1) continue;
+        EXPECT_LT(projections[0], registers[0]) << "the transform goes first";
+        const MAT4F sent = RecordedMatrix(*projections[0]);
+        const MAT4F expected = c.expectedSent();
+        for (int r = 0; r < 4; ++r) {
+            for (int col = 0; col < 4; ++col)
+                EXPECT_NEAR(sent.m[r][col], expected.m[r][col], 1e-5f) << r << "," << col;
+        }
+        EXPECT_EQ(registers[0]->args[1], 4u);
+        MAT4F transposed;
+        TransposeMatrix(&transposed, &sent);
+        ExpectSameMatrix(RecordedMatrix(*registers[0]), transposed);
+    }
 }
 
 TEST_F(TransformSettersTest, CombinedMatricesFollowTheNewWorld) {

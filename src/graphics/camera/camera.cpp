@@ -86,56 +86,24 @@ int ResetCameraSettings() {
     return RebuildCombinedMatrices();
 }
 
-int ChangeProjectionNearFar(float nearZ, float farZ) {
-    g_cameraState.nearZ = nearZ;
-    g_cameraState.farZ = farZ;
-    RebuildProjectionMatrix();
-    return 0;
-}
-
-int ChangePerspectiveFov(float fieldOfView) {
-    g_cameraState.projectionMode = PROJECTION_PERSPECTIVE;
-    g_cameraState.fieldOfView = fieldOfView;
-    RebuildProjectionMatrix();
-    return 0;
-}
-
-int ChangeProjectionAspect(float factor) {
-    g_cameraState.aspectFactor = factor;
-    RebuildProjectionMatrix();
-    return 0;
-}
-
-int ChangeUserProjection(MAT4F matrix) {
-    g_cameraState.projectionMode = PROJECTION_USER;
-    g_cameraState.projectionSetting = matrix;
-    RebuildProjectionMatrix();
-    return 0;
-}
-
-int RebuildProjectionMatrix() {
+int MakeProjectionFromSettings() {
     CAMERASTATE& camera = g_cameraState;
-    if (camera.projectionMode != PROJECTION_USER) {
-        if (g_drawState.drawScreenWidth <= 0 || g_drawState.drawScreenHeight <= 0) return -1;
-        const float aspect = DrawScreenHeight() / DrawScreenWidth() * camera.aspectFactor;
-        if (camera.projectionMode == PROJECTION_PERSPECTIVE) {
-            BuildPerspectiveMatrix(&camera.projectionSetting, camera.fieldOfView, camera.nearZ, camera.farZ,
-                                   aspect);
-        } else {
-            BuildOrthographicMatrix(&camera.projectionSetting, camera.orthoViewHeight, camera.nearZ,
-                                    camera.farZ, aspect);
-        }
+    if (camera.projectionMode == PROJECTION_USER) return 0;
+    if (g_drawState.drawScreenWidth <= 0 || g_drawState.drawScreenHeight <= 0) return -1;
+    const float aspect = DrawScreenHeight() / DrawScreenWidth() * camera.aspectFactor;
+    if (camera.projectionMode == PROJECTION_PERSPECTIVE) {
+        BuildPerspectiveMatrix(&camera.projectionSetting, camera.fieldOfView, camera.nearZ, camera.farZ,
+                               aspect);
+    } else {
+        BuildOrthographicMatrix(&camera.projectionSetting, camera.orthoViewHeight, camera.nearZ, camera.farZ,
+                                aspect);
     }
-    return StoreProjectionMatrix(&camera.projectionSetting);
+    return 0;
 }
 
-int ChangeCameraScreenCenter(float x, float y) {
-    g_cameraState.screenCenterX = x;
-    g_cameraState.screenCenterY = y;
+int MakeCameraScreenMatrix(MAT4F* out, float x, float y) {
     const float scale = g_cameraState.screenScale;
-    MAT4F screen;
-    BuildViewportMatrix(&screen, x, y, DrawScreenWidth() * scale, DrawScreenHeight() * scale);
-    StoreCameraScreenMatrix(&screen);
+    BuildViewportMatrix(out, x, y, DrawScreenWidth() * scale, DrawScreenHeight() * scale);
     return 0;
 }
 

@@ -53,14 +53,14 @@ extern CAMERASTATE g_cameraState;
 // matrices, scale 1; the 3D Z settings off, no write, less-or-equal. The combined matrices are rebuilt.
 int ResetCameraSettings();
 
-int ChangeProjectionNearFar(float nearZ, float farZ);
-int ChangePerspectiveFov(float fieldOfView);
-int ChangeProjectionAspect(float factor);
-int ChangeUserProjection(MAT4F matrix);
-// Makes the projection matrix from the settings (the user's one in PROJECTION_USER mode) and puts it in
-// force. A builder that refuses the settings, or a draw screen without a size, keeps the previous matrix.
-int RebuildProjectionMatrix();
-int ChangeCameraScreenCenter(float x, float y);
+// Remakes the projection matrix of the settings from them; in PROJECTION_USER mode the user's matrix stays.
+// A builder that refuses the settings keeps the previous matrix; a draw screen without a size makes
+// nothing and returns -1. Only the setting changes: the camera setters of the transform side put it in
+// force.
+int MakeProjectionFromSettings();
+// The camera screen matrix for a screen centre on the current draw screen, widened by the camera screen
+// scale. Returns 0.
+int MakeCameraScreenMatrix(MAT4F* out, float x, float y);
 int ChangeZBufferUse3D(int flag);
 
 // Stores a matrix in force and leaves the combined matrices valid again. The transform setters of the

@@ -20,7 +20,7 @@
 #include "graphics/math/matrix_ops.h"
 #include "graphics/renderstate/render_state_cache.h"
 #include "graphics/screen/screen_state.h"
-#include "graphics/transform/transform.h"
+#include "graphics/transform/camera_setters.h"
 #include "softrender/memimg/soft_draw_state.h"
 #include "vorna.h"
 
@@ -128,7 +128,6 @@ void ResetThreeDDefaults() {
     ChangeProjectionNearFar(kDefaultNear, kDefaultFar);
     ChangePerspectiveFov(kDefaultFieldOfView);
     ChangeProjectionAspect(1.0f);
-    SetProjectionMatrix(g_cameraState.projectionSetting);
     ResetMaterial();
 }
 

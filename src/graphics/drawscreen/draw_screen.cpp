@@ -21,6 +21,7 @@
 #include "graphics/renderstate/render_state_cache.h"
 #include "graphics/screen/screen_state.h"
 #include "graphics/system/graphics_system.h"
+#include "graphics/transform/camera_setters.h"
 #include "graphics/transform/transform.h"
 #include "vorna.h"
 
@@ -126,7 +127,6 @@ void SetScreenCamera(int width, int height) {
     SetViewMatrix(matrix);
     ChangePerspectiveFov(kFieldOfView);
     ChangeProjectionNearFar(eyeDistance * kNearFactor, eyeDistance + kFarBeyondEye);
-    SetProjectionMatrix(g_cameraState.projectionSetting);
 }
 
 void ApplyDrawArea(int width, int height, bool sizeChanged) {

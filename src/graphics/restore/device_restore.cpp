@@ -32,6 +32,7 @@
 #include "graphics/screen/screen_state.h"
 #include "graphics/shader/shader_handles.h"
 #include "graphics/system/graphics_system.h"
+#include "graphics/transform/camera_setters.h"
 #include "graphics/transform/transform.h"
 #include "platform/os/thread.h"
 #include "softrender/memimg/memimg.h"
