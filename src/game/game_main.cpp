@@ -17,6 +17,17 @@ namespace {
 constexpr int kColorBits = 16;
 constexpr int kRefreshRate = 60;
 
+void RunFrame() {
+    char keyStates[kKeyCodeCount] = {};
+    GetAllKeyStates(keyStates);
+    AdvanceFrame(keyStates);
+    WaitForNextFrame();
+    FlipScreen();
+    if (AfterFrameObserver != nullptr) AfterFrameObserver();
+}
+
+}  // namespace
+
 void StartGame() {
     SetWindowTitle("TAMBRIX");
     ChangeWindowMode(1);
@@ -28,17 +39,6 @@ void StartGame() {
     BuildEnemyPatterns();
     TitleReset();
 }
-
-void RunFrame() {
-    char keyStates[kKeyCodeCount] = {};
-    GetAllKeyStates(keyStates);
-    AdvanceFrame(keyStates);
-    WaitForNextFrame();
-    FlipScreen();
-    if (AfterFrameObserver != nullptr) AfterFrameObserver();
-}
-
-}  // namespace
 
 int RunTambrix() {
     StartGame();

@@ -9,6 +9,10 @@ namespace tambrix {
 using FrameObserver = void (*)();
 extern FrameObserver AfterFrameObserver;
 
+// The start-up alone (window, screen mode, every image, sound and pattern, then the title), for tests that
+// drive frames themselves; the game goes on whatever its calls return.
+void StartGame();
+
 // The whole program; returns 0 after the loop ends, whatever the start-up calls returned.
 int RunTambrix();
 

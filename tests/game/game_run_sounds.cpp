@@ -15,4 +15,11 @@ void WriteJewelEffect(const std::string& path) {
     vorna::test::WriteFile(path, vorna::test::PcmWave(2, 44100, samples));
 }
 
+void WriteLastingEffect(const std::string& path) {
+    constexpr int kRate = 11025;
+    constexpr int kSeconds = 30;
+    const std::vector<std::int16_t> samples(kRate * kSeconds, kJewelEffectLevel);
+    vorna::test::WriteFile(path, vorna::test::PcmWave(1, kRate, samples));
+}
+
 }  // namespace tambrix::test

@@ -24,7 +24,6 @@
 #include "game_test_support.h"
 #include "graphics/image/image_load.h"
 #include "graphics/pixel/pixel_image_ops.h"
-#include "graphics/transform/transform.h"
 #include "platform_input/input_test_support.h"
 #include "support/scoped_environment.h"
 #include "vorna.h"
@@ -47,12 +46,6 @@ struct ScriptStep {
     int frame;
     Action action;
     SDL_Scancode key;
-};
-
-struct Picture {
-    bool taken = false;
-    std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * kScreenWidth + x)]; }
 };
 
 // What the frame observer saw of the run.
@@ -122,22 +115,6 @@ std::vector<ScriptStep> LoadScript(const char* name) {
         steps.push_back(step);
     }
     return steps;
-}
-
-Picture ReadScreen() {
-    Picture picture;
-    vorna::PIXELIMAGE image{};
-    if (vorna::LockDrawScreenPixels(vorna::INTRECT{0, 0, kScreenWidth, kScreenHeight}, &image, -1, 1, 0) !=
-        0) {
-        return picture;
-    }
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x)
-            picture.pixels.push_back(vorna::ReadPixelAsARGB8(&image, x, y) & 0xFFFFFF);
-    }
-    vorna::UnlockDrawScreenPixels();
-    picture.taken = true;
-    return picture;
 }
 
 void Apply(const ScriptStep& step) {

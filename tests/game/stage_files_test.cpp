@@ -1,8 +1,11 @@
 // The stage files against small fixtures: CR LF and LF-only line ends, files that end early, cells that
 // are not digits, missing files and their log lines, heads that cannot make a map, enemy slots and types
-// outside their tables, and more enemy lines than the stage's pattern table holds.
+// outside their tables, the pattern every line of every stage gets, and more enemy lines than the
+// stage's pattern table holds.
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <string>
 
 #include "game/enemies.h"
 #include "game/stage_files.h"
@@ -145,6 +148,23 @@ TEST_F(StageFilesTest, EnemyLinesFillTheirSlotsWithThePatternOfTheirLine) {
     EXPECT_EQ(EnemyTable[1].step, PatternTable[PATTERN_SWAY]);
     EXPECT_EQ(EnemyTable[1].frames[0], 1000);
     EXPECT_TRUE(CaughtMessages().empty());
+}
+
+// The pattern of every enemy line of every stage, one letter per line from line 0 (Crawl, hoVer, Sway,
+// Hop); the lines past a stage's letters get none.
+TEST_F(StageFilesTest, EachStageLineGetsThePatternOfItsPlace) {
+    const std::string kLines[kStageCount] = {"HCSVCSCHHHH", "CHHHCCCCCCCCCCHC", "CVVVHVVVCH"};
+    const std::map<char, int> kPatterns = {
+        {'C', PATTERN_CRAWL}, {'V', PATTERN_HOVER}, {'S', PATTERN_SWAY}, {'H', PATTERN_HOP}};
+    constexpr int kLinesLookedAt = 20;
+    for (int stage = 1; stage <= kStageCount; ++stage) {
+        const std::string& letters = kLines[stage - 1];
+        for (int line = 0; line < kLinesLookedAt; ++line) {
+            const ACTIONSTEP* expected =
+                line < static_cast<int>(letters.size()) ? PatternTable[kPatterns.at(letters[line])] : nullptr;
+            EXPECT_EQ(ChoosePattern(stage, line), expected) << "stage " << stage << ", line " << line;
+        }
+    }
 }
 
 TEST_F(StageFilesTest, ExchangingTwoLinesExchangesTheirPatterns) {
