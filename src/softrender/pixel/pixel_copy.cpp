@@ -227,7 +227,7 @@ int ConvertAndCopyPixels(void* destPixels, int destPitch, const PIXELFORMAT* des
     job.remapPalette = remapPalette && to.bytesPerPixel == 1 && from.bytesPerPixel == 1 && !job.mirror &&
                        std::memcmp(to.palette, from.palette, sizeof(to.palette)) != 0;
 
-    if (MovesRowsAsBytes(job)) return CopyByFirstFittingPath(job);
+    if (MovesRowsAsBytes(job) || !InputsMeetDestination(job)) return CopyByFirstFittingPath(job);
     DetachedInputs detached;
     if (!detached.Detach(&job)) return -1;
     return CopyByFirstFittingPath(job);

@@ -31,6 +31,14 @@ BYTESPAN DestinationSpan(const PIXELCOPYJOB& job) {
     return SpanOf(job.dest, job.destPitch, job.width * job.destFormat->bytesPerPixel, job.height);
 }
 
+BYTESPAN SourceSpan(const PIXELCOPYJOB& job) {
+    return SpanOf(job.source, job.sourcePitch, job.width * job.sourceFormat->bytesPerPixel, job.height);
+}
+
+BYTESPAN AlphaSpan(const PIXELCOPYJOB& job) {
+    return SpanOf(job.alpha, job.alphaPitch, job.width * job.alphaFormat->bytesPerPixel, job.height);
+}
+
 // Copies the job's rectangle of an input into an image of its own format.
 bool CopyRectOut(const std::uint8_t* topLeft, int pitch, const PIXELFORMAT* format, const PIXELCOPYJOB& job,
                  PIXELIMAGE* copy) {
@@ -45,10 +53,9 @@ bool CopyRectOut(const std::uint8_t* topLeft, int pitch, const PIXELFORMAT* form
 
 }  // namespace
 
-bool SourceMeetsDestination(const PIXELCOPYJOB& job) {
-    const BYTESPAN source =
-        SpanOf(job.source, job.sourcePitch, job.width * job.sourceFormat->bytesPerPixel, job.height);
-    return SpansMeet(source, DestinationSpan(job));
+bool InputsMeetDestination(const PIXELCOPYJOB& job) {
+    return SpansMeet(SourceSpan(job), DestinationSpan(job)) ||
+           (job.alpha != nullptr && SpansMeet(AlphaSpan(job), DestinationSpan(job)));
 }
 
 DetachedInputs::~DetachedInputs() {
@@ -57,18 +64,16 @@ DetachedInputs::~DetachedInputs() {
 }
 
 bool DetachedInputs::Detach(PIXELCOPYJOB* job) {
-    if (SourceMeetsDestination(*job)) {
+    if (SpansMeet(SourceSpan(*job), DestinationSpan(*job))) {
         if (!CopyRectOut(job->source, job->sourcePitch, job->sourceFormat, *job, &source_)) return false;
         job->source = static_cast<const std::uint8_t*>(source_.pixels);
         job->sourcePitch = source_.pitch;
     }
-    if (job->alpha == nullptr) return true;
-    const BYTESPAN alpha =
-        SpanOf(job->alpha, job->alphaPitch, job->width * job->alphaFormat->bytesPerPixel, job->height);
-    if (!SpansMeet(alpha, DestinationSpan(*job))) return true;
-    if (!CopyRectOut(job->alpha, job->alphaPitch, job->alphaFormat, *job, &alpha_)) return false;
-    job->alpha = static_cast<const std::uint8_t*>(alpha_.pixels);
-    job->alphaPitch = alpha_.pitch;
+    if (job->alpha != nullptr && SpansMeet(AlphaSpan(*job), DestinationSpan(*job))) {
+        if (!CopyRectOut(job->alpha, job->alphaPitch, job->alphaFormat, *job, &alpha_)) return false;
+        job->alpha = static_cast<const std::uint8_t*>(alpha_.pixels);
+        job->alphaPitch = alpha_.pitch;
+    }
     return true;
 }
 

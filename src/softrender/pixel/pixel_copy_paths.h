@@ -38,8 +38,9 @@ inline std::uint8_t* DestPixelOf(const PIXELCOPYJOB& job, std::uint8_t* row, int
     return row + static_cast<std::ptrdiff_t>(column) * job.destFormat->bytesPerPixel;
 }
 
-// The source rectangle shares bytes with the destination rectangle (an image copied onto itself).
-bool SourceMeetsDestination(const PIXELCOPYJOB& job);
+// The source rectangle (or the alpha image's) shares bytes with the destination rectangle, as when an
+// image is copied onto itself.
+bool InputsMeetDestination(const PIXELCOPYJOB& job);
 
 // Copies of the inputs that share bytes with the destination, so that a path reading them pixel by pixel
 // reads what was there before the copy began. They live as long as this object.
