@@ -43,6 +43,27 @@ bool AreasOverlap(const BLITFRAME& f, std::size_t rowBytes) {
     return std::less<>{}(dstLow, srcHigh) && std::less<>{}(srcLow, dstHigh);
 }
 
+// Only the opaque blit without features moves whole rows (in an order safe for overlapping rows); every
+// other leaf reads source pixels one by one as it writes.
+bool CopiesWholeRows(const MEMIMGBASE& src, BlendCase blendCase, const LEAFFEATURES& features) {
+    return blendCase == CASE_OPAQUE && !features.transparency && !features.blendGraph && !features.bright &&
+           !features.sourceAlpha && !src.hasPalette;
+}
+
+// Points the frame's source at a copy of its visible rows, made at the source's pitch so that the frame's
+// skips still hold. False when the copy cannot be made.
+bool DetachSource(BLITFRAME* f, const MEMIMGBASE& src, MEMIMG* copy) {
+    if (CreateMemImg(copy, f->width, f->height, src.pitch, 0, src.format, 0, 0, 0, nullptr) != 0)
+        return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(f->width) * src.pixelFormat->bytesPerPixel;
+    for (int y = 0; y < f->height; ++y) {
+        std::memcpy(copy->pixels + std::ptrdiff_t{y} * src.pitch, f->src + std::ptrdiff_t{y} * src.pitch,
+                    rowBytes);
+    }
+    f->src = copy->pixels;
+    return true;
+}
+
 }  // namespace
 
 bool TakesRunTablePath(const MEMIMG& src, int transparency, int width, int height) {
@@ -52,8 +73,8 @@ bool TakesRunTablePath(const MEMIMG& src, int transparency, int width, int heigh
 
 void CopyVisibleRows(const BLITFRAME& f, int pixelBytes) {
     const std::size_t rowBytes = static_cast<std::size_t>(f.width) * pixelBytes;
-    const std::ptrdiff_t dstPitch = static_cast<std::ptrdiff_t>(rowBytes) + f.dstSkip;
-    const std::ptrdiff_t srcPitch = static_cast<std::ptrdiff_t>(rowBytes) + f.srcSkip;
+    std::ptrdiff_t dstPitch = static_cast<std::ptrdiff_t>(rowBytes) + f.dstSkip;
+    std::ptrdiff_t srcPitch = static_cast<std::ptrdiff_t>(rowBytes) + f.srcSkip;
     // A view may be drawn onto another view of its own body; only then may rows overlap.
     const bool overlap = AreasOverlap(f, rowBytes);
     std::uint8_t* d = f.dst;
@@ -63,6 +84,14 @@ void CopyVisibleRows(const BLITFRAME& f, int pixelBytes) {
     if (!overlap && f.dstSkip == 0 && f.srcSkip == 0) {
         std::memcpy(d, s, rowBytes * static_cast<std::size_t>(f.height));
         return;
+    }
+    // Rows of one body share its pitch: with the destination past the source they go bottom-up, so each
+    // source row is read before a destination row covers it.
+    if (overlap && std::greater<>{}(d, s)) {
+        d += dstPitch * (f.height - 1);
+        s += srcPitch * (f.height - 1);
+        dstPitch = -dstPitch;
+        srcPitch = -srcPitch;
     }
     for (int y = 0; y < f.height; ++y, d += dstPitch, s += srcPitch) {
         if (overlap) {
@@ -122,12 +151,19 @@ void BlendBlitMemImg(MEMIMG* dest, const MEMIMG* src, int x, int y, int transpar
     const bool sourceAlpha = srcBase.hasAlpha == 1 && !srcBase.hasPalette;
     const LEAFFEATURES features{blendGraph != nullptr, IsBrightOn(g_softDrawState.brightColor), sourceAlpha,
                                 transparency != 0};
+    // A view drawn onto an overlapping view of its own body.
+    MEMIMG detached{};
+    if (AreasOverlap(f, static_cast<std::size_t>(width) * srcBytes) &&
+        !CopiesWholeRows(srcBase, blendCase, features) && !DetachSource(&f, srcBase, &detached)) {
+        return;
+    }
     if (TakesRunTablePath(*src, transparency, width, height)) {
         f.runs = srcBase.runTable;
         BlitByRunTable(f, srcBase, blendCase, features);
-        return;
+    } else {
+        Dispatch(f, srcBase, blendCase, features);
     }
-    Dispatch(f, srcBase, blendCase, features);
+    ReleaseMemImg(&detached);
 }
 
 }  // namespace vorna

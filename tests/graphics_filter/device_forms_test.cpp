@@ -112,6 +112,38 @@ const DeviceCase kMixCases[] = {
     {"mix general 0526", [](const GRAPHS& g) { return Blend(g, BLEND_RGBA_MIX, 200, 0, 5, 2, 6); }},
 };
 
+// The destination read as the source or as the layer, in place and shifted: what a pass draws must not
+// feed what it, or a later pass, still reads.
+const DeviceCase kOneGraphCases[] = {
+    {"inverted in place",
+     [](const GRAPHS& g) {
+         return RunGraphFilter(0, g.dest, -1, g.dest, 0, FILTER_INVERT, 0, 0, kSize, kSize, 0, 0, 0, 0);
+     }},
+    {"inverted onto itself shifted",
+     [](const GRAPHS& g) {
+         return RunGraphFilter(0, g.dest, -1, g.dest, 0, FILTER_INVERT, 0, 0, kSize - 3, kSize - 2, 0, 0, 3,
+                               2);
+     }},
+    {"blurred onto itself shifted",
+     [](const GRAPHS& g) {
+         return RunGraphFilter(0, g.dest, -1, g.dest, 0, FILTER_GAUSS, 3, 3, kSize, kSize, 0, 0, 0, 0, 8,
+                               300);
+     }},
+    {"layer is the destination, shifted",
+     [](const GRAPHS& g) {
+         return RunGraphFilter(1, g.source, g.dest, g.dest, 128, 0, 0, 0, kSize - 3, kSize - 2, 3, 2, 0, 0);
+     }},
+    {"source and layer are the destination",
+     [](const GRAPHS& g) {
+         return RunGraphFilter(1, g.dest, g.dest, g.dest, 200, 0, 2, 2, kSize, kSize, 0, 1, 1, 0);
+     }},
+    {"mix with the destination as the layer",
+     [](const GRAPHS& g) {
+         return RunGraphFilter(1, g.source, g.dest, g.dest, 200, BLEND_RGBA_MIX, 0, 0, kSize - 2, kSize, 2, 0,
+                               0, 0, 4, 5, 1, 7);
+     }},
+};
+
 void FillRandom(PIXELIMAGE* image, std::mt19937* random, const FLOORS& floors) {
     std::uniform_int_distribution<int> byte(floors.color, 255);
     std::uniform_int_distribution<int> alpha(floors.alpha, 255);
@@ -268,6 +300,11 @@ TEST_P(DeviceFormsTest, BlendsMatchTheSoftwareForm) {
     }
     for (const DeviceCase& c : kMixCases) Check(c, seed++, kMixFloors);
     ExpectShadersAsOffered();
+}
+
+TEST_P(DeviceFormsTest, OneGraphAtBothEndsMatchesTheSoftwareForm) {
+    unsigned seed = 200;
+    for (const DeviceCase& c : kOneGraphCases) Check(c, seed++, kBlendFloors);
 }
 
 // The rebuilt device gets the filter table again, and the filters' shaders are made again from their code.

@@ -302,5 +302,37 @@ TEST(PixelImageOps, StretchNearestAndBilinear) {
     FreePixelImage(&dest);
 }
 
+// One image as both ends of a stretch gives what a stretch from a copy of it gives: no pixel is read
+// after the stretch has written over it.
+TEST(PixelImageOps, StretchOntoTheSameImageAsFromACopy) {
+    struct Case {
+        const char* what;
+        int srcLeft, srcTop, srcRight, srcBottom, destLeft, destTop, destRight, destBottom, bilinear;
+    };
+    const Case cases[] = {
+        {"widened to the right", 0, 0, 4, 3, 1, 0, 8, 3, 0},
+        {"narrowed to the left", 2, 0, 8, 3, 0, 0, 3, 3, 0},
+        {"heightened downwards", 0, 0, 8, 3, 0, 1, 8, 6, 0},
+        {"bilinear, down and right", 0, 0, 5, 4, 1, 1, 8, 6, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint32_t> pixels(8 * 6);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 5);
+        PIXELIMAGE image = Argb(8, 6, pixels);
+        PIXELIMAGE copy = Argb(8, 6, pixels);
+        PIXELIMAGE expected = Argb(8, 6, pixels);
+        EXPECT_EQ(StretchBlitPixelImage(c.srcLeft, c.srcTop, c.srcRight, c.srcBottom, &copy, c.destLeft,
+                                        c.destTop, c.destRight, c.destBottom, &expected, c.bilinear),
+                  0);
+        EXPECT_EQ(StretchBlitPixelImage(c.srcLeft, c.srcTop, c.srcRight, c.srcBottom, &image, c.destLeft,
+                                        c.destTop, c.destRight, c.destBottom, &image, c.bilinear),
+                  0);
+        EXPECT_EQ(std::memcmp(image.pixels, expected.pixels, static_cast<std::size_t>(image.pitch) * 6), 0);
+        for (PIXELIMAGE* each : {&image, &copy, &expected}) FreePixelImage(each);
+    }
+}
+
 }  // namespace
 }  // namespace vorna

@@ -1,10 +1,12 @@
 // Copies of a draw-screen rectangle into graphs: the rectangles refused before anything is copied, and
 // copies that arrive, in software, on the fake device and on the OpenGL device (into a render target by a
 // surface copy, into a plain graph through a read-back).
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/device/device_calls.h"
 #include "graphics/drawscreen/draw_screen.h"
+#include "graphics/transfer/pixel_transfer.h"
 #include "graphics/transform/transform.h"
 #include "screen_test_support.h"
 #include "support/gl_device_check.h"
@@ -60,6 +62,62 @@ class ScreenCopyFixture : public test::ScreenFixture {
         EXPECT_EQ(GraphPixel(graph, 3, 4), kMark & kRgb);
         EXPECT_EQ(GraphPixel(graph, 1, 2), kRgb);
         EXPECT_EQ(GraphPixel(graph, 10, 11), kRgb);
+    }
+
+    // Every pixel of the pattern differs from every other, so a smeared or a missed row shows.
+    static std::uint32_t Pattern(int x, int y) {
+        return static_cast<std::uint32_t>(0x00800000 | (x * 7) << 8 | y * 5);
+    }
+
+    static void PaintPattern(int graph, int size) {
+        PIXELIMAGE image{};
+        ASSERT_EQ(CreatePixelImageXRGB8(size, size, &image), 0);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const std::uint32_t value = Pattern(x, y) | 0xFF000000;
+                std::memcpy(static_cast<std::uint8_t*>(image.pixels) + y * image.pitch + x * 4, &value, 4);
+            }
+        }
+        EXPECT_EQ(UploadImageToGraph(&image, nullptr, 0, 0, graph, 0, 0), 0);
+        FreePixelImage(&image);
+    }
+
+    // A graph copied onto itself, shifted in each direction, must show what a copy through a temporary
+    // shows: the shifted pattern where the copy landed and the pattern itself elsewhere.
+    void ExpectSelfCopiesLikeThroughATemporary(bool renderTarget) {
+        constexpr int kSize = 24;
+        struct Shift {
+            int dx, dy;
+        };
+        const Shift shifts[] = {{3, 0}, {-3, 0}, {0, 2}, {0, -2}, {2, 3}, {-3, -1}};
+        for (const Shift& shift : shifts) {
+            SCOPED_TRACE(testing::Message() << (renderTarget ? "render target" : "plain") << " by "
+                                            << shift.dx << "," << shift.dy);
+            const int graph = renderTarget ? MakeTargetGraph(kSize, kSize)
+                                           : CreateEmptyGraph(&settings_, kSize, kSize, 0, 0, 0);
+            ASSERT_GE(graph, 0);
+            ASSERT_NO_FATAL_FAILURE(PaintPattern(graph, kSize));
+            const int left = std::max(0, -shift.dx), top = std::max(0, -shift.dy);
+            const int right = kSize - std::max(0, shift.dx), bottom = kSize - std::max(0, shift.dy);
+            ASSERT_EQ(CopyScreenRectToGraph(graph, left, top, right, bottom, left + shift.dx, top + shift.dy,
+                                            graph),
+                      0);
+            int wrong = 0;
+            for (int y = 0; y < kSize; ++y) {
+                for (int x = 0; x < kSize; ++x) {
+                    const int fromX = x - shift.dx, fromY = y - shift.dy;
+                    const bool copied = fromX >= left && fromX < right && fromY >= top && fromY < bottom;
+                    const std::uint32_t expected = copied ? Pattern(fromX, fromY) : Pattern(x, y);
+                    const std::uint32_t actual = GraphPixel(graph, x, y);
+                    if (actual != expected && wrong++ < 3) {
+                        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << actual
+                                      << ", expected " << expected;
+                    }
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+            DeleteGraph(graph);
+        }
     }
 
     void ExpectRejections(int graph) {
@@ -126,6 +184,21 @@ TEST_F(SoftScreenCopyTest, GraphSourceIsCopiedFrom) {
     const int wide = MakeTargetGraph(64, 64);
     EXPECT_EQ(CopyScreenRectToGraph(source, 0, 0, 17, 4, 0, 0, wide), -1) << "past the source graph's width";
     EXPECT_EQ(CopyScreenRectToGraph(source, 0, 0, 4, 17, 0, 0, wide), -1) << "past the source graph's height";
+}
+
+TEST_F(SoftScreenCopyTest, GraphCopiedOntoItself) {
+    ExpectSelfCopiesLikeThroughATemporary(false);
+    ExpectSelfCopiesLikeThroughATemporary(true);
+}
+
+TEST_F(DeviceScreenCopyTest, GraphCopiedOntoItself) {
+    ExpectSelfCopiesLikeThroughATemporary(false);
+    ExpectSelfCopiesLikeThroughATemporary(true);
+}
+
+TEST_F(GlScreenCopyTest, GraphCopiedOntoItself) {
+    ExpectSelfCopiesLikeThroughATemporary(false);
+    ExpectSelfCopiesLikeThroughATemporary(true);
 }
 
 TEST_F(DeviceScreenCopyTest, RejectionsAndCopiesThatArrive) {

@@ -2,7 +2,9 @@
 // path, and the lines' promise to stay inside the clip rectangle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "soft_fixture.h"
@@ -134,17 +136,55 @@ TEST_F(SoftFrameTest, RunTablePathOnlyForUnclippedWholeBodiesWithTransparencyOne
     vorna::ReleaseMemImg(&body);
 }
 
-// A view drawn onto another view of its own body: rows may overlap, and the copy still moves them whole.
-TEST_F(SoftFrameTest, BlitWithinOneBody) {
-    TestImage img(6, 1, MEMIMG_XRGB8888, false, false, true);
-    for (int x = 0; x < 6; ++x) img.Set32(x, 0, static_cast<std::uint32_t>(x + 1));
-    vorna::MEMIMG left{};
-    vorna::DeriveMemImgView(&left, img.view(), 0, 0, 4, 1);
-    ApplyState(0, 255, 0xFFFFFF, INTRECT{0, 0, 6, 1}, false);
-    vorna::BlendBlitMemImg(img.view(), &left, 2, 0, 0, nullptr);
-    vorna::ReleaseMemImg(&left);
-    const std::vector<std::uint32_t> expected = {1, 2, 1, 2, 3, 4};
-    for (int x = 0; x < 6; ++x) EXPECT_EQ(expected[x], img.Get32(x, 0)) << x;
+// A view drawn onto another view of its own body gives what drawing a copy of that view gives: rows may
+// overlap in any direction, and no pixel is read after the draw has written over it.
+TEST_F(SoftFrameTest, BlitWithinOneBodyAsFromACopy) {
+    constexpr int kWidth = 9, kHeight = 6;
+    struct Case {
+        const char* name;
+        int format;
+        int mode, param;
+        int dx, dy;
+    };
+    const Case cases[] = {
+        {"copy to the right", MEMIMG_XRGB8888, 0, 255, 2, 0},
+        {"copy to the left", MEMIMG_XRGB8888, 0, 255, -2, 0},
+        {"copy downwards", MEMIMG_XRGB8888, 0, 255, 0, 2},
+        {"copy upwards", MEMIMG_RGB565, 0, 255, 0, -1},
+        {"copy down and right", MEMIMG_RGB565, 0, 255, 3, 1},
+        {"half blend down and right", MEMIMG_XRGB8888, 1, 128, 1, 1},
+        {"add to the right", MEMIMG_RGB565, 2, 200, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestImage image(kWidth, kHeight, c.format, false, false, true);
+        TestImage expected(kWidth, kHeight, c.format, false, false, true);
+        TestImage copy(kWidth, kHeight, c.format, false, false, true);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const auto value = static_cast<std::uint32_t>(0x102030 * (x + 1) + 0x0B0705 * y);
+                for (TestImage* each : {&image, &expected, &copy}) {
+                    if (c.format == MEMIMG_XRGB8888) {
+                        each->Set32(x, y, value);
+                    } else {
+                        each->Set16(x, y, value & 0xFFFF);
+                    }
+                }
+            }
+        }
+        const int left = std::max(0, -c.dx), top = std::max(0, -c.dy);
+        const int width = kWidth - std::abs(c.dx), height = kHeight - std::abs(c.dy);
+        vorna::MEMIMG part{};
+        vorna::MEMIMG copiedPart{};
+        vorna::DeriveMemImgView(&part, image.view(), left, top, width, height);
+        vorna::DeriveMemImgView(&copiedPart, copy.view(), left, top, width, height);
+        ApplyState(c.mode, c.param, 0xFFFFFF, INTRECT{0, 0, kWidth, kHeight}, false);
+        vorna::BlendBlitMemImg(expected.view(), &copiedPart, left + c.dx, top + c.dy, 0, nullptr);
+        vorna::BlendBlitMemImg(image.view(), &part, left + c.dx, top + c.dy, 0, nullptr);
+        vorna::ReleaseMemImg(&part);
+        vorna::ReleaseMemImg(&copiedPart);
+        EXPECT_TRUE(image.SameBytes(expected));
+    }
 }
 
 TEST_F(SoftFrameTest, BlendParameterOutsideAByteIsCutToIt) {

@@ -2,6 +2,7 @@
 // format pairs at their extremes, the general channel path and both dithers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -363,6 +364,60 @@ TEST(PixelCopy, RectangleOffsetsAndPitches) {
                          0, 0, 0, 0, 0);
     const std::uint32_t expected[12] = {0, 0, 0, 0, 0, 2, 3, 0, 0, 5, 6, 0};
     for (int i = 0; i < 12; ++i) EXPECT_EQ(dst[i], expected[i]) << i;
+}
+
+// One buffer as both ends of a copy must come out as a copy through a temporary does: the source
+// rectangle taken whole before anything is written, so a shift never smears and a mirror never mixes.
+TEST(PixelCopy, ImageCopiedOntoItselfAsThroughATemporary) {
+    constexpr int kWidth = 12, kHeight = 7, kPitch = 52;
+    const PIXELFORMAT palette = Palette({0x000000, 0xFF0000, 0x00FF00});
+    struct Case {
+        const char* what;
+        const PIXELFORMAT* to;
+        const PIXELFORMAT* from;
+        int dx, dy;
+        Options options;
+    };
+    Options mirror;
+    mirror.mirror = 1;
+    Options skipKey;
+    skipKey.skipKey = 1;
+    skipKey.key = 0x00FF0000;
+    Options clearColor;
+    clearColor.clear = 1;
+    Options keyToAlpha;
+    keyToAlpha.keyToAlpha = 1;
+    keyToAlpha.key = 0x00030303;
+    const Case cases[] = {
+        {"rows right", &kX8R8G8B8, &kX8R8G8B8, 3, 0, {}},
+        {"rows left", &kX8R8G8B8, &kX8R8G8B8, -3, 0, {}},
+        {"rows down", &kX8R8G8B8, &kX8R8G8B8, 0, 2, {}},
+        {"rows up", &kX8R8G8B8, &kX8R8G8B8, 0, -2, {}},
+        {"rows down and right", &kR5G6B5, &kR5G6B5, 2, 1, {}},
+        {"palette indices down and right", &palette, &palette, 1, 3, {}},
+        {"mirrored", &kR5G6B5, &kR5G6B5, 2, 0, mirror},
+        {"skipping the key", &kX8R8G8B8, &kX8R8G8B8, 2, 1, skipKey},
+        {"general path", &kA8R8G8B8, &kA8R8G8B8, 1, 1, clearColor},
+        {"key to alpha", &kA8R8G8B8, &kX8R8G8B8, 3, 2, keyToAlpha},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> image(kPitch * kHeight);
+        for (std::size_t i = 0; i < image.size(); ++i)
+            image[i] = static_cast<std::uint8_t>(i * 7 % 3 + i / 3);
+        std::vector<std::uint8_t> expected = image;
+        const std::vector<std::uint8_t> temporary = image;
+        const int left = std::max(0, -c.dx), top = std::max(0, -c.dy);
+        const INTRECT rect{left, top, kWidth - std::max(0, c.dx), kHeight - std::max(0, c.dy)};
+        const Options& o = c.options;
+        const auto copyFrom = [&](const std::vector<std::uint8_t>& source, std::vector<std::uint8_t>& dest) {
+            return ConvertAndCopyPixels(dest.data(), kPitch, c.to, source.data(), kPitch, c.from, nullptr, 0,
+                                        nullptr, left + c.dx, top + c.dy, &rect, o.mirror, o.keyToAlpha,
+                                        o.key, o.dither, o.clear, o.alphaFromRed, o.skipKey, o.remap);
+        };
+        EXPECT_EQ(copyFrom(image, image), copyFrom(temporary, expected));
+        EXPECT_EQ(image, expected);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/drawstate/draw_state.h"
 #include "graphics/graph/graph_record.h"
+#include "graphics/pixel/pixel_image_ops.h"
 #include "graphics/screen/screen_state.h"
 #include "graphics/system/graphics_system.h"
 #include "graphics/transfer/pixel_transfer.h"
@@ -58,36 +59,85 @@ int CopyInMemory(const SCREENCOPY& copy) {
     return CopyMemImgRect(&copy.destination->view, source, &copy.rect, copy.destX, copy.destY) < 0 ? -1 : 0;
 }
 
-int CopyOnDevice(const SCREENCOPY& copy, int sourceValue, int graph) {
-    const INTRECT& r = copy.rect;
-    const GRAPHSOURCETILE* destinationTile = FirstTile(copy.destination);
-    if (destinationTile != nullptr && copy.destination->source->request.renderTarget != 0) {
-        // A graph derived from another sits at its place inside the shared surface.
-        const int fromX = copy.source != nullptr ? copy.source->sourceX : 0;
-        const int fromY = copy.source != nullptr ? copy.source->sourceY : 0;
-        const int toX = copy.destination->sourceX + copy.destX;
-        const int toY = copy.destination->sourceY + copy.destY;
-        const plat::Rect from{fromX + r.left, fromY + r.top, fromX + r.right, fromY + r.bottom};
-        const plat::Rect to{toX, toY, toX + r.right - r.left, toY + r.bottom - r.top};
-        return plat::Failed(DeviceStretchRect(SourceSurface(copy.source), &from, destinationTile->surface,
-                                              &to, plat::D3DTEXF_NONE))
-                   ? -1
-                   : 0;
-    }
-    PIXELIMAGE image{};
-    if (LockDrawScreenPixels(r, &image, copy.source != nullptr ? sourceValue : DRAWSCREEN_BACK, 1, 0) != 0) {
+bool RectsMeet(const plat::Rect& a, const plat::Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The device refuses to stretch a surface onto an overlapping part of itself, so the rectangle waits in a
+// render target of its own between the two halves of the copy.
+int StretchWithinSurface(plat::Direct3DSurface9* surface, const plat::Rect& from, const plat::Rect& to) {
+    plat::D3DSURFACE_DESC desc{};
+    if (plat::Failed(SurfaceGetDesc(surface, &desc))) return -1;
+    plat::Direct3DSurface9* between = nullptr;
+    if (plat::Failed(DeviceCreateRenderTarget(static_cast<std::uint32_t>(from.right - from.left),
+                                              static_cast<std::uint32_t>(from.bottom - from.top), desc.Format,
+                                              plat::D3DMULTISAMPLE_NONE, 0, 0, &between, nullptr))) {
         return -1;
+    }
+    const bool failed =
+        plat::Failed(DeviceStretchRect(surface, &from, between, nullptr, plat::D3DTEXF_NONE)) ||
+        plat::Failed(DeviceStretchRect(between, nullptr, surface, &to, plat::D3DTEXF_NONE));
+    ReleaseComObject(between);
+    return failed ? -1 : 0;
+}
+
+int StretchOntoTarget(const SCREENCOPY& copy, const GRAPHSOURCETILE& destinationTile) {
+    const INTRECT& r = copy.rect;
+    // A graph derived from another sits at its place inside the shared surface.
+    const int fromX = copy.source != nullptr ? copy.source->sourceX : 0;
+    const int fromY = copy.source != nullptr ? copy.source->sourceY : 0;
+    const int toX = copy.destination->sourceX + copy.destX;
+    const int toY = copy.destination->sourceY + copy.destY;
+    const plat::Rect from{fromX + r.left, fromY + r.top, fromX + r.right, fromY + r.bottom};
+    const plat::Rect to{toX, toY, toX + r.right - r.left, toY + r.bottom - r.top};
+    plat::Direct3DSurface9* source = SourceSurface(copy.source);
+    if (source == destinationTile.surface && RectsMeet(from, to)) {
+        return StretchWithinSurface(source, from, to);
+    }
+    return plat::Failed(DeviceStretchRect(source, &from, destinationTile.surface, &to, plat::D3DTEXF_NONE))
+               ? -1
+               : 0;
+}
+
+// The read-back keeps its source locked until the unlock, and a locked surface takes no transfer: when
+// the destination lives on that surface, the pixels are taken out and the lock dropped first.
+int CopyThroughReadBack(const SCREENCOPY& copy, int sourceValue, int graph, bool ontoItsOwnSurface) {
+    PIXELIMAGE locked{};
+    if (LockDrawScreenPixels(copy.rect, &locked, copy.source != nullptr ? sourceValue : DRAWSCREEN_BACK, 1,
+                             0) != 0) {
+        return -1;
+    }
+    PIXELIMAGE taken{};
+    if (ontoItsOwnSurface) {
+        const bool tookOut = CreatePixelImage(locked.width, locked.height, &locked.format, &taken) == 0 &&
+                             BlitPixelImage(0, 0, &locked, &taken) == 0;
+        UnlockDrawScreenPixels();
+        if (!tookOut) {
+            FreePixelImage(&taken);
+            return -1;
+        }
     }
     PIXELTRANSFER transfer{};
     transfer.graph = graph;
-    transfer.sourceRect = INTRECT{0, 0, image.width, image.height};
+    transfer.image = ontoItsOwnSurface ? &taken : &locked;
+    transfer.sourceRect = INTRECT{0, 0, transfer.image->width, transfer.image->height};
     transfer.destX = copy.destX;
     transfer.destY = copy.destY;
-    transfer.image = &image;
     transfer.blendGraph = -1;
     const int result = TransferPixelsToGraph(transfer);
     UnlockDrawScreenPixels();
+    FreePixelImage(&taken);
     return result < 0 ? -1 : 0;
+}
+
+int CopyOnDevice(const SCREENCOPY& copy, int sourceValue, int graph) {
+    const GRAPHSOURCETILE* destinationTile = FirstTile(copy.destination);
+    if (destinationTile != nullptr && copy.destination->source->request.renderTarget != 0) {
+        return StretchOntoTarget(copy, *destinationTile);
+    }
+    const bool ontoItsOwnSurface =
+        destinationTile != nullptr && SourceSurface(copy.source) == destinationTile->surface;
+    return CopyThroughReadBack(copy, sourceValue, graph, ontoItsOwnSurface);
 }
 
 }  // namespace

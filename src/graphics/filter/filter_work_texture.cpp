@@ -79,8 +79,10 @@ int GetFilterWorkTexture(int workFlag, const FILTERINFO& info, int count, int* s
     *output = info.passDest;
     if (FilterShadersAvailable() == 0) return 0;
     const bool firstOfTwo = workFlag != 0 && info.pass % 2 == count % 2;
-    const bool intoWork =
-        (workFlag != 0 && info.passSource == info.passDest) || !IsRenderTarget(info.passDest) || firstOfTwo;
+    // A blend whose layer is its destination would sample texels its own quad has already drawn over.
+    const bool layerIsDest = info.isBlend != 0 && info.blendGraph == info.passDest;
+    const bool intoWork = (workFlag != 0 && info.passSource == info.passDest) || layerIsDest ||
+                          !IsRenderTarget(info.passDest) || firstOfTwo;
     const int outputSlot = firstOfTwo ? kFirstOfTwoSlot : kLaterSlot;
     const bool copied = info.pass == 0 && NeedsSourceCopy(info.passSource);
     if (copied) {

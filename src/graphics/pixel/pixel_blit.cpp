@@ -1,6 +1,7 @@
 // Clipped and scaled copies between pixel images.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "graphics/pixel/pixel_image_ops.h"
 #include "softrender/pixel/pixel_copy.h"
@@ -34,6 +35,15 @@ bool ReadChannels(PIXELIMAGE* image, int x, int y, int out[kChannels]) {
     if (ReadPixelColor(image, x, y, &c[0], &c[1], &c[2], &c[3]) != 0) return false;
     std::copy(c, c + kChannels, out);
     return true;
+}
+
+// The pixel bytes of the two images meet (one image given as both ends, or two views of one buffer).
+bool SharePixels(const PIXELIMAGE* a, const PIXELIMAGE* b) {
+    const auto* aFirst = static_cast<const std::uint8_t*>(a->pixels);
+    const auto* bFirst = static_cast<const std::uint8_t*>(b->pixels);
+    const std::uint8_t* aEnd = aFirst + static_cast<std::ptrdiff_t>(a->pitch) * a->height;
+    const std::uint8_t* bEnd = bFirst + static_cast<std::ptrdiff_t>(b->pitch) * b->height;
+    return std::less<>{}(aFirst, bEnd) && std::less<>{}(bFirst, aEnd);
 }
 
 }  // namespace
@@ -72,6 +82,20 @@ int StretchBlitPixelImage(int srcLeft, int srcTop, int srcRight, int srcBottom, 
     const int destHeight = destBottom - destTop;
     if (srcWidth == destWidth && srcHeight == destHeight) {
         return BlitPixelImageRect(srcLeft, srcTop, srcWidth, srcHeight, destLeft, destTop, source, dest);
+    }
+    if (SharePixels(source, dest)) {
+        // Scaled pixels are read one by one after earlier ones were written: the source is read from a
+        // copy of the whole image, which keeps the neighbours a bilinear read takes past the rectangle.
+        if (DecodeDxtPixelImage(source) != 0) return -1;
+        PIXELIMAGE copy{};
+        int result = -1;
+        if (CreatePixelImage(source->width, source->height, &source->format, &copy) == 0 &&
+            BlitPixelImage(0, 0, source, &copy) == 0) {
+            result = StretchBlitPixelImage(srcLeft, srcTop, srcRight, srcBottom, &copy, destLeft, destTop,
+                                           destRight, destBottom, dest, bilinear);
+        }
+        FreePixelImage(&copy);
+        return result;
     }
     const std::int64_t stepX = srcWidth * kFixedOne / destWidth;
     const std::int64_t stepY = srcHeight * kFixedOne / destHeight;

@@ -3,6 +3,7 @@
 // the common pairs; everything else goes through the general channel path.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "softrender/pixel/pixel_copy.h"
 #include "softrender/pixel/pixel_copy_paths.h"
@@ -69,13 +70,20 @@ int CopyTrueColorToPalette(const PIXELCOPYJOB& job) {
     return 0;
 }
 
+// Rows go bottom-up when the destination lies past the source, so that a row of a source overlapping the
+// destination (at the same pitch) is read before the destination rows below it are written.
+int RowOfStep(const PIXELCOPYJOB& job, int step) {
+    return std::greater<>{}(job.dest, job.source) ? job.height - 1 - step : step;
+}
+
 int CopyIndexBytes(const PIXELCOPYJOB& job) {
     int highest = 0;
-    for (int y = 0; y < job.height; ++y) {
+    for (int step = 0; step < job.height; ++step) {
+        const int y = RowOfStep(job, step);
         const std::uint8_t* source = job.source + static_cast<std::ptrdiff_t>(y) * job.sourcePitch;
         std::uint8_t* dest = job.dest + static_cast<std::ptrdiff_t>(y) * job.destPitch;
-        std::memcpy(dest, source, static_cast<std::size_t>(job.width));
         highest = std::max<int>(highest, *std::max_element(source, source + job.width));
+        std::memmove(dest, source, static_cast<std::size_t>(job.width));
     }
     return highest;
 }
@@ -83,11 +91,12 @@ int CopyIndexBytes(const PIXELCOPYJOB& job) {
 int CopySameLayout(const PIXELCOPYJOB& job) {
     const int bytes = job.sourceFormat->bytesPerPixel;
     const std::uint32_t key = job.keyColor & DepthBits(job.sourceFormat->bitDepth);
-    for (int y = 0; y < job.height; ++y) {
+    for (int step = 0; step < job.height; ++step) {
+        const int y = RowOfStep(job, step);
         const std::uint8_t* source = job.source + static_cast<std::ptrdiff_t>(y) * job.sourcePitch;
         std::uint8_t* dest = job.dest + static_cast<std::ptrdiff_t>(y) * job.destPitch;
         if (!job.mirror && !job.skipKeyColor) {
-            std::memcpy(dest, source, static_cast<std::size_t>(job.width) * bytes);
+            std::memmove(dest, source, static_cast<std::size_t>(job.width) * bytes);
             continue;
         }
         for (int x = 0; x < job.width; ++x, source += bytes) {
@@ -136,6 +145,48 @@ bool HasAlphaImage(const void* alphaPixels, const PIXELFORMAT* alphaFormat) {
     return alphaPixels != nullptr && alphaFormat != nullptr;
 }
 
+bool IsIndexByteCopy(const PIXELCOPYJOB& job) {
+    return job.destFormat->bitDepth == 8 && job.sourceFormat->bitDepth == 8 && !job.clearColor &&
+           !job.skipKeyColor && !job.alphaFromRed && !job.mirror;
+}
+
+bool IsSameLayoutCopy(const PIXELCOPYJOB& job) {
+    return !job.colorKeyToAlpha && !job.alphaFromImage && !job.clearColor && !job.alphaFromRed &&
+           SameLayout(*job.destFormat, *job.sourceFormat);
+}
+
+// Paths that move whole rows of bytes cope with a source overlapping the destination by their row order;
+// every other path reads pixels that its own writes may already have changed.
+bool MovesRowsAsBytes(const PIXELCOPYJOB& job) {
+    if (job.remapPalette || job.sourcePitch != job.destPitch) return false;
+    return IsIndexByteCopy(job) || (IsSameLayoutCopy(job) && !job.mirror && !job.skipKeyColor);
+}
+
+int CopyByFirstFittingPath(const PIXELCOPYJOB& job) {
+    const PIXELFORMAT& to = *job.destFormat;
+    const PIXELFORMAT& from = *job.sourceFormat;
+    if (job.remapPalette) return RemapPalette(job);
+    if (to.bitDepth == 8 && from.bitDepth != 8 && !job.alphaFromRed && !job.mirror) {
+        return CopyTrueColorToPalette(job);
+    }
+    if (IsIndexByteCopy(job)) return CopyIndexBytes(job);
+    if (IsSameLayoutCopy(job)) return CopySameLayout(job);
+    const bool noColorOption = !job.clearColor && !job.alphaFromRed;
+    if (job.skipKeyColor && noColorOption && !job.colorKeyToAlpha && !job.alphaFromImage &&
+        IsXrgbLayout(from, 0) && IsXrgbLayout(to, kArgbAlphaMask)) {
+        return CopyXrgbSkippingKey(job);
+    }
+    if (!job.skipKeyColor && job.colorKeyToAlpha && noColorOption && SameColorMasks(to, from)) {
+        return CopyKeyToAlphaSameColors(job);
+    }
+    const bool plainJob =
+        !job.skipKeyColor && job.ditherMode == 0 && noColorOption && !job.mirror && job.alpha == nullptr;
+    if (plainJob && !job.colorKeyToAlpha && CopyWithSpecialPair(job)) return 0;
+    if (plainJob && job.colorKeyToAlpha && CopyWithSpecialKeyPair(job)) return 0;
+    CopyWithGeneralPath(job);
+    return 0;
+}
+
 }  // namespace
 
 int ConvertAndCopyPixels(void* destPixels, int destPitch, const PIXELFORMAT* destFormat,
@@ -173,37 +224,13 @@ int ConvertAndCopyPixels(void* destPixels, int destPitch, const PIXELFORMAT* des
     job.alphaFromRed = alphaFromRed != 0;
     job.keyColor = keyColor;
     job.ditherMode = ditherMode;
+    job.remapPalette = remapPalette && to.bytesPerPixel == 1 && from.bytesPerPixel == 1 && !job.mirror &&
+                       std::memcmp(to.palette, from.palette, sizeof(to.palette)) != 0;
 
-    const bool bothPalettes = to.bytesPerPixel == 1 && from.bytesPerPixel == 1;
-    if (remapPalette && bothPalettes && !job.mirror &&
-        std::memcmp(to.palette, from.palette, sizeof(to.palette)) != 0) {
-        return RemapPalette(job);
-    }
-    if (to.bitDepth == 8 && from.bitDepth != 8 && !job.alphaFromRed && !job.mirror) {
-        return CopyTrueColorToPalette(job);
-    }
-    if (to.bitDepth == 8 && from.bitDepth == 8 && !job.clearColor && !job.skipKeyColor && !job.alphaFromRed &&
-        !job.mirror) {
-        return CopyIndexBytes(job);
-    }
-    if (!job.colorKeyToAlpha && !job.alphaFromImage && !job.clearColor && !job.alphaFromRed &&
-        SameLayout(to, from)) {
-        return CopySameLayout(job);
-    }
-    const bool noColorOption = !job.clearColor && !job.alphaFromRed;
-    if (job.skipKeyColor && noColorOption && !job.colorKeyToAlpha && !job.alphaFromImage &&
-        IsXrgbLayout(from, 0) && IsXrgbLayout(to, kArgbAlphaMask)) {
-        return CopyXrgbSkippingKey(job);
-    }
-    if (!job.skipKeyColor && job.colorKeyToAlpha && noColorOption && SameColorMasks(to, from)) {
-        return CopyKeyToAlphaSameColors(job);
-    }
-    const bool plainJob =
-        !job.skipKeyColor && job.ditherMode == 0 && noColorOption && !job.mirror && !alphaImage;
-    if (plainJob && !job.colorKeyToAlpha && CopyWithSpecialPair(job)) return 0;
-    if (plainJob && job.colorKeyToAlpha && CopyWithSpecialKeyPair(job)) return 0;
-    CopyWithGeneralPath(job);
-    return 0;
+    if (MovesRowsAsBytes(job) || !InputsMeetDestination(job)) return CopyByFirstFittingPath(job);
+    DetachedInputs detached;
+    if (!detached.Detach(&job)) return -1;
+    return CopyByFirstFittingPath(job);
 }
 
 }  // namespace vorna
