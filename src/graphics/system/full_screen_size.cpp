@@ -1,5 +1,5 @@
 // Whether full screen can show the screen at its size: a display mode of that size must exist, except for
-// 320 x 240, which no display offers and which the device emulates on 640 x 480.
+// 320 x 240, which few displays offer and which the device emulates on 640 x 480 in any case.
 #include "graphics/screen/screen_state.h"
 #include "graphics/system/graphics_system.h"
 
@@ -27,10 +27,11 @@ int PrepareFullScreenSize() {
     int width = 0;
     int height = 0;
     ReadScreenSize(&width, &height);
-    if (IsSizeOffered(width, height)) return 0;
     const bool small = width == kSmallWidth && height == kSmallHeight;
     // Only the device can enlarge the small screen.
-    if (!small || g_screenState.softwareOnly != 0) return -1;
+    if (!IsSizeOffered(width, height) && (!small || g_screenState.softwareOnly != 0)) return -1;
+    // The small screen is shown enlarged even where a display offers it, so the window is made at the
+    // enlarged size.
     if (g_screenState.deviceWidth == kSmallWidth && g_screenState.deviceHeight == kSmallHeight) {
         g_autoSmallScreenEmulation = 1;
         SetScreenDimensions(kEmulatingWidth, kEmulatingHeight);

@@ -46,8 +46,9 @@ int SetScreenDimensions(int width, int height);
 int ReadScreenSize(int* width, int* height);
 int ReadScreenColorBits();
 int IsFullScreenMode();
-// Full screen at the screen size: 0 when a display mode offers it, or when a 320 x 240 screen is emulated
-// on 640 x 480 (the emulation is entered here); -1 when full screen cannot show it.
+// Full screen at the screen size: 0 when a display mode offers it, or when the device can emulate a 320 x
+// 240 screen on 640 x 480; -1 when full screen cannot show it. A 320 x 240 screen enters the emulation here
+// either way.
 int PrepareFullScreenSize();
 // WM_DISPLAYCHANGE in a window: follows the desktop's new mode, or posts WM_CLOSE when the engine cannot
 // (no graph restore handler, a 24-bit desktop, a change to 8 bits, a desktop smaller than the screen).

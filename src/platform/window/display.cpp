@@ -16,6 +16,8 @@ constexpr int kFirstDisplay = 0;
 constexpr int kPackedDepth = 24;
 constexpr int kStoredDepth = 32;
 
+DisplayStandIn* g_standIn = nullptr;
+
 // A desktop of 24 colour bits keeps its pixels in 32-bit words; the engine is told 32.
 int ReportedDepth(std::uint32_t format) {
     const int bits = SDL_BITSPERPIXEL(format);
@@ -57,24 +59,40 @@ std::vector<SDL_DisplayMode> ListSdlModes() {
 }
 
 std::vector<DisplayMode> ListModes() {
+    if (g_standIn != nullptr) return g_standIn->modes;
     std::vector<DisplayMode> modes;
     for (const SDL_DisplayMode& mode : ListSdlModes()) modes.push_back(ToMode(mode));
     return modes;
 }
 
-// A refresh rate of 0 takes the first listed mode of the size and depth.
+// A refresh rate of 0 takes any.
+bool Fits(const DisplayMode& listed, const DisplayMode& wanted) {
+    return listed.width == wanted.width && listed.height == wanted.height &&
+           listed.bitsPerPixel == wanted.bitsPerPixel &&
+           (wanted.refreshRate == 0 || listed.refreshRate == wanted.refreshRate);
+}
+
+// The first listed mode that fits.
 bool FindSdlMode(const DisplayMode& wanted, SDL_DisplayMode* found) {
     for (const SDL_DisplayMode& mode : ListSdlModes()) {
-        const DisplayMode converted = ToMode(mode);
-        if (converted.width != wanted.width || converted.height != wanted.height ||
-            converted.bitsPerPixel != wanted.bitsPerPixel) {
-            continue;
-        }
-        if (wanted.refreshRate != 0 && converted.refreshRate != wanted.refreshRate) continue;
+        if (!Fits(ToMode(mode), wanted)) continue;
         *found = mode;
         return true;
     }
     return false;
+}
+
+bool SwitchStandIn(DisplayStandIn& display, const DisplayMode& wanted) {
+    const auto listed = std::find_if(display.modes.begin(), display.modes.end(),
+                                     [&](const DisplayMode& mode) { return Fits(mode, wanted); });
+    if (listed == display.modes.end()) return false;
+    const bool refused =
+        std::any_of(display.refused.begin(), display.refused.end(), [&](const DisplayMode& r) {
+            return Fits(*listed, DisplayMode{r.width, r.height, r.bitsPerPixel, 0});
+        });
+    if (refused) return false;
+    display.current = *listed;
+    return true;
 }
 
 }  // namespace
@@ -91,6 +109,7 @@ bool ReadDisplayMode(int index, DisplayMode* mode) {
 }
 
 bool SwitchDisplayMode(WindowHandle window, const DisplayMode& mode) {
+    if (g_standIn != nullptr) return SwitchStandIn(*g_standIn, mode);
     SDL_Window* sdl = GetSdlWindow(window);
     SDL_DisplayMode found{};
     if (sdl == nullptr || !FindSdlMode(mode, &found)) return false;
@@ -99,17 +118,30 @@ bool SwitchDisplayMode(WindowHandle window, const DisplayMode& mode) {
 }
 
 void RestoreDisplayMode(WindowHandle window) {
+    if (g_standIn != nullptr) {
+        g_standIn->current = DisplayMode{};
+        return;
+    }
     SDL_Window* sdl = GetSdlWindow(window);
     if (sdl != nullptr && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0)
         SDL_SetWindowFullscreen(sdl, 0);
 }
 
 bool ReadDesktopMetrics(DesktopMetrics* metrics) {
-    if (metrics == nullptr || !detail::AcquireVideo()) return false;
+    if (metrics == nullptr) return false;
+    if (g_standIn != nullptr) {
+        *metrics = g_standIn->desktop;
+        return true;
+    }
+    if (!detail::AcquireVideo()) return false;
     SDL_DisplayMode desktop{};
     const bool read = SDL_GetDesktopDisplayMode(kFirstDisplay, &desktop) == 0;
     if (read) *metrics = DesktopMetrics{desktop.w, desktop.h, ReportedDepth(desktop.format)};
     return read;
+}
+
+void UseDisplayStandIn(DisplayStandIn* display) {
+    g_standIn = display;
 }
 
 void InhibitScreenSaver(bool inhibit) {

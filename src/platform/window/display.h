@@ -2,6 +2,8 @@
 // process runs.
 #pragma once
 
+#include <vector>
+
 #include "platform/window/messages.h"
 
 namespace plat {
@@ -31,6 +33,20 @@ struct DesktopMetrics {
 };
 
 bool ReadDesktopMetrics(DesktopMetrics* metrics);
+
+// A display a test describes, answering in place of the system's until it is taken away (null): its modes
+// are listed as given, its desktop is reported as given (24 bits included, as a system that shows 24-bit
+// pixels would), and a switch takes the first listed mode that fits the rule above unless a refused entry
+// of that size and depth (any refresh rate) says the display cannot show it. The mode a switch put it in
+// is kept in `current` (all zero on the desktop); the window itself is left as it is.
+struct DisplayStandIn {
+    std::vector<DisplayMode> modes;
+    std::vector<DisplayMode> refused;
+    DesktopMetrics desktop;
+    DisplayMode current;
+};
+
+void UseDisplayStandIn(DisplayStandIn* display);
 
 // Keeps the screen saver and display power-saving off while this process runs (true), or lets them start
 // again (false). The setting ends with the process; nothing system-wide is changed.

@@ -75,11 +75,14 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_MINIMIZED:
             detail::ChangeMinimized(*record, true);
             break;
-        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_MAXIMIZED: {
+            // Leaving the minimised state reports the size on its own.
+            const bool newlyMaximized = !record->maximized && !record->minimized;
             record->maximized = true;
             detail::ChangeMinimized(*record, false);
-            detail::ReportGeometry(*record);
+            detail::ReportGeometry(*record, newlyMaximized);
             break;
+        }
         case SDL_WINDOWEVENT_RESTORED:
             record->maximized = false;
             detail::ChangeMinimized(*record, false);
@@ -325,7 +328,7 @@ void ChangeMinimized(WindowRecord& record, bool minimized) {
     if (WindowRecord* live = FindWindowRecord(handle)) ChangeFocus(*live, true);
 }
 
-void ReportGeometry(WindowRecord& record) {
+void ReportGeometry(WindowRecord& record, bool newlyMaximized) {
     const WindowHandle handle = record.handle;
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(record.sdl, &x, &y);
@@ -339,7 +342,8 @@ void ReportGeometry(WindowRecord& record) {
     record.reportedWidth = width;
     record.reportedHeight = height;
     if (moved) SendMessage(handle, WM_MOVE, 0, MakeLong(x, y));
-    if (resized && !minimized) SendMessage(handle, WM_SIZE, sizeKind, MakeLong(width, height));
+    if ((resized || newlyMaximized) && !minimized)
+        SendMessage(handle, WM_SIZE, sizeKind, MakeLong(width, height));
 }
 
 void PumpSdlEvents() {

@@ -390,13 +390,15 @@ bool ShowWindow(WindowHandle window, ShowCommand command) {
             record->visible = true;
             detail::ChangeMinimized(*record, true);
             break;
-        case ShowCommand::Maximize:
+        case ShowCommand::Maximize: {
+            const bool newlyMaximized = !record->maximized && !record->minimized;
             SDL_ShowWindow(record->sdl);
             SDL_MaximizeWindow(record->sdl);
             record->visible = true;
             record->maximized = true;
-            detail::ReportGeometry(*record);
+            detail::ReportGeometry(*record, newlyMaximized);
             break;
+        }
         case ShowCommand::Restore:
             SDL_RestoreWindow(record->sdl);
             record->maximized = false;

@@ -120,8 +120,10 @@ WindowRecord* NewestWindowOfThread();
 bool PostToQueue(std::uint32_t threadId, const Message& message, bool atFront);
 // Removes the characters that the key press typed from the thread's queue.
 void DropTextOfKeyPress(std::uint32_t threadId, std::uint32_t keyPress);
-// Reports a changed client position or size to the window procedure (WM_MOVE, WM_SIZE).
-void ReportGeometry(WindowRecord& record);
+// Reports a changed client position or size to the window procedure (WM_MOVE, WM_SIZE); a window that was
+// just maximised reports its size even when it stayed (a driver that cannot maximise), as the procedure
+// learns of the new state from it.
+void ReportGeometry(WindowRecord& record, bool newlyMaximized = false);
 // Minimising, restoring and focus changes, with the activation and size messages they send.
 void ChangeMinimized(WindowRecord& record, bool minimized);
 void ChangeFocus(WindowRecord& record, bool focused);
