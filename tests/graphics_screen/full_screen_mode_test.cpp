@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/memory/tracked_memory.h"
 #include "graphics/system/graphics_system.h"
 #include "platform/window/display.h"
 #include "screen_test_support.h"
@@ -200,6 +201,20 @@ const FullScreenCase kFullScreenCases[] = {
      kSwitchLine,
      false},
 };
+
+// A full-screen start without the graphics system builds the list and nothing frees it before the end's
+// listing of the tracked blocks still allocated, which must not name it.
+TEST(DisplayModeListTest, LivesOutsideTheTrackedHeap) {
+    plat::DisplayStandIn display;
+    display.modes = kOfferedModes;
+    plat::UseDisplayStandIn(&display);
+    FreeDisplayModeList();
+    const std::int32_t trackedBefore = g_trackedMemory.liveCount;
+    EXPECT_EQ(CountDisplayModes(), static_cast<int>(kOfferedModes.size()));
+    EXPECT_EQ(g_trackedMemory.liveCount, trackedBefore);
+    FreeDisplayModeList();
+    plat::UseDisplayStandIn(nullptr);
+}
 
 INSTANTIATE_TEST_SUITE_P(Displays, FullScreenModeTest, ::testing::ValuesIn(kFullScreenCases),
                          [](const ::testing::TestParamInfo<FullScreenCase>& info) {

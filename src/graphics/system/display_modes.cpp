@@ -1,10 +1,10 @@
 // The display's modes as the screen-mode change consults them, and the switch of the display into the
 // screen's mode for full screen.
 #include <cstdint>
+#include <cstdlib>
 
 #include "core/activation/window_mode.h"
 #include "core/log/log.h"
-#include "core/memory/tracked_memory.h"
 #include "core/window/window_state.h"
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/screen/screen_state.h"
@@ -69,8 +69,10 @@ int BuildDisplayModeList() {
         if (plat::ReadDisplayMode(i, &mode) && mode.bitsPerPixel >= kMinListedBits) ++count;
     }
     if (count == 0) return 0;
-    g_displayModes.modes = static_cast<SCREENMODEINFO*>(
-        AllocTrackedMemoryZeroed(sizeof(SCREENMODEINFO) * static_cast<std::size_t>(count), "", __LINE__));
+    // From the process heap: the list may outlive the graphics system (a full-screen start without it),
+    // and the tracked allocator's end-of-run listing would count it as a leak.
+    g_displayModes.modes =
+        static_cast<SCREENMODEINFO*>(std::calloc(static_cast<std::size_t>(count), sizeof(SCREENMODEINFO)));
     if (g_displayModes.modes == nullptr) return 0;
     for (int i = 0; i < total && g_displayModes.count < count; ++i) {
         if (!plat::ReadDisplayMode(i, &mode) || mode.bitsPerPixel < kMinListedBits) continue;
@@ -81,7 +83,7 @@ int BuildDisplayModeList() {
 }
 
 int FreeDisplayModeList() {
-    FreeTrackedMemory(g_displayModes.modes);
+    std::free(g_displayModes.modes);
     g_displayModes = DISPLAYMODELIST{};
     return 0;
 }
