@@ -18,6 +18,26 @@ void SoundSeeds() {
     Seed("sound_convert", "id3v1.mp3",
          Joined({Bytes{0}, ReadWhole(std::filesystem::path(VORNA_TESTS_DIR) /
                                      "sound/fixtures/tone_22k_mono_id3v1.mp3")}));
+    // Headers that claim more than their data: fields that disagree, rates no device has.
+    const auto with = [](Bytes body, std::size_t offset, std::uint16_t value) {
+        body[offset] = static_cast<std::uint8_t>(value);
+        body[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+        return body;
+    };
+    const auto wave = [](const Bytes& format) {
+        return Joined({Bytes{0}, RiffWave({{"fmt ", format}, {"data", Bytes(256, 0x80)}})});
+    };
+    const Bytes pcmMono = FormatBody(plat::kWaveFormatPcm, 1, 22050, 16);
+    Seed("sound_convert", "pcm_bits_past_any_sample.wav", wave(with(with(pcmMono, 12, 63564), 14, 65519)));
+    Seed("sound_convert", "pcm_block_of_a_frame_and_a_half.wav", wave(with(pcmMono, 12, 3)));
+    Seed("sound_convert", "pcm_rate_past_any_device.wav",
+         wave(FormatBody(plat::kWaveFormatPcm, 1, 2000000000, 8)));
+    Seed("sound_convert", "float_rate_past_any_device.wav",
+         wave(FormatBody(plat::kWaveFormatIeeeFloat, 1, 500000000, 32)));
+    Bytes mp3InWave = with(with(FormatBody(plat::kWaveFormatMpegLayer3, 2, 44100, 0), 8, 1), 12, 1);
+    mp3InWave[16] = 12;  // the layer III fields follow
+    mp3InWave.insert(mp3InWave.end(), {1, 0, 2, 0, 0, 0, 0xA1, 0x01, 1, 0, 0xBC, 0x02});
+    Seed("sound_convert", "mp3_byte_rate_of_one.wav", wave(mp3InWave));
 
     Seed("midi_song", "one_note.mid", OneNoteSong(240));
     Bytes twoTracks = OneNoteSong(120);

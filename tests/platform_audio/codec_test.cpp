@@ -110,6 +110,9 @@ TEST(AcmStream, RefusesWhatItCannotConvert) {
     EXPECT_EQ(plat::AcmFormatSuggest(nullptr, &pcmSource, &out, sizeof(out), 0), plat::kAcmErrNotPossible);
     const WaveFormat oddRate = Mp3Format(44000, 2, 16000);
     EXPECT_EQ(plat::AcmFormatSuggest(nullptr, &oddRate, &out, sizeof(out), 0), plat::kAcmErrNotPossible);
+    const WaveFormat byteRateOfNoMpegAudio = Mp3Format(44100, 2, 1);
+    EXPECT_EQ(plat::AcmFormatSuggest(nullptr, &byteRateOfNoMpegAudio, &out, sizeof(out), 0),
+              plat::kAcmErrNotPossible);
     const WaveFormat mp3 = Mp3Format(44100, 2, 16000);
     out.formatTag = plat::kWaveFormatIeeeFloat;
     EXPECT_EQ(plat::AcmFormatSuggest(nullptr, &mp3, &out, sizeof(out), plat::kAcmFormatSuggestTag),
