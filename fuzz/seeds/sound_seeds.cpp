@@ -46,6 +46,29 @@ void SoundSeeds() {
     const Bytes track(twoTracks.begin() + 14, twoTracks.end());
     twoTracks.insert(twoTracks.end(), track.begin(), track.end());
     Seed("midi_song", "two_tracks.mid", twoTracks);
+    Bytes chunkBetweenTracks(twoTracks.begin(),
+                             twoTracks.begin() + 14 + static_cast<std::ptrdiff_t>(track.size()));
+    chunkBetweenTracks.insert(chunkBetweenTracks.end(), {'X', 'F', 'I', 'L', 0, 0, 0, 2, 1, 2});
+    chunkBetweenTracks.insert(chunkBetweenTracks.end(), track.begin(), track.end());
+    Seed("midi_song", "chunk_between_tracks.mid", chunkBetweenTracks);
+    // Structures the synthesiser's reader must never see: a chunk whose length points back at itself
+    // (it would read it for ever), lengths past the file or the track, a delta time of five bytes.
+    const Bytes header(twoTracks.begin(), twoTracks.begin() + 14);
+    Bytes oneTrackHeader = header;
+    oneTrackHeader[9] = 0;
+    oneTrackHeader[11] = 1;
+    Seed("midi_song", "chunk_pointing_back.mid",
+         Joined({oneTrackHeader, {'X', 'T', 'r', 'k', 0xFF, 0xFF, 0xFF, 0xFC}}));
+    Bytes trackPastTheFile = OneNoteSong(240);
+    trackPastTheFile[18] = 0x7F;
+    Seed("midi_song", "track_past_the_file.mid", trackPastTheFile);
+    Bytes eventPastItsTrack = OneNoteSong(240);
+    eventPastItsTrack.resize(eventPastItsTrack.size() - 2);  // the end-of-track event cut after its 0xFF
+    eventPastItsTrack[21] = static_cast<std::uint8_t>(eventPastItsTrack[21] - 2);
+    Seed("midi_song", "event_past_its_track.mid", eventPastItsTrack);
+    Seed("midi_song", "delta_of_five_bytes.mid",
+         Joined({oneTrackHeader, {'M',  'T',  'r',  'k',  0,    0,    0,    12,   0x80, 0x80,
+                                  0x80, 0x80, 0x00, 0x90, 0x3C, 0x7F, 0x00, 0xFF, 0x2F, 0x00}}));
 }
 
 }  // namespace vorna::test
