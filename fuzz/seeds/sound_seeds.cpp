@@ -38,6 +38,8 @@ void SoundSeeds() {
     mp3InWave[16] = 12;  // the layer III fields follow
     mp3InWave.insert(mp3InWave.end(), {1, 0, 2, 0, 0, 0, 0xA1, 0x01, 1, 0, 0xBC, 0x02});
     Seed("sound_convert", "mp3_byte_rate_of_one.wav", wave(mp3InWave));
+    Seed("sound_convert", "id3v2_tag_past_the_file.mp3",
+         Bytes{0, 'I', 'D', '3', 3, 0, 0, 0x60, 0, 0, 0, 'T', 'I', 'T', '2'});
 
     Seed("midi_song", "one_note.mid", OneNoteSong(240));
     Bytes twoTracks = OneNoteSong(120);
