@@ -1,4 +1,4 @@
-// A standard MIDI file as the sequencer plays it: taken when its header says so, started on the General
+// A standard MIDI file as the sequencer plays it: taken when its structure holds, started on the General
 // MIDI synthesiser and rendered for up to two seconds of the mix, or until the song ends.
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +7,7 @@
 
 #include "platform/audio/sound_device.h"
 #include "platform/midi/midi_synth.h"
+#include "platform/midi/standard_midi_file.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ plat::detail::MidiSynth& Synth() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::uint8_t> song(data, data + size);
-    if (!plat::detail::IsStandardMidiFile(song)) return 0;
+    const std::vector<std::uint8_t> file(data, data + size);
+    std::vector<std::uint8_t> song;
+    if (plat::detail::ReadStandardMidiFile(file, &song) != 0) return 0;
     plat::detail::MidiSynth& synth = Synth();
     if (!synth.Start(song)) return 0;
     std::vector<float> mix(static_cast<std::size_t>(kBlockFrames) * plat::kMixChannels);

@@ -18,6 +18,28 @@ void SoundSeeds() {
     Seed("sound_convert", "id3v1.mp3",
          Joined({Bytes{0}, ReadWhole(std::filesystem::path(VORNA_TESTS_DIR) /
                                      "sound/fixtures/tone_22k_mono_id3v1.mp3")}));
+    // Headers that claim more than their data: fields that disagree, rates no device has.
+    const auto with = [](Bytes body, std::size_t offset, std::uint16_t value) {
+        body[offset] = static_cast<std::uint8_t>(value);
+        body[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+        return body;
+    };
+    const auto wave = [](const Bytes& format) {
+        return Joined({Bytes{0}, RiffWave({{"fmt ", format}, {"data", Bytes(256, 0x80)}})});
+    };
+    const Bytes pcmMono = FormatBody(plat::kWaveFormatPcm, 1, 22050, 16);
+    Seed("sound_convert", "pcm_bits_past_any_sample.wav", wave(with(with(pcmMono, 12, 63564), 14, 65519)));
+    Seed("sound_convert", "pcm_block_of_a_frame_and_a_half.wav", wave(with(pcmMono, 12, 3)));
+    Seed("sound_convert", "pcm_rate_past_any_device.wav",
+         wave(FormatBody(plat::kWaveFormatPcm, 1, 2000000000, 8)));
+    Seed("sound_convert", "float_rate_past_any_device.wav",
+         wave(FormatBody(plat::kWaveFormatIeeeFloat, 1, 500000000, 32)));
+    Bytes mp3InWave = with(with(FormatBody(plat::kWaveFormatMpegLayer3, 2, 44100, 0), 8, 1), 12, 1);
+    mp3InWave[16] = 12;  // the layer III fields follow
+    mp3InWave.insert(mp3InWave.end(), {1, 0, 2, 0, 0, 0, 0xA1, 0x01, 1, 0, 0xBC, 0x02});
+    Seed("sound_convert", "mp3_byte_rate_of_one.wav", wave(mp3InWave));
+    Seed("sound_convert", "id3v2_tag_past_the_file.mp3",
+         Bytes{0, 'I', 'D', '3', 3, 0, 0, 0x60, 0, 0, 0, 'T', 'I', 'T', '2'});
 
     Seed("midi_song", "one_note.mid", OneNoteSong(240));
     Bytes twoTracks = OneNoteSong(120);
@@ -26,6 +48,29 @@ void SoundSeeds() {
     const Bytes track(twoTracks.begin() + 14, twoTracks.end());
     twoTracks.insert(twoTracks.end(), track.begin(), track.end());
     Seed("midi_song", "two_tracks.mid", twoTracks);
+    Bytes chunkBetweenTracks(twoTracks.begin(),
+                             twoTracks.begin() + 14 + static_cast<std::ptrdiff_t>(track.size()));
+    chunkBetweenTracks.insert(chunkBetweenTracks.end(), {'X', 'F', 'I', 'L', 0, 0, 0, 2, 1, 2});
+    chunkBetweenTracks.insert(chunkBetweenTracks.end(), track.begin(), track.end());
+    Seed("midi_song", "chunk_between_tracks.mid", chunkBetweenTracks);
+    // Structures the synthesiser's reader must never see: a chunk whose length points back at itself
+    // (it would read it for ever), lengths past the file or the track, a delta time of five bytes.
+    const Bytes header(twoTracks.begin(), twoTracks.begin() + 14);
+    Bytes oneTrackHeader = header;
+    oneTrackHeader[9] = 0;
+    oneTrackHeader[11] = 1;
+    Seed("midi_song", "chunk_pointing_back.mid",
+         Joined({oneTrackHeader, {'X', 'T', 'r', 'k', 0xFF, 0xFF, 0xFF, 0xFC}}));
+    Bytes trackPastTheFile = OneNoteSong(240);
+    trackPastTheFile[18] = 0x7F;
+    Seed("midi_song", "track_past_the_file.mid", trackPastTheFile);
+    Bytes eventPastItsTrack = OneNoteSong(240);
+    eventPastItsTrack.resize(eventPastItsTrack.size() - 2);  // the end-of-track event cut after its 0xFF
+    eventPastItsTrack[21] = static_cast<std::uint8_t>(eventPastItsTrack[21] - 2);
+    Seed("midi_song", "event_past_its_track.mid", eventPastItsTrack);
+    Seed("midi_song", "delta_of_five_bytes.mid",
+         Joined({oneTrackHeader, {'M',  'T',  'r',  'k',  0,    0,    0,    12,   0x80, 0x80,
+                                  0x80, 0x80, 0x00, 0x90, 0x3C, 0x7F, 0x00, 0xFF, 0x2F, 0x00}}));
 }
 
 }  // namespace vorna::test

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/log/log.h"
 #include "core/memory/tracked_memory.h"
 #include "sound/acm_library.h"
 #include "sound/converter_methods.h"
@@ -85,13 +84,6 @@ bool ScanMp3Frames(const std::uint8_t* audio, std::int64_t audioBytes, MP3LAYOUT
         at += header.frameBytes;
     }
     return found;
-}
-
-// A WAVE format the conversion library does not convert, or whose fields disagree.
-int RefuseWaveFormat(const SOUNDFORMAT& format) {
-    return WriteLogFormat(
-        "WAVEフォーマットをPCMに変換できません：タグ 0x%04X %uチャンネル %uHz ブロック %uバイト",
-        format.formatTag, format.channels, format.samplesPerSec, format.blockAlign);
 }
 
 bool SuggestPcmOutput(const SOUNDFORMAT* source, SOUNDFORMAT* output) {
@@ -252,7 +244,9 @@ int SetUpAcmWaveConversion(SOUNDCONVERTER* converter) {
     WAVECHUNKS chunks{};
     if (ReadWaveChunks(converter, &chunks) != 0) return -1;
     SOUNDFORMAT source = FormatOfBody(chunks);
-    if (!ValidateWaveFormat(&source)) return -1;
+    // PCM and float data are the first method's to take or to refuse.
+    if (IsPlainWaveTag(source.formatTag)) return -1;
+    if (!ValidateWaveFormat(&source)) return RefuseWaveFormat(source);
     const std::int32_t formatBytes = std::max<std::int32_t>(chunks.fmtSize, sizeof(SOUNDFORMAT));
     // The conversion library reads as many extra bytes as the format says follow it.
     if (std::int32_t{sizeof(SOUNDFORMAT)} + source.extraSize > formatBytes) return RefuseWaveFormat(source);

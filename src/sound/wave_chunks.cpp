@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/log/log.h"
 #include "sound/converter_methods.h"
 
 namespace vorna {
@@ -91,12 +92,21 @@ bool ValidateWaveFormat(SOUNDFORMAT* format) {
         format->avgBytesPerSec == 0) {
         return false;
     }
-    if (format->formatTag != plat::kWaveFormatPcm && format->formatTag != plat::kWaveFormatIeeeFloat)
-        return true;
+    if (!IsPlainWaveTag(format->formatTag)) return true;
     const std::int64_t bytesPerSecond = static_cast<std::int64_t>(format->samplesPerSec) * format->blockAlign;
     if (bytesPerSecond > INT32_MAX) return false;
     format->avgBytesPerSec = static_cast<std::uint32_t>(bytesPerSecond);
     return true;
+}
+
+bool IsPlainWaveTag(std::uint16_t formatTag) {
+    return formatTag == plat::kWaveFormatPcm || formatTag == plat::kWaveFormatIeeeFloat;
+}
+
+int RefuseWaveFormat(const SOUNDFORMAT& format) {
+    return WriteLogFormat(
+        "WAVEフォーマットをPCMに変換できません：タグ 0x%04X %uチャンネル %uHz ブロック %uバイト",
+        format.formatTag, format.channels, format.samplesPerSec, format.blockAlign);
 }
 
 }  // namespace vorna

@@ -28,5 +28,10 @@ SOUNDFORMAT FormatOfBody(const WAVECHUNKS& chunks);
 // Every count of the format is non-zero; for PCM and float data the bytes a second are then recomputed
 // from the rate and the block align (false when that does not fit).
 bool ValidateWaveFormat(SOUNDFORMAT* format);
+// PCM and float: the tags the WAVE PCM method reads itself, which no conversion stream takes.
+bool IsPlainWaveTag(std::uint16_t formatTag);
+// A WAVE format no method converts, or whose fields disagree: logged with its tag, channels, rate and
+// block align; -1.
+int RefuseWaveFormat(const SOUNDFORMAT& format);
 
 }  // namespace vorna

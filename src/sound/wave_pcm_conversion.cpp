@@ -1,4 +1,5 @@
 // Method 0: RIFF WAVE files whose data is PCM, delivered as it is, or 32-bit float, delivered as 16-bit PCM.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -11,7 +12,9 @@ namespace vorna {
 namespace {
 
 constexpr std::uint16_t kFloatBits = 32;
+constexpr std::uint16_t kMaxPcmBits = 32;
 constexpr std::uint16_t kOutputBits = 16;
+constexpr int kBitsPerByte = 8;
 constexpr float kFloatToSample = 32768.0f;
 
 const SOUNDFORMAT& SourceFormat(const SOUNDCONVERTER* converter) {
@@ -31,18 +34,34 @@ std::int16_t FloatToSample(float value) {
     return static_cast<std::int16_t>(scaled);
 }
 
-// A float source is usable only as whole 32-bit samples, one per channel and frame.
-bool MakeFloatOutput(const SOUNDFORMAT& source, SOUNDFORMAT* output) {
-    if (source.bitsPerSample != kFloatBits || source.blockAlign != source.channels * (kFloatBits / 8))
-        return false;
-    *output = {};
-    output->formatTag = plat::kWaveFormatPcm;
-    output->channels = source.channels;
-    output->samplesPerSec = source.samplesPerSec;
-    output->bitsPerSample = kOutputBits;
-    output->blockAlign = static_cast<std::uint16_t>(source.channels * (kOutputBits / 8));
-    output->avgBytesPerSec = output->blockAlign * source.samplesPerSec;
-    return true;
+// Every frame holds one sample of each channel: PCM samples in whole bytes of up to 32 bits, float samples
+// of 32 bits.
+bool FieldsAgree(const SOUNDFORMAT& format) {
+    if (format.formatTag == plat::kWaveFormatIeeeFloat)
+        return format.bitsPerSample == kFloatBits &&
+               format.blockAlign == format.channels * (kFloatBits / kBitsPerByte);
+    const int sampleBytes = (format.bitsPerSample + kBitsPerByte - 1) / kBitsPerByte;
+    return format.bitsPerSample != 0 && format.bitsPerSample <= kMaxPcmBits &&
+           format.blockAlign == format.channels * sampleBytes;
+}
+
+SOUNDFORMAT FloatOutputFormat(const SOUNDFORMAT& source) {
+    SOUNDFORMAT output{};
+    output.formatTag = plat::kWaveFormatPcm;
+    output.channels = source.channels;
+    output.samplesPerSec = source.samplesPerSec;
+    output.bitsPerSample = kOutputBits;
+    output.blockAlign = static_cast<std::uint16_t>(source.channels * (kOutputBits / kBitsPerByte));
+    output.avgBytesPerSec = output.blockAlign * source.samplesPerSec;
+    return output;
+}
+
+// Whole frames of the source for one second, but never more than the data holds: a header may claim any
+// rate, and the buffer must not be sized by a claim the file cannot back. At least one frame.
+std::int32_t SourceBufferBytes(const SOUNDFORMAT& source, std::int32_t dataSize) {
+    const std::int64_t dataFrames = (std::int64_t{dataSize} + source.blockAlign - 1) / source.blockAlign;
+    const std::int64_t frames = std::clamp<std::int64_t>(dataFrames, 1, source.samplesPerSec);
+    return static_cast<std::int32_t>(frames * source.blockAlign);
 }
 
 std::int32_t RemainingSourceBytes(SOUNDCONVERTER* converter) {
@@ -80,19 +99,19 @@ int SetUpWavePcmConversion(SOUNDCONVERTER* converter) {
     WAVECHUNKS chunks{};
     if (ReadWaveChunks(converter, &chunks) != 0) return -1;
     SOUNDFORMAT source = FormatOfBody(chunks);
-    if (!ValidateWaveFormat(&source)) return -1;
-    SOUNDFORMAT output{};
+    if (!IsPlainWaveTag(source.formatTag)) return -1;
+    if (!ValidateWaveFormat(&source) || !FieldsAgree(source)) return RefuseWaveFormat(source);
+    const std::int32_t sourceBufferBytes = SourceBufferBytes(source, chunks.dataSize);
+    SOUNDFORMAT output = source;
+    std::int32_t bufferSize = sourceBufferBytes;
     WAVEPCMSTATE& wave = converter->area.wave;
-    if (source.formatTag == plat::kWaveFormatPcm) {
-        output = source;
-    } else if (source.formatTag == plat::kWaveFormatIeeeFloat) {
-        if (!MakeFloatOutput(source, &output)) return -1;
-        wave.floatBufferSize = static_cast<std::int32_t>(source.avgBytesPerSec);
+    if (source.formatTag == plat::kWaveFormatIeeeFloat) {
+        output = FloatOutputFormat(source);
+        bufferSize = sourceBufferBytes / source.blockAlign * output.blockAlign;
+        wave.floatBufferSize = sourceBufferBytes;
         wave.floatBuffer = static_cast<std::uint8_t*>(
             AllocTrackedMemory(static_cast<std::size_t>(wave.floatBufferSize), __FILE__, __LINE__));
         if (wave.floatBuffer == nullptr) return -1;
-    } else {
-        return -1;
     }
     std::memcpy(wave.sourceFormat, chunks.fmtBody, sizeof(wave.sourceFormat));
     std::memcpy(wave.sourceFormat, &source, sizeof(source));
@@ -102,7 +121,7 @@ int SetUpWavePcmConversion(SOUNDCONVERTER* converter) {
     converter->fmtSize = chunks.fmtSize;
     converter->dataPosition = chunks.dataPosition;
     converter->dataSize = chunks.dataSize;
-    converter->bufferSize = static_cast<std::int32_t>(output.avgBytesPerSec);
+    converter->bufferSize = bufferSize;
     converter->method = SOUNDCONV_WAVE_PCM;
     return 0;
 }

@@ -80,11 +80,15 @@ class SequencerTest : public ::testing::Test {
 
 TEST_F(SequencerTest, OpeningRefusesWhatItCannotPlay) {
     WriteSong("not-midi.mid", std::vector<std::uint8_t>(64, 'x'));
+    // After the header, a chunk of another kind whose length points back at itself.
+    WriteSong("chunk-pointing-back.mid", {'M', 'T',  'h',  'd', 0,   0,   0,   6,    0,    0,    0,
+                                          1,   0x01, 0xE0, 'X', 'T', 'r', 'k', 0xFF, 0xFF, 0xFF, 0xFC});
     MciOpenParms wrongType{0, 0, "waveaudio", "song.mid", nullptr};
     MciOpenParms noElement{0, 0, kMciSequencerType, nullptr, nullptr};
     std::uint32_t device = 0;
     EXPECT_EQ(OpenSong("missing.mid", &device), kMciErrFileNotFound);
     EXPECT_EQ(OpenSong("not-midi.mid", &device), kMciErrInvalidFile);
+    EXPECT_EQ(OpenSong("chunk-pointing-back.mid", &device), kMciErrInvalidFile);
     EXPECT_EQ(Send(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, &wrongType), kMciErrInvalidDeviceName);
     EXPECT_EQ(Send(0, MCI_OPEN, MCI_OPEN_ELEMENT, &noElement), kMciErrMissingParameter);
 

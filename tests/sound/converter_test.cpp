@@ -93,6 +93,48 @@ TEST_F(ConverterTest, WaveLayouts) {
     }
 }
 
+// Formats whose fields agree are taken as they are, whatever their rate; the buffers a converter sets up
+// hold at most a second of the data, and never more than the file has, however high the rate it claims.
+TEST_F(ConverterTest, ConsistentWaveFormatsConvertWithBuffersTheFileCanFill) {
+    Bytes twelveBits = FormatBody(plat::kWaveFormatPcm, 1, 8000, 12);
+    twelveBits[12] = 2;  // twelve bits in a two-byte container
+    const Bytes ramp = SamplesAsBytes(RampFrames(75));
+    const Bytes zeroFloats(800, 0);
+    struct Case {
+        const char* name;
+        Bytes format;
+        Bytes data;
+        Bytes pcm;
+    };
+    const Case cases[] = {
+        {"8-bit mono 11025 Hz", FormatBody(plat::kWaveFormatPcm, 1, 11025, 8), ramp, ramp},
+        {"8-bit stereo 22050 Hz", FormatBody(plat::kWaveFormatPcm, 2, 22050, 8), ramp, ramp},
+        {"16-bit mono 44100 Hz", FormatBody(plat::kWaveFormatPcm, 1, 44100, 16), ramp, ramp},
+        {"16-bit stereo 48000 Hz", FormatBody(plat::kWaveFormatPcm, 2, 48000, 16), ramp, ramp},
+        {"24-bit stereo 96000 Hz", FormatBody(plat::kWaveFormatPcm, 2, 96000, 24), ramp, ramp},
+        {"16-byte body, 8-bit stereo", FormatBody(plat::kWaveFormatPcm, 2, 22050, 8, false), ramp, ramp},
+        {"12 bits in two bytes", twelveBits, ramp, ramp},
+        {"8-bit mono at two billion frames a second", FormatBody(plat::kWaveFormatPcm, 1, 2000000000, 8),
+         ramp, ramp},
+        {"float stereo 44100 Hz", FormatBody(plat::kWaveFormatIeeeFloat, 2, 44100, 32), zeroFloats,
+         Bytes(400, 0)},
+        {"float mono at half a billion frames a second",
+         FormatBody(plat::kWaveFormatIeeeFloat, 1, 500000000, 32), zeroFloats, Bytes(400, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = RiffWave({{"fmt ", c.format}, {"data", c.data}});
+        const std::uint32_t liveBefore = g_trackedMemory.totalSize;
+        MemoryConverter reader;
+        const int opened = reader.Open(file);
+        EXPECT_EQ(opened, 0);
+        if (opened != 0) continue;
+        EXPECT_EQ(reader.converter.method, SOUNDCONV_WAVE_PCM);
+        EXPECT_LE(g_trackedMemory.totalSize - liveBefore, 2 * file.size());
+        EXPECT_EQ(reader.ReadAll(), c.pcm);
+    }
+}
+
 TEST_F(ConverterTest, FloatSamplesBecomeClampedPcm) {
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<float> values = {

@@ -18,9 +18,19 @@ constexpr std::uint32_t kMpeg2SamplesPerFrame = 576;
 constexpr std::uint32_t kOutputBlockAlignPerChannel = 2;
 // The shortest MPEG audio frame (layer III, 8 kbit/s at 24 kHz).
 constexpr std::uint32_t kMinFrameBytes = 24;
+// MPEG audio bit rates in bytes a second, over every layer (the engine gives files of any layer this tag):
+// 32 to 448 kbit/s for MPEG-1, 8 to 256 kbit/s below its rates.
+constexpr std::uint32_t kMpeg1ByteRates[] = {4000, 56000};
+constexpr std::uint32_t kMpeg2ByteRates[] = {1000, 32000};
 
 bool IsMpegRate(std::uint32_t rate) {
     return std::ranges::find(kMpegRates, rate) != std::ranges::end(kMpegRates);
+}
+
+// The byte rate sizes the PCM a stream is expected to give, so it must be one MPEG audio can have.
+bool IsMpegByteRate(std::uint32_t rate, std::uint32_t bytesPerSecond) {
+    const std::uint32_t* range = rate >= kLowestMpeg1Rate ? kMpeg1ByteRates : kMpeg2ByteRates;
+    return bytesPerSecond >= range[0] && bytesPerSecond <= range[1];
 }
 
 class MpegCodec final : public AcmCodec {
@@ -95,7 +105,7 @@ class MpegCodec final : public AcmCodec {
 
 bool IsConvertibleMpeg(const WaveFormat& source) {
     return source.formatTag == kWaveFormatMpegLayer3 && (source.channels == 1 || source.channels == 2) &&
-           IsMpegRate(source.samplesPerSec);
+           IsMpegRate(source.samplesPerSec) && IsMpegByteRate(source.samplesPerSec, source.avgBytesPerSec);
 }
 
 std::unique_ptr<AcmCodec> OpenMpegCodec(const WaveFormat& source) {

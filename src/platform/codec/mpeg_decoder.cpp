@@ -19,7 +19,9 @@ mpg123_handle* OpenFeedDecoder() {
     mpg123_handle* decoder = mpg123_new(nullptr, nullptr);
     if (decoder == nullptr) return nullptr;
     mpg123_param(decoder, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
-    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_IGNORE_INFOFRAME, 0.0);
+    // An ID3v2 tag is passed over as its bytes come: parsed, it would first be buffered whole at the size
+    // its header claims, which a few bytes of a file can put at hundreds of megabytes.
+    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_IGNORE_INFOFRAME | MPG123_SKIP_ID3V2, 0.0);
     const long* rates = nullptr;
     std::size_t rateCount = 0;
     mpg123_rates(&rates, &rateCount);

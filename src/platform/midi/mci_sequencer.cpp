@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/midi/midi_synth.h"
+#include "platform/midi/standard_midi_file.h"
 #include "platform/os/file.h"
 #include "platform/os/module.h"
 #include "platform/window/message_queue.h"
@@ -124,9 +125,10 @@ std::uint32_t Open(std::uintptr_t flags, MciOpenParms* parms) {
         (parms->deviceType == nullptr || strcasecmp(parms->deviceType, kMciSequencerType) != 0)) {
         return kMciErrInvalidDeviceName;
     }
+    std::vector<std::uint8_t> file;
+    if (!ReadWholeFile(parms->elementName, &file)) return kMciErrFileNotFound;
     std::vector<std::uint8_t> song;
-    if (!ReadWholeFile(parms->elementName, &song)) return kMciErrFileNotFound;
-    if (!detail::IsStandardMidiFile(song)) return kMciErrInvalidFile;
+    if (detail::ReadStandardMidiFile(file, &song) != 0) return kMciErrInvalidFile;
     SequencerState& state = State();
     std::lock_guard lock(state.mutex);
     if (state.open != nullptr) return kMciErrDeviceOpen;

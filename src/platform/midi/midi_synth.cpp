@@ -1,6 +1,5 @@
 #include "platform/midi/midi_synth.h"
 
-#include <cstring>
 #include <mutex>
 
 #include "platform/audio/sound_device.h"
@@ -9,7 +8,6 @@ namespace plat::detail {
 
 namespace {
 
-constexpr std::size_t kMidiHeaderBytes = 14;
 constexpr float kFloatToSample = 32767.0f;
 constexpr int kLogLevels[] = {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG};
 
@@ -40,10 +38,6 @@ bool LoadFirstFont(fluid_synth_t* synth) {
 }
 
 }  // namespace
-
-bool IsStandardMidiFile(const std::vector<std::uint8_t>& bytes) {
-    return bytes.size() >= kMidiHeaderBytes && std::memcmp(bytes.data(), "MThd", 4) == 0;
-}
 
 std::unique_ptr<MidiSynth> MidiSynth::Create() {
     QuietLibraryLog();

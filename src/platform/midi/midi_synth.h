@@ -16,9 +16,6 @@ namespace plat::detail {
 inline constexpr const char* kGeneralMidiFonts[] = {"/usr/share/sounds/sf2/default-GM.sf2",
                                                     "/usr/share/sounds/sf2/TimGM6mb.sf2"};
 
-// "MThd" and a header of at least six bytes.
-bool IsStandardMidiFile(const std::vector<std::uint8_t>& bytes);
-
 class MidiSynth {
   public:
     // Null when FluidSynth or every sound font fails.
@@ -27,7 +24,7 @@ class MidiSynth {
     MidiSynth(const MidiSynth&) = delete;
     MidiSynth& operator=(const MidiSynth&) = delete;
 
-    // The song from its start; false when the synthesiser refuses it.
+    // The song from its start, as ReadStandardMidiFile gives it; false when the synthesiser refuses it.
     bool Start(const std::vector<std::uint8_t>& song);
     // The song holds its place; Resume goes on from there.
     void Pause();
