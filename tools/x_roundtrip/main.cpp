@@ -1,7 +1,8 @@
 // x_roundtrip: how long another client of an X server waits for its answers while programs run there. It
 // makes XGetInputFocus round trips (a request the server answers at once from its own state) with a short
-// pause between them for a while and prints how many it made and the median, 99th percentile and longest
-// of their times. A program that holds the server (a grab) shows as long round trips.
+// pause between them for a while and prints how many it made, the median, 99th percentile and longest of
+// their times, and how many took longer than a millisecond. A program that holds the server (a grab) on
+// every frame shows as a long 99th percentile and many slow round trips, a few each second.
 //
 //   x_roundtrip [seconds [pause in microseconds]]      the server is the one DISPLAY names
 #include <X11/Xlib.h>
@@ -21,6 +22,7 @@ constexpr long kDefaultPauseUs = 500;
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr double kNanosecondsPerMillisecond = 1e6;
 constexpr long kNanosecondsPerMicrosecond = 1000;
+constexpr double kSlowMs = 1.0;
 // A pause must fit in the nanoseconds of a timespec.
 constexpr long kMaxPauseUs = 1000000;
 
@@ -70,7 +72,8 @@ int main(int argc, char** argv) {
     XCloseDisplay(display);
     if (times.empty()) return 1;
     std::sort(times.begin(), times.end());
-    std::printf("round trips %zu  p50 %.3f ms  p99 %.3f ms  max %.3f ms\n", times.size(),
-                Percentile(times, 0.5), Percentile(times, 0.99), times.back());
+    const auto slow = times.end() - std::upper_bound(times.begin(), times.end(), kSlowMs);
+    std::printf("round trips %zu  p50 %.3f ms  p99 %.3f ms  max %.3f ms  over %.0f ms %td\n", times.size(),
+                Percentile(times, 0.5), Percentile(times, 0.99), times.back(), kSlowMs, slow);
     return 0;
 }
