@@ -1,6 +1,6 @@
-// The vertical-sync switch on the OpenGL device: read when the device is made (the swap interval), and a
-// device made to present once per blank waits for the blank clock when its buffer swap cannot have waited:
-// when it came sooner than most of a period after the last present.
+// The vertical-sync switch on the OpenGL device: read when the device is made, and a device made to present
+// once per blank waits for the blank clock when its present came sooner than most of a period after the
+// last one (nothing in the present itself waits for a blank).
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/present/present.h"
 #include "screen_test_support.h"
@@ -17,22 +17,20 @@ class GlPresentTest : public test::ScreenFixture {
     }
 };
 
-TEST_F(GlPresentTest, VSyncSwitchChoosesIntervalAndPacing) {
+TEST_F(GlPresentTest, VSyncSwitchChoosesThePacing) {
     struct Case {
         int vsync;
-        int swapInterval;
         const char* events;
     };
-    // The manual blank clock stands still during the swap, so a flip right after another one cannot have
-    // waited for a blank itself.
-    const Case cases[] = {{1, 1, "W"}, {0, 0, ""}};
+    // The manual blank clock stands still during the present, so a flip right after another one has not
+    // waited for a blank.
+    const Case cases[] = {{1, "W"}, {0, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vsync);
         ShutDownGraphicsSystem();
         SetVSyncWait(c.vsync);
         ASSERT_EQ(StartUpGraphicsSystem(), 0);
         ASSERT_NE(g_screenState.hardware, 0);
-        EXPECT_EQ(SDL_GL_GetSwapInterval(), c.swapInterval);
         ASSERT_EQ(FlipScreen(), 0);
         clock_.events.clear();
         ASSERT_EQ(FlipScreen(), 0);

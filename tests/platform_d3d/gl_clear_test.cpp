@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "platform_d3d/d3d_test_support.h"
+#include "support/surface_pixel.h"
 
 namespace plat {
 namespace {
@@ -11,29 +12,14 @@ using testing::To565;
 
 class GlClearTest : public GlDeviceFixture {
   protected:
-    // What the window shows after a present, 0xRRGGBB, window row 0 (its top) first. The test links no
-    // OpenGL loader, so the three calls come through SDL.
+    // What the window shows after a present, 0xRRGGBB, window row 0 (its top) first: its surface, which
+    // the present fills.
     std::vector<std::uint32_t> ReadWindow() {
-        using BindFramebuffer = void (*)(unsigned, unsigned);
-        using ReadBuffer = void (*)(unsigned);
-        using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
-        constexpr unsigned kReadFramebuffer = 0x8CA8;
-        constexpr unsigned kBack = 0x0405;
-        constexpr unsigned kRgba = 0x1908;
-        constexpr unsigned kUnsignedByte = 0x1401;
-        reinterpret_cast<BindFramebuffer>(SDL_GL_GetProcAddress("glBindFramebuffer"))(kReadFramebuffer, 0);
-        reinterpret_cast<ReadBuffer>(SDL_GL_GetProcAddress("glReadBuffer"))(kBack);
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kWidth * kHeight * 4));
-        reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"))(0, 0, kWidth, kHeight, kRgba,
-                                                                            kUnsignedByte, bytes.data());
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth * kHeight));
+        SDL_Surface* surface = SDL_GetWindowSurface(GetSdlWindow(window_));
+        std::vector<std::uint32_t> pixels;
+        if (surface == nullptr || surface->w != kWidth || surface->h != kHeight) return pixels;
         for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const std::uint8_t* texel =
-                    &bytes[static_cast<std::size_t>(((kHeight - 1 - y) * kWidth + x) * 4)];
-                pixels[static_cast<std::size_t>(y * kWidth + x)] =
-                    static_cast<std::uint32_t>(texel[0] << 16 | texel[1] << 8 | texel[2]);
-            }
+            for (int x = 0; x < kWidth; ++x) pixels.push_back(vorna::test::ReadSurfacePixel(surface, x, y));
         }
         return pixels;
     }
@@ -187,6 +173,7 @@ TEST_F(GlClearTest, PresentShowsTheBackBufferUprightOnTheWindow) {
         const Rect quarter{0, 0, kWidth / 2, kHeight / 2};
         ASSERT_EQ(device_->Present(&whole, c.quarter ? &quarter : &whole, nullptr, nullptr), D3D_OK);
         const std::vector<std::uint32_t> shown = ReadWindow();
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(kWidth * kHeight));
         const int scale = c.quarter ? 2 : 1;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {

@@ -30,8 +30,7 @@ TEST(PresentStrips, StripsAndBufferCoverTheWindowOnce) {
         const UncoveredStrips strips = FindUncoveredStrips(placed, kWidth, kHeight);
         for (int i = 0; i < strips.count; ++i) {
             const Rect& strip = strips.rects[i];
-            // Back from the framebuffer's bottom-up rows to the window's rows.
-            paint(strip.left, kHeight - strip.bottom, strip.right, kHeight - strip.top);
+            paint(strip.left, strip.top, strip.right, strip.bottom);
         }
         EXPECT_EQ(covered, std::vector<int>(kWidth * kHeight, 1))
             << placed.left << "," << placed.top << "," << placed.right << "," << placed.bottom;

@@ -1,7 +1,7 @@
-// The end of SDL's video before a test program exits. The window layer keeps the video and the GL driver
-// up for the whole process, so without this end the driver's threads (llvmpipe's rasterisers and compute
-// pool, the shader cache's writer) still run while the leak checker stops every thread at exit to scan it.
-// Ending the display joins them.
+// The end of SDL's video and of the OpenGL device's driver before a test program exits. The window layer
+// keeps the video, and the device's contexts keep the GL driver up for the whole process, so without this
+// end the driver's threads (llvmpipe's rasterisers and compute pool, the shader cache's writer) still run
+// while the leak checker stops every thread at exit to scan it. Ending the driver's display joins them.
 #pragma once
 
 #include <SDL.h>
@@ -9,6 +9,8 @@
 #include <link.h>
 
 #include <cstddef>
+
+#include "platform/d3d/opengl/gl_context.h"
 
 namespace vorna::test {
 
@@ -22,9 +24,7 @@ inline int KeepLibraryMapped(dl_phdr_info* library, std::size_t, void*) {
 
 inline void EndVideo() {
     dl_iterate_phdr(KeepLibraryMapped, nullptr);
-    // Balances the window layer's own load of the GL library; windows still open release theirs as SDL
-    // destroys them.
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_GL_UnloadLibrary();
+    plat::EndGlDriver();
     SDL_Quit();
 }
 

@@ -90,13 +90,10 @@ bool StoreLayered(WindowHandle window, Point position, int width, int height, st
 DeviceContext GetDC(WindowHandle window) {
     SDL_Window* sdlWindow = GetSdlWindow(window);
     if (sdlWindow == nullptr) return nullptr;
-    SDL_Surface* surface = nullptr;
-    {
-        // SDL makes the surface anew after a change of size, drawing context and shared-memory image on
-        // the window; a window another client destroyed meanwhile leaves it a context it cannot free.
-        const WindowHold hold(sdlWindow);
-        if (!hold.Lost()) surface = SDL_GetWindowSurface(sdlWindow);
-    }
+    // A window another client destroyed gets no new surface; should it go while SDL makes one, the
+    // window layer takes the errors of SDL's requests.
+    if (IsWindowLost(sdlWindow)) return nullptr;
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
     if (surface == nullptr) return nullptr;
     return new DeviceContextRecord{window, surface};
 }

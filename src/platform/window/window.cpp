@@ -60,14 +60,6 @@ std::uint32_t SdlFlagsFor(std::uint32_t style, std::uint32_t exStyle) {
     return flags;
 }
 
-// The graphics layer renders into the window through OpenGL, which SDL only allows on a window made for
-// it; where OpenGL cannot be had the window is made without it.
-SDL_Window* CreateSdlWindow(const char* utf8Title, int x, int y, int width, int height, std::uint32_t flags) {
-    SDL_Window* window = SDL_CreateWindow(utf8Title, x, y, width, height, flags | SDL_WINDOW_OPENGL);
-    if (window == nullptr) window = SDL_CreateWindow(utf8Title, x, y, width, height, flags);
-    return window;
-}
-
 WindowHandle NewHandle() {
     detail::WindowSystem& system = System();
     std::lock_guard lock(system.mutex);
@@ -155,8 +147,8 @@ WindowHandle CreateWindow(const WindowCreateParams& params) {
     const int x = params.x == kUseDefault ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : params.x + frame.left;
     const int y = params.y == kUseDefault ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : params.y + frame.top;
     const std::string title = ToUtf8(detail::WindowCodePage(), params.title == nullptr ? "" : params.title);
-    SDL_Window* sdlWindow = CreateSdlWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1),
-                                            SdlFlagsFor(params.style, params.exStyle));
+    SDL_Window* sdlWindow = SDL_CreateWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1),
+                                             SdlFlagsFor(params.style, params.exStyle));
     if (sdlWindow == nullptr) return nullptr;
     detail::WatchForLoss(sdlWindow);
 

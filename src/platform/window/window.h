@@ -8,7 +8,6 @@
 #include "platform/window/messages.h"
 
 struct SDL_Window;
-struct _XDisplay;
 
 namespace plat {
 
@@ -123,25 +122,9 @@ bool UpdateWindow(WindowHandle window);
 
 // For the graphics layer, which draws into the window.
 SDL_Window* GetSdlWindow(WindowHandle window);
-// Keeps the window system's window under an SDL window from being destroyed by another client while it
-// lives: on X it grabs the server on SDL's own connection, after which it asks the server whether the
-// window still exists. SDL calls that trust what the server tells of the window (making an OpenGL context,
-// the window surface and its shared-memory image, drawing to it through OpenGL) are made under one and only
-// when Lost() is false: on a window that is gone they read attributes the server never sent. A lost window
-// stays an SDL window until the next message peek closes it. The hold belongs on one thread and should be
-// short: every other client of the server waits.
-class WindowHold {
-  public:
-    explicit WindowHold(SDL_Window* window);
-    ~WindowHold();
-    WindowHold(const WindowHold&) = delete;
-    WindowHold& operator=(const WindowHold&) = delete;
-
-    bool Lost() const { return lost_; }
-
-  private:
-    _XDisplay* grabbed_ = nullptr;
-    bool lost_ = false;
-};
+// Whether another client destroyed the window system's window under an SDL window (X only), as the
+// window's destruction event or an X error naming it told; the server is not asked. Requests on such a
+// window fail, and the error handler takes their errors; the next message peek closes it.
+bool IsWindowLost(SDL_Window* window);
 
 }  // namespace plat

@@ -25,15 +25,13 @@ bool AcquireVideo() {
     // reads.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The window surface is what the software renderer's present draws into (platform/gdi). SDL would
-    // show it through a renderer of its own on OpenGL: a second context on the window for a plain copy,
-    // and the window destroyed and made anew when the device had asked for other context attributes. The
-    // software path must not touch OpenGL. SDL decides once, at the first surface, so the hint goes in
-    // before any window.
+    // The window surface is what both presents draw into (the software renderer's through platform/gdi,
+    // the OpenGL device's read back from its own context). SDL would show it through a renderer of its
+    // own on OpenGL: a context on the window, whose driver asks the window system about the window on
+    // every frame. The window surface is shown with the window system's own copy instead. SDL decides
+    // once, at the first surface, so the hint goes in before any window.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    // Without OpenGL windows are made without it; the failure only means that.
-    SDL_GL_LoadLibrary(nullptr);
     {
         std::lock_guard lock(system.mutex);
         system.videoThread = self;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +25,9 @@ struct WatchedWindow {
     std::uint32_t sdlId;
     bool lost = false;
     bool reported = false;
+    // Drawing contexts made for the window after it was gone: they never came to exist, so freeing each
+    // of them fails once more (the error then names the context, not the window).
+    int contextsNeverMade = 0;
     // False once SDL destroyed the window; a lost window's entry stays for the answers still to come.
     bool alive = true;
 };
@@ -52,6 +56,30 @@ bool TellsOfMissingWindow(const XErrorEvent& error) {
     return error.error_code == BadWindow || error.error_code == BadDrawable;
 }
 
+// An error naming a watched window; false for one that tells of something else on a window not lost.
+bool TakeWindowError(LossWatch& watch, const XErrorEvent& error) {
+    for (WatchedWindow& window : watch.windows) {
+        if (window.xWindow != error.resourceid) continue;
+        if (!window.lost && !TellsOfMissingWindow(error)) return false;
+        window.lost = true;
+        if (error.request_code == X_CreateGC) ++window.contextsNeverMade;
+        return true;
+    }
+    return false;
+}
+
+// The failed free of a drawing context that was made for a window already gone (SDL's window surface
+// makes one and frees it with the window).
+bool TakeFreeOfContextNeverMade(LossWatch& watch, Display* display, const XErrorEvent& error) {
+    if (error.error_code != BadGC || error.request_code != X_FreeGC) return false;
+    for (WatchedWindow& window : watch.windows) {
+        if (window.display != display || window.contextsNeverMade == 0) continue;
+        --window.contextsNeverMade;
+        return true;
+    }
+    return false;
+}
+
 // Xlib calls it from inside the request whose error it read, on that request's thread; it makes no X
 // request itself, and no one holds the watch's lock while calling Xlib.
 int HandleXError(Display* display, XErrorEvent* error) {
@@ -59,12 +87,7 @@ int HandleXError(Display* display, XErrorEvent* error) {
     XErrorHandler previous = nullptr;
     {
         std::lock_guard lock(watch.mutex);
-        for (WatchedWindow& window : watch.windows) {
-            if (window.xWindow != error->resourceid) continue;
-            if (!window.lost && !TellsOfMissingWindow(*error)) break;
-            window.lost = true;
-            return 0;
-        }
+        if (TakeWindowError(watch, *error) || TakeFreeOfContextNeverMade(watch, display, *error)) return 0;
         previous = watch.previous;
     }
     return previous != nullptr ? previous(display, error) : 0;
@@ -136,34 +159,11 @@ std::vector<std::uint32_t> TakeLostWindows() {
 
 }  // namespace detail
 
-WindowHold::WindowHold(SDL_Window* window) {
+bool IsWindowLost(SDL_Window* window) {
     detail::LossWatch& watch = detail::Watch();
-    const std::uint32_t sdlId = SDL_GetWindowID(window);
-    Display* display = nullptr;
-    XID xWindow = 0;
-    {
-        std::lock_guard lock(watch.mutex);
-        const detail::WatchedWindow* watched = detail::FindAlive(watch, sdlId);
-        if (watched == nullptr) return;
-        lost_ = watched->lost;
-        if (lost_) return;
-        display = watched->display;
-        xWindow = watched->xWindow;
-    }
-    XGrabServer(display);
-    grabbed_ = display;
-    // A window that is gone answers with BadWindow, which the error handler takes and notes; the
-    // attributes are then never filled in.
-    XWindowAttributes attributes;
-    lost_ = XGetWindowAttributes(display, xWindow, &attributes) == 0;
-}
-
-WindowHold::~WindowHold() {
-    if (grabbed_ == nullptr) return;
-    XUngrabServer(grabbed_);
-    // The other clients go on at once, and the errors of what was made under the hold reach the handler
-    // while the window is still watched.
-    XSync(grabbed_, False);
+    std::lock_guard lock(watch.mutex);
+    const detail::WatchedWindow* watched = detail::FindAlive(watch, SDL_GetWindowID(window));
+    return watched != nullptr && watched->lost;
 }
 
 }  // namespace plat

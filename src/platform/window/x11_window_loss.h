@@ -1,8 +1,11 @@
 // Windows that another X client destroyed (a task manager's or xdotool's close, XDestroyWindow). X then
 // answers every request that names such a window with an error, and Xlib's default error handler ends
 // the process. The watcher keeps an error handler that takes the errors naming a window of ours, notes
-// that window as lost and lets the process go on; the window's DestroyNotify notes it too. The window
-// layer closes each lost window as a close request would, so that the program ends in order.
+// that window as lost and lets the process go on; the window's DestroyNotify notes it too. The server is
+// never held to keep the window: it may go between any two requests, so a drawing context made for it
+// afterwards (SDL's window surface makes one) never exists either, and the error of its free, which
+// names the context, is taken as well. The window layer closes each lost window as a close request
+// would, so that the program ends in order.
 #pragma once
 
 #include <cstdint>

@@ -1,20 +1,30 @@
-// An OpenGL 3.3 core context on an SDL window, with what the device learned about it when it was made.
-// Resources keep the context alive (shared) so that they can free their objects after the device is
-// gone; a context whose window was destroyed frees nothing more (its objects went with it).
+// An OpenGL 3.3 core context of the device's own, made through EGL on Mesa's surfaceless platform. It has
+// no drawable: the device draws into framebuffer objects only and a present hands the pixels to the
+// window's surface (gl_window_copy.h), so the driver never asks the window system about a window, and a
+// window another client destroyed cannot hand it a size or a visual it never sent. The context serves
+// the SDL window the device was made for; once SDL destroyed that window it makes no more calls. Resources
+// keep the context alive (shared) so that they can free their objects after the device is gone; the
+// context's objects go with it when its last holder lets it go. The contexts share one EGL display, which
+// stays up, with the driver and its threads, until EndGlDriver.
 #pragma once
+
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
 
 #include <memory>
 #include <string>
-
-#include <epoxy/gl.h>
 
 struct SDL_Window;
 
 namespace plat {
 
+// Terminates the shared EGL display when no context is left, which ends the driver's threads (a test
+// program's leak check at exit must find none running); the next context starts it again.
+void EndGlDriver();
+
 class GlContext {
   public:
-    // Null, with the reason in error, when the window has no OpenGL or the version is below 3.3.
+    // Null, with the reason in error, when EGL has no surfaceless platform or no OpenGL 3.3 core.
     static std::shared_ptr<GlContext> Create(SDL_Window* window, std::string* error);
     ~GlContext();
     GlContext(const GlContext&) = delete;
@@ -35,12 +45,14 @@ class GlContext {
     unsigned DeletedTextures() const { return deletedTextures_; }
 
   private:
-    GlContext(SDL_Window* window, void* context);
+    GlContext(SDL_Window* window, EGLDisplay display, EGLContext context);
+    bool IsCurrent() const;
     void Survey();
 
     SDL_Window* window_;
     unsigned windowId_;
-    void* context_;
+    EGLDisplay display_;
+    EGLContext context_;
     float maxAnisotropy_ = 1.0f;
     GLuint copyFramebuffers_[2] = {0, 0};
     unsigned deletedTextures_ = 0;

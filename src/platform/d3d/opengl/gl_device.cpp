@@ -58,7 +58,10 @@ GlDevice* GlDevice::Create(Direct3D9* direct3d, const D3DPRESENT_PARAMETERS& par
     std::string error;
     std::shared_ptr<GlContext> context = GlContext::Create(GetSdlWindow(window), &error);
     *result = D3DERR_NOTAVAILABLE;
-    if (context == nullptr) return nullptr;
+    if (context == nullptr) {
+        SDL_SetError("%s", error.c_str());
+        return nullptr;
+    }
     auto* device = new GlDevice(direct3d, parameters, caps, std::move(context));
     if (!device->SetUpObjects()) {
         device->Release();
@@ -77,7 +80,8 @@ GlDevice::GlDevice(Direct3D9* direct3d, const D3DPRESENT_PARAMETERS& parameters,
     : DeviceBase(direct3d, parameters, caps),
       context_(std::move(context)),
       programs_(context_),
-      shaderPrograms_(context_) {}
+      shaderPrograms_(context_),
+      windowCopy_(context_) {}
 
 GlDevice::~GlDevice() {
     ReleaseBoundObjects();
@@ -105,8 +109,6 @@ bool GlDevice::SetUpObjects() {
     for (int set = 0; set < kMaxTexCoordSets; ++set) glVertexAttrib4f(3 + set, 0.0f, 0.0f, 0.0f, 1.0f);
     // Direct3D's flat shading takes the colour of a triangle's first vertex.
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
-    const bool immediate = Parameters().PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE;
-    SDL_GL_SetSwapInterval(immediate ? 0 : 1);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -256,17 +258,16 @@ HRESULT GlDevice::ClearTargets(const std::vector<Rect>& rects, std::uint32_t fla
 }
 
 HRESULT GlDevice::PresentBackBuffer(const Rect* source, const Rect* destination, WindowHandle /*window*/) {
+    // A window another client destroyed is noted by the window layer as soon as its event or an error
+    // naming it arrives; the next message peek closes it.
     SDL_Window* window = context_->LiveWindow();
-    if (window == nullptr) return D3DERR_DEVICELOST;
-    {
-        // The driver asks the X server for the window's size whenever it draws to the window and trusts
-        // the answer, which a window another client destroyed never sends.
-        const WindowHold hold(window);
-        if (hold.Lost() || !context_->MakeCurrent()) return D3DERR_DEVICELOST;
-        CopyBackBufferToWindow(source, destination);
+    if (window == nullptr || IsWindowLost(window) || !context_->MakeCurrent()) return D3DERR_DEVICELOST;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface != nullptr && CopyBackBufferToWindow(source, destination, *surface)) {
+        SDL_UpdateWindowSurface(window);
     }
-    // Offscreen drivers, compositors and X servers without a blank may swap without waiting; the frame
-    // rate must still follow the display when the device was made to present once per blank.
+    // Nothing here waits for the blank: the frame rate must still follow the display when the device was
+    // made to present once per blank.
     const bool oncePerBlank = Parameters().PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
     if (oncePerBlank && pacing_.MustWaitAfterSwap(VerticalBlankClockUs(), VerticalBlankPeriodUs())) {
         WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN);
@@ -275,23 +276,23 @@ HRESULT GlDevice::PresentBackBuffer(const Rect* source, const Rect* destination,
     return D3D_OK;
 }
 
-void GlDevice::CopyBackBufferToWindow(const Rect* source, const Rect* destination) {
+bool GlDevice::CopyBackBufferToWindow(const Rect* source, const Rect* destination, SDL_Surface& surface) {
+    GlImage* shown = windowCopy_.ImageFor(surface.w, surface.h);
+    if (shown == nullptr) return false;
     SurfaceBase& buffer = *BackBuffer();
-    int windowWidth = 0;
-    int windowHeight = 0;
-    SDL_GL_GetDrawableSize(context_->Window(), &windowWidth, &windowHeight);
     const Rect from = source != nullptr ? *source : buffer.Bounds();
-    const Rect to = destination != nullptr ? *destination : Rect{0, 0, windowWidth, windowHeight};
+    const Rect to = destination != nullptr ? *destination : Rect{0, 0, surface.w, surface.h};
     const Rect placed = MapWholeBuffer(from, to, buffer.Width(), buffer.Height());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, context_->CopyReadFramebuffer());
     ImageOf(buffer)->Attach(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDrawBuffer(GL_BACK);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_->CopyDrawFramebuffer());
+    shown->Attach(GL_DRAW_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
     targetsChanged_ = true;
     SetColorMask(kAllChannels);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    const UncoveredStrips strips = FindUncoveredStrips(placed, windowWidth, windowHeight);
+    const UncoveredStrips strips = FindUncoveredStrips(placed, surface.w, surface.h);
     for (int i = 0; i < strips.count; ++i) {
         SetScissor(true, strips.rects[i]);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -299,11 +300,10 @@ void GlDevice::CopyBackBufferToWindow(const Rect* source, const Rect* destinatio
     SetScissor(false, Rect{});
     const bool sameSize =
         placed.right - placed.left == buffer.Width() && placed.bottom - placed.top == buffer.Height();
-    // The window's rows run bottom-up: the top row of the back buffer goes to the top of the window.
-    glBlitFramebuffer(0, 0, buffer.Width(), buffer.Height(), placed.left, windowHeight - placed.top,
-                      placed.right, windowHeight - placed.bottom, GL_COLOR_BUFFER_BIT,
-                      sameSize ? GL_NEAREST : GL_LINEAR);
-    SDL_GL_SwapWindow(context_->Window());
+    // Both images hold the top row first: the copy keeps the rows' order.
+    glBlitFramebuffer(0, 0, buffer.Width(), buffer.Height(), placed.left, placed.top, placed.right,
+                      placed.bottom, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    return windowCopy_.ReadInto(surface);
 }
 
 }  // namespace plat

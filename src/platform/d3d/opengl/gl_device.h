@@ -1,8 +1,8 @@
-// The device over OpenGL 3.3 core. It draws into framebuffer objects: the back buffer is a texture in the
-// screen format (RGB565 for a 16-bit screen) that a present scales onto the window. Row 0 of every image is
-// Direct3D's top row, so pre-transformed vertices and locked rectangles need no flipping; only the present
-// turns the image upright for the window. States are sent to OpenGL lazily, at the next draw or clear,
-// and only where they differ from what OpenGL already has.
+// The device over OpenGL 3.3 core. It draws into framebuffer objects only: the back buffer is a texture
+// in the screen format (RGB565 for a 16-bit screen) that a present scales to the window's size and hands
+// to the window's surface (gl_window_copy.h). Row 0 of every image is Direct3D's top row, as it is the
+// window's, so pre-transformed vertices, locked rectangles and presents need no flipping. States are sent to
+// OpenGL lazily, at the next draw or clear, and only where they differ from what OpenGL already has.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,7 @@
 #include "platform/d3d/opengl/gl_image.h"
 #include "platform/d3d/opengl/gl_shader_program.h"
 #include "platform/d3d/opengl/gl_stage_program.h"
+#include "platform/d3d/opengl/gl_window_copy.h"
 #include "platform/d3d/opengl/vertex_layout.h"
 #include "platform/vblank/swap_pacing.h"
 
@@ -52,8 +53,9 @@ class GlDevice final : public DeviceBase {
     static constexpr std::uint32_t kAlphaChannel = 0x8;
     static constexpr std::uint32_t kAllChannels = kColorChannels | kAlphaChannel;
 
-    // The back buffer scaled onto the window, the strips it leaves cleared, and the swap.
-    void CopyBackBufferToWindow(const Rect* source, const Rect* destination);
+    // The back buffer scaled to the window, the strips it leaves cleared, read into the window's surface;
+    // false when nothing could be put there.
+    bool CopyBackBufferToWindow(const Rect* source, const Rect* destination, SDL_Surface& surface);
 
     // What OpenGL has now, so that unchanged states are not sent again; a new context starts with these.
     struct SentStates {
@@ -135,6 +137,7 @@ class GlDevice final : public DeviceBase {
     const GlProgram* lastProgram_ = nullptr;
     ProgramCache programs_;
     ShaderProgramCache shaderPrograms_;
+    GlWindowCopy windowCopy_;
     std::unordered_map<std::uint64_t, GLuint> samplers_;
     SentStates sent_;
     SwapPacing pacing_;

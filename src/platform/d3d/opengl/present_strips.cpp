@@ -8,7 +8,7 @@ UncoveredStrips FindUncoveredStrips(const Rect& placed, int width, int height) {
     UncoveredStrips strips;
     const auto add = [&](int left, int top, int right, int bottom) {
         if (left < right && top < bottom) {
-            strips.rects[strips.count++] = Rect{left, height - bottom, right, height - top};
+            strips.rects[strips.count++] = Rect{left, top, right, bottom};
         }
     };
     const int top = std::clamp(placed.top, 0, height);

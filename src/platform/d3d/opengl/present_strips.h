@@ -13,8 +13,8 @@ struct UncoveredStrips {
     int count = 0;
 };
 
-// Up to four strips of a width x height window outside `placed` (window rows, top-down), returned in the
-// window framebuffer's bottom-up rows, as the scissor takes them; none when `placed` covers the window.
+// Up to four strips of a width x height window outside `placed`, in the window's rows (top-down, as the
+// device's images hold them); none when `placed` covers the window.
 UncoveredStrips FindUncoveredStrips(const Rect& placed, int width, int height);
 
 }  // namespace plat
