@@ -7,6 +7,7 @@
 #include "softrender/blend_case.h"
 #include "softrender/pixel_params.h"
 #include "softrender/rgb565_pixel_ops.h"
+#include "softrender/weighted_product.h"
 
 namespace vorna::rgb565 {
 
@@ -75,7 +76,13 @@ inline std::uint32_t Blend(const PIXELPARAMS& pp, std::uint32_t d, std::uint32_t
         return SubtractPacked565(d, scaled);
     } else {
         static_assert(Case == CASE_MULTIPLY);
-        return Multiply565<8 * kFactors>(d, x, weight);
+        // The graph weighs the product; the alpha decides how much of the product replaces the pixel.
+        const std::uint32_t product = Multiply565<8 * int{BlendGraph}>(d, x, BlendGraph ? w : 1);
+        if constexpr (!UseAlpha) return product;
+        const std::uint32_t share = ProductShare(a);
+        return Pack(TowardProduct(Red(d), Red(product), share),
+                    TowardProduct(Green(d), Green(product), share),
+                    TowardProduct(Blue(d), Blue(product), share));
     }
 }
 

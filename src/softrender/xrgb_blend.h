@@ -7,6 +7,7 @@
 
 #include "softrender/blend_case.h"
 #include "softrender/pixel_params.h"
+#include "softrender/weighted_product.h"
 #include "softrender/xrgb_pixel_ops.h"
 
 namespace vorna::xrgb {
@@ -69,11 +70,16 @@ inline std::uint32_t Blend(const PIXELPARAMS& pp, std::uint32_t d, std::uint32_t
         return SubtractPacked(d, t);
     } else {
         static_assert(Case == CASE_MULTIPLY);
+        // The graph weighs the product; the alpha decides how much of the product replaces the pixel.
         const std::uint32_t x = SourceWord<Case, Bright>(pp, s);
-        const auto product = [&](int i) {
-            return Channel(x, i) * Channel(d, i) * weight >> (8 + 8 * kFactors);
+        const std::uint32_t graphWeight = BlendGraph ? w : 1;
+        const auto channel = [&](int i) {
+            const std::uint32_t product =
+                Channel(x, i) * Channel(d, i) * graphWeight >> (8 + 8 * int{BlendGraph});
+            if constexpr (UseAlpha) return TowardProduct(Channel(d, i), product, ProductShare(a));
+            return product;
         };
-        return (d & kFourthByteMask) | PackChannels(product(0), product(1), product(2));
+        return (d & kFourthByteMask) | PackChannels(channel(0), channel(1), channel(2));
     }
 }
 

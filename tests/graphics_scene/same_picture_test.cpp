@@ -3,13 +3,17 @@
 // is exact (opaque copies, colour keys, integer stretches, boxes) and within a stated tolerance where a
 // blend rounds (the device blends in floating point, the software renderer in integer tables). A windowed
 // device takes the desktop's depth, so the 16-bit pictures are drawn full screen. DXT files read back from
-// their graphs and draw alike on both, whatever texture format the device keeps them in.
+// their graphs and draw alike on both, whatever texture format the device keeps them in. A sprite with a
+// transparent margin multiplied on every path weighs the product by its alpha on both, its margin leaving
+// the screen as it was.
 #include <gtest/gtest.h>
 #include <vorna.h>
 
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/lifecycle/run_state.h"
@@ -36,6 +40,7 @@ enum class Rounding {
     Exact,     // copies, colour keys, integer stretches, boxes
     Blend,     // the device blends in floating point, the software renderer in integer tables
     Subtract,  // the software renderer subtracts 16-bit pixels on packed channels
+    Multiply,  // the software renderer's 16-bit multiply divides by 32 and 64, not by 31 and 63
 };
 
 struct Region {
@@ -228,7 +233,8 @@ int CountMismatches(const Picture& a, const Picture& b, const Region& region, in
 // colour-keyed graphs in 5 bits a channel (the format with a 1-bit alpha for the key) and the software
 // renderer in the screen's 5-6-5, so exact draws may lie one 6-bit step of green (4 levels) apart and a
 // blend one 5-bit step (8); the software renderer's packed subtract works on the channels' upper bits,
-// its red's lowest bit set unless green borrowed, which puts a channel up to two 5-bit steps (16) off.
+// its red's lowest bit set unless green borrowed, which puts a channel up to two 5-bit steps (16) off, and
+// its multiply divides by 32 and 64 instead of 31 and 63, which does the same.
 int Tolerance(int colorBits, Rounding rounding) {
     switch (rounding) {
         case Rounding::Exact:
@@ -236,6 +242,7 @@ int Tolerance(int colorBits, Rounding rounding) {
         case Rounding::Blend:
             return colorBits == 16 ? 8 : 2;
         case Rounding::Subtract:
+        case Rounding::Multiply:
             return colorBits == 16 ? 16 : 2;
     }
     return 0;
@@ -295,6 +302,146 @@ TEST_P(DeviceAndSoftwareTest, DrawTheSameScene) {
     // The rest of the screen is the background box on both.
     const std::size_t corner = static_cast<std::size_t>((kHeight - 1) * kWidth + kWidth - 1);
     EXPECT_EQ(device.pixels[corner], software.pixels[corner]);
+}
+
+// A sprite with a fully transparent black margin of kMargin texels around cells of kCell x kCell texels:
+// alpha changes from cell column to cell column, colour from cell row to cell row. Every value is a step
+// of 17, which the device's 16-bit texture with alpha (4 bits a channel) keeps exactly.
+constexpr int kMargin = 4;
+constexpr int kCell = 4;
+constexpr int kCells = 6;
+constexpr std::uint8_t kCellAlphas[kCells] = {0, 17, 68, 136, 204, 255};
+constexpr std::uint32_t kCellColors[kCells] = {0x000000, 0xFFFFFF, 0x4488CC, 0xCC8844, 0x22EE66, 0x886611};
+
+void WriteMarginSprite() {
+    test::PngLayout layout;
+    layout.width = layout.height = kTile;
+    layout.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    std::vector<test::Bytes> rows;
+    for (int y = 0; y < kTile; ++y) {
+        test::Bytes row;
+        for (int x = 0; x < kTile; ++x) {
+            const int column = (x - kMargin) / kCell;
+            const int line = (y - kMargin) / kCell;
+            if (x < kMargin || y < kMargin || column >= kCells || line >= kCells) {
+                row.insert(row.end(), {0, 0, 0, 0});
+                continue;
+            }
+            const std::uint32_t color = kCellColors[line];
+            row.insert(row.end(),
+                       {static_cast<std::uint8_t>(color >> 16), static_cast<std::uint8_t>(color >> 8),
+                        static_cast<std::uint8_t>(color), kCellAlphas[column]});
+        }
+        rows.push_back(row);
+    }
+    test::WriteFile("margin.png", test::MakePng(layout, rows));
+}
+
+// Where the scene multiplies the sprite, on every path a graph takes: whole (the software renderer's run
+// table), clipped by its first column, stretched, and on four corners (two triangles in the software
+// renderer).
+struct SpriteDraw {
+    const char* name;
+    int left;
+    int top;
+    int scale;
+};
+
+const SpriteDraw kSpriteDraws[] = {
+    {"whole", 8, 8, 1},
+    {"clipped by one column", 48, 8, 1},
+    {"stretched x2", 88, 8, 2},
+    {"on four corners x2", 160, 8, 2},
+};
+
+void DrawMultiplyScene(Picture*) {
+    const int sprite = LoadGraphFile("margin.png", 0);
+    ASSERT_GE(sprite, 0);
+    ASSERT_EQ(SelectDrawScreen(DRAWSCREEN_BACK), 0);
+    SetBlendingMode(BLENDING_OPAQUE, 0);
+    EXPECT_EQ(DrawRectangle(0, 0, kWidth, kHeight, MakeScreenColor(230, 200, 150), 1), 0);
+    SetBlendingMode(BLENDING_MULTIPLY, 0);
+    EXPECT_EQ(DrawGraphAt(8, 8, sprite, 1), 0);
+    EXPECT_EQ(SetClipArea(49, 8, 80, 40), 0);
+    EXPECT_EQ(DrawGraphAt(48, 8, sprite, 1), 0);
+    EXPECT_EQ(SetClipArea(0, 0, kWidth, kHeight), 0);
+    EXPECT_EQ(DrawGraphStretched(88, 8, 152, 72, sprite, 1), 0);
+    EXPECT_EQ(DrawGraphQuadF(160, 8, 224, 8, 224, 72, 160, 72, sprite, 1), 0);
+    SetBlendingMode(BLENDING_OPAQUE, 0);
+}
+
+// The screen pixel showing texel (u, v) of a sprite draw, one pixel inside the texel when stretched.
+std::size_t PixelOfTexel(const SpriteDraw& draw, int u, int v) {
+    const int x = draw.left + u * draw.scale + draw.scale / 2;
+    const int y = draw.top + v * draw.scale + draw.scale / 2;
+    return static_cast<std::size_t>(y * kWidth + x);
+}
+
+// Cell centres where the two pictures lie farther apart than the tolerance, and margin texels that do
+// not show the background, as "draw (u, v): device / software". The device and the software renderer
+// may place a stretched or four-cornered sprite's texels a pixel apart, which a cell's centre never
+// feels.
+std::string SpriteDepartures(const Picture& device, const Picture& software, int tolerance) {
+    const std::uint32_t background[2] = {device.pixels[4 * kWidth + 4], software.pixels[4 * kWidth + 4]};
+    std::ostringstream out;
+    out << std::hex;
+    for (const SpriteDraw& draw : kSpriteDraws) {
+        const auto report = [&](int u, int v) {
+            const std::size_t at = PixelOfTexel(draw, u, v);
+            out << draw.name << " (" << std::dec << u << ", " << v << std::hex << "): " << device.pixels[at]
+                << " / " << software.pixels[at] << "  ";
+        };
+        for (int line = 0; line < kCells; ++line) {
+            for (int column = 0; column < kCells; ++column) {
+                const int u = kMargin + column * kCell + kCell / 2;
+                const int v = kMargin + line * kCell + kCell / 2;
+                const std::size_t at = PixelOfTexel(draw, u, v);
+                if (ChannelDistance(device.pixels[at], software.pixels[at]) > tolerance) report(u, v);
+            }
+        }
+        for (const auto& [u, v] :
+             {std::pair{kMargin / 2, kMargin / 2}, std::pair{kMargin / 2, kTile / 2},
+              std::pair{kTile / 2, kTile - 1 - kMargin / 2}, std::pair{kTile - 2, kTile - 2}}) {
+            const std::size_t at = PixelOfTexel(draw, u, v);
+            if (device.pixels[at] != background[0] || software.pixels[at] != background[1]) report(u, v);
+        }
+    }
+    return out.str();
+}
+
+// Columns of the clipped sprite that differ from the whole one's, as "(x, y)".
+std::string ClippedDepartures(const Picture& picture) {
+    const SpriteDraw& whole = kSpriteDraws[0];
+    const SpriteDraw& clipped = kSpriteDraws[1];
+    std::string out;
+    for (int y = whole.top; y < whole.top + kTile; ++y) {
+        for (int x = 1; x < kTile; ++x) {
+            const std::size_t a = static_cast<std::size_t>(y * kWidth + whole.left + x);
+            const std::size_t b = static_cast<std::size_t>(y * kWidth + clipped.left + x);
+            if (picture.pixels[a] != picture.pixels[b])
+                out += "(" + std::to_string(x) + ", " + std::to_string(y) + ") ";
+        }
+    }
+    return out;
+}
+
+TEST_P(DeviceAndSoftwareTest, MultiplyBySpriteAlpha) {
+    WriteMarginSprite();
+    ScreenSetup setup{kWidth, kHeight, GetParam().colorBits, GetParam().windowed};
+    if (setup.windowed == 0) {
+        ASSERT_TRUE(FindFullScreenSetup(setup.colorBits, &setup)) << "no display mode holds the scene";
+    }
+    const Picture device = DrawAndRead(1, setup, DrawMultiplyScene);
+    ScreenSetup softwareSetup = setup;
+    softwareSetup.windowed = 1;
+    const Picture software = DrawAndRead(0, softwareSetup, DrawMultiplyScene);
+    ASSERT_EQ(device.hardware, 1) << "the engine did not start on the device";
+    ASSERT_EQ(software.hardware, 0);
+    ASSERT_EQ(device.pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
+    ASSERT_EQ(software.pixels.size(), device.pixels.size());
+    EXPECT_EQ(SpriteDepartures(device, software, Tolerance(setup.colorBits, Rounding::Multiply)), "");
+    EXPECT_EQ(ClippedDepartures(software), "");
+    EXPECT_EQ(ClippedDepartures(device), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DeviceAndSoftwareTest,

@@ -388,10 +388,9 @@ class SoftDifferentialTest : public testing::Test {
 };
 
 // The leaves whose run form differs from the plain counterpart: 50 % by weight instead of halves, the
-// full-strength add and (with the MMX flag) subtract of the scaled source, the 16-bit alpha by the delta
-// table and single-pixel add and subtract, and multiply passing over alpha 0.
+// full-strength add and (with the MMX flag) subtract of the scaled source, and the 16-bit alpha by the
+// delta table and single-pixel add and subtract.
 bool IsRunTableDeviation(const BlitCase& c) {
-    if (c.kind == SourceKind::Alpha && c.mode == 4) return true;
     if (c.graph || c.bright || c.kind == SourceKind::Alpha) return false;
     if (c.family == MEMIMG_XRGB8888) {
         return (c.mode == 1 && c.param == 128) || (c.mode == 2 && c.param == 255) ||

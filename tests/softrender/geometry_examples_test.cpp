@@ -275,7 +275,7 @@ std::vector<Example> StretchExamples() {
              return Stretched({.family = MEMIMG_RGB565, .mode = 3, .dst = {0, 0}, .src = {0, 0}}, 2, 0);
          },
          Pixels{0x0800, 0x0800}},
-        {"565 multiply with alpha 0: transparency keeps, none turns black",
+        {"565 multiply with alpha 0 keeps the pixel with and without transparency",
          [] {
              return Pixels{
                  Stretched({.family = MEMIMG_RGB565,
@@ -289,7 +289,7 @@ std::vector<Example> StretchExamples() {
                      {.family = MEMIMG_RGB565, .mode = 4, .dst = {0xFFFF, 0}, .src = {0xFFFF}, .alpha = {0}},
                      0, 2)[0]};
          },
-         Pixels{0xFFFF, 0}},
+         Pixels{0xFFFF, 0xFFFF}},
         {"565 subtract at 0 from a palette: black and white",
          [] {
              const Pixels palette = Stretched({.family = MEMIMG_RGB565,
@@ -347,13 +347,13 @@ std::vector<Example> TriangleExamples() {
                            Mapped({.mode = 3, .param = 0, .dst = {0}, .src = {0xFFFFFF}})[0]};
          },
          Pixels{0x00010100, 0}},
-        {"multiply by alpha 0 clears the colour bytes with and without transparency",
+        {"multiply by alpha 0 keeps the pixel with and without transparency",
          [] {
              return Pixels{
                  Mapped({.mode = 4, .dst = {0xAB123456}, .src = {0xFFFFFF}, .alpha = {0}})[0],
                  Mapped({.mode = 4, .dst = {0xAB123456}, .src = {0xFFFFFF}, .alpha = {0}, .trans = 1})[0]};
          },
-         Pixels{0xAB000000, 0xAB000000}},
+         Pixels{0xAB123456, 0xAB123456}},
         {"transparent index skipped, another index of the same colour drawn",
          [] {
              Pixels palette(6, 0);
@@ -405,7 +405,7 @@ std::vector<Example> TriangleExamples() {
              return Pixels{palette[0], palette[1], direct[0], direct[1]};
          },
          Pixels{0x0800, 0xFFDF, 0, 0xFFFF}},
-        {"565 alpha 0 with transparency: multiply turns black, alpha keeps",
+        {"565 alpha 0 with transparency: multiply and alpha keep the pixel",
          [] {
              return Pixels{Mapped({.family = MEMIMG_RGB565,
                                    .mode = 4,
@@ -421,7 +421,7 @@ std::vector<Example> TriangleExamples() {
                                    .alpha = {0},
                                    .trans = 1})[0]};
          },
-         Pixels{0, 0xFFFF}},
+         Pixels{0xFFFF, 0xFFFF}},
         {"565 inverted source at 255 and 0, alpha and multiply-fade at 0",
          [] {
              return Pixels{

@@ -285,6 +285,12 @@ inline std::uint32_t Multiply16(std::uint32_t dw, std::uint32_t xw, std::int64_t
     return Join16(r);
 }
 
+// Multiply with source alpha: channel d moves toward its product by alpha / 255 of the way, alpha 255
+// reaching it, the move rounded toward d.
+inline int TowardProduct(int d, int product, int alpha) {
+    return d - (d - product) * (alpha + alpha / 128) / 256;
+}
+
 // ---- Blits ----
 
 struct SourcePixel {
@@ -329,8 +335,9 @@ struct Features {
     Loop loop = Loop::Blit;
 };
 
-// With transparency and source alpha, whether alpha 0 leaves the pixel: the run table skips it as a
-// skip run and the stretched blit in every case; blits and triangles multiply by it in modes 4 and 11.
+// With transparency and source alpha, whether alpha 0 is passed over: the run table skips it as a skip
+// run and the stretched blit in every case; blits and triangles weigh by it in modes 4 and 11, which
+// leaves the pixel as it was all the same.
 inline bool SkipsZeroAlpha(const Features& f) {
     return f.loop == Loop::RunTable || f.loop == Loop::Stretch || SkipsZero(f.op);
 }
@@ -399,8 +406,11 @@ inline std::uint32_t Pixel32(const State& st, const Features& f, std::uint32_t d
             return f.op == Op::Add ? PackedAdd32(dw, Join32(t), true) : PackedSubtract32(dw, Join32(t));
         }
         case Op::Multiply:
-            for (int i = 0; i < 3; ++i)
-                r.c[i] = static_cast<int>(x.c[i] * d.c[i] * weight >> (8 + 8 * factors));
+            for (int i = 0; i < 3; ++i) {
+                const int product =
+                    static_cast<int>(x.c[i] * d.c[i] * (f.graph ? w : 1) >> (f.graph ? 16 : 8));
+                r.c[i] = useAlpha ? TowardProduct(d.c[i], product, sp.alpha) : product;
+            }
             return Join32(r);
         case Op::Nothing:
             break;
@@ -473,8 +483,14 @@ inline std::uint32_t Pixel16(const State& st, const Features& f, std::uint32_t d
             }
             return f.op == Op::Add ? PackedAdd16(d, amount, true) : PackedSubtract16(d, amount);
         }
-        case Op::Multiply:
-            return Multiply16(d, x, weight, 8 * factors);
+        case Op::Multiply: {
+            const std::uint32_t product = Multiply16(d, x, f.graph ? w : 1, f.graph ? 8 : 0);
+            if (!useAlpha) return product;
+            const Rgb16 dc = Split16(d);
+            Rgb16 r = Split16(product);
+            for (int i = 0; i < 3; ++i) r.c[i] = TowardProduct(dc.c[i], r.c[i], sp.alpha);
+            return Join16(r);
+        }
         case Op::Nothing:
             break;
     }

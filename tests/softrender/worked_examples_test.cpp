@@ -221,8 +221,8 @@ std::vector<Example> Examples() {
          One(0x646464)},
         {"multiply white by white", [] { return Run(Blit{.mode = 4, .dst = {0xFFFFFF}, .src = {0xFFFFFF}}); },
          One(0xFEFEFE)},
-        {"multiply by alpha 0 is black",
-         [] { return Run(Blit{.mode = 4, .dst = {0xFFFFFF}, .src = {0xFFFFFF}, .alpha = {0}}); }, One(0)},
+        {"multiply by alpha 0 keeps the pixel",
+         [] { return Run(Blit{.mode = 4, .dst = {0xFFFFFF}, .src = {0}, .alpha = {0}}); }, One(0xFFFFFF)},
         {"full add, MMX off", [] { return Run(Blit{.mode = 2, .dst = {0x00050505}, .src = {0x00020202}}); },
          One(0x00060607)},
         {"full add, MMX on",
@@ -348,19 +348,18 @@ std::vector<Example> Examples() {
              return Run(Blit{.family = MEMIMG_RGB565, .mode = 3, .dst = {0, 0}, .src = {0, 0}});
          },
          Pixels{0x0800, 0x0801}},
-        {"565 multiply by alpha 0 is black",
+        {"565 multiply by alpha 0 keeps the pixel",
          [] {
              return Pixels{
-                 Run(Blit{
-                     .family = MEMIMG_RGB565, .mode = 4, .dst = {0xFFFF}, .src = {0xFFFF}, .alpha = {0}})[0],
+                 Run(Blit{.family = MEMIMG_RGB565, .mode = 4, .dst = {0xFFFF}, .src = {0}, .alpha = {0}})[0],
                  Run(Blit{.family = MEMIMG_RGB565,
                           .mode = 4,
                           .dst = {0xFFFF},
-                          .src = {0xFFFF},
+                          .src = {0},
                           .alpha = {0},
                           .trans = 1})[0]};
          },
-         Pixels{0, 0}},
+         Pixels{0xFFFF, 0xFFFF}},
         {"565 multiply white by white",
          [] { return Run(Blit{.family = MEMIMG_RGB565, .mode = 4, .dst = {0xFFFF}, .src = {0xFFFF}}); },
          One(0xF7DE)},
@@ -373,7 +372,7 @@ std::vector<Example> Examples() {
         {"565 inverted source at 255",
          [] { return Run(Blit{.family = MEMIMG_RGB565, .mode = 10, .dst = {0x1234}, .src = {0}}); },
          One(0xFFFF)},
-        {"565 alpha 0 skipped in 0, 1, 2, 3 and 10 but not 4 and 11",
+        {"565 alpha 0 keeps the pixel in every mode, skipped or weighed by 0",
          [] {
              Pixels out;
              for (int mode : {0, 1, 2, 3, 10, 4, 11}) {
@@ -387,7 +386,7 @@ std::vector<Example> Examples() {
              }
              return out;
          },
-         Pixels{0x1234, 0x1234, 0x1234, 0x1234, 0x1234, 0, 0x1234}},
+         Pixels{0x1234, 0x1234, 0x1234, 0x1234, 0x1234, 0x1234, 0x1234}},
 
         // Palette sources.
         {"transparent index skipped, same colour at another index drawn",
@@ -554,7 +553,7 @@ std::vector<Example> Examples() {
              return Pixels{runs[0], runs[1], plain[0], plain[1]};
          },
          Pixels{0x0800, 0x0800, 0x0800, 0x0801}},
-        {"multiply: the run-table blit passes over source alpha 0, the plain blit does not",
+        {"multiply: the run-table and the plain blit both leave source alpha 0 as it was",
          [] {
              return Pixels{
                  Run(Blit{
@@ -575,7 +574,7 @@ std::vector<Example> Examples() {
                  Run(Blit{
                      .mode = 4, .dst = {0x00FFFFFF}, .src = {0}, .alpha = {0}, .trans = 2, .runs = true})[0]};
          },
-         Pixels{0x00FFFFFF, 0xFFFF, 0x7F7F7F, 0}},
+         Pixels{0x00FFFFFF, 0xFFFF, 0x7F7F7F, 0x00FFFFFF}},
         {"run-table subtract at 0 from a palette image, not from a direct one",
          [] {
              return Pixels{Run(Blit{.family = MEMIMG_RGB565,

@@ -26,6 +26,7 @@ constexpr int kWipeEnd = 255;
 constexpr int kBatchUntextured = 0;
 constexpr int kBatchTextured = 1;
 constexpr int kBatchBlended = 2;
+constexpr int kFadeVariant = 1;    // the colour faded toward the texture factor by the current alpha
 constexpr int kBrightVariant = 3;  // brightness times four, read from a white texture when untextured
 
 // Stages past a program's end: no texture, both operations DISABLE.
@@ -98,6 +99,13 @@ void PlaceTextures(plat::Direct3DBaseTexture9* (&textures)[kPresetStages]) {
     } else {
         textures[cache.textureAlphaKind != 0 ? 2 : 1] = cache.pendingTexture;
     }
+}
+
+// The frame buffer multiplies by the source colour alone, so a texture with alpha is faded toward the
+// white factor by that alpha first: a transparent texel leaves the screen as it was, d x (1 - a + s x a).
+// The parameter plays no part in multiply, so the vertex alpha stays out of the fade.
+bool FadesTextureForMultiply(int mode, int alphaKind) {
+    return mode == BLENDING_MULTIPLY && alphaKind == 1;
 }
 
 void SetAlphaTest(BlendTarget& target, bool on, std::int32_t reference, std::uint32_t comparison) {
@@ -182,17 +190,22 @@ void CommitTextured(BlendTarget& target, const BLENDTABLEROW& row) {
     const bool tested = cache.alphaTestKind == 1;
     int use = 0;
     int variant = row.variant;
+    int vertexAlphaUse = cache.vertexAlphaUse;
     if (!blendTexture) {
         SelectBatchKind(kBatchTextured);
         g_renderCache.skipDraw = 0;
         SetAlphaTest(target, tested, kTestedAlphaReference, plat::D3DCMP_GREATER);
         target.factor = kOpaqueWhiteFactor;
+        if (FadesTextureForMultiply(mode, alphaKind)) {
+            variant = kFadeVariant;
+            vertexAlphaUse = 0;
+        }
     } else {
         SelectBatchKind(kBatchBlended);
         variant = BlendTextureVariant(mode);
         use = cache.blendGraphKind == 0 ? 1 : 2;
     }
-    CopyRow(target, StageRowIndex(cache.vertexAlphaUse, use, variant, cache.vertexColorUse, alphaKind));
+    CopyRow(target, StageRowIndex(vertexAlphaUse, use, variant, cache.vertexColorUse, alphaKind));
     if (use == 1) {
         g_renderCache.skipDraw = 0;
         if (tested || cache.zEnable != 0) {
@@ -215,7 +228,7 @@ void CommitUntextured(BlendTarget& target, const BLENDTABLEROW& row) {
     target.stageCount = stages.count;
     std::copy(std::begin(stages.stages), std::end(stages.stages), target.stages);
     target.alphaTest = 0;
-    if (row.variant == 1) target.factor = kOpaqueWhiteFactor;
+    if (row.variant == kFadeVariant) target.factor = kOpaqueWhiteFactor;
     std::fill(std::begin(target.textures), std::end(target.textures), nullptr);
     if (row.variant == kBrightVariant) target.textures[0] = GetBuiltInWhiteTexture();
 }
