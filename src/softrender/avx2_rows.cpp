@@ -61,6 +61,13 @@ VORNA_AVX2 __m256i BlendChannel(__m256i dst, __m256i src, __m256i weightPairs, i
                              shift);
 }
 
+// (d * (256 - w) + floor(s * d / 256) * w) >> 8 on 16-bit lanes: every product and sum stays below 2^16.
+VORNA_AVX2 __m256i FadeTowardProduct(__m256i d16, __m256i s16, __m256i weight, __m256i inverse) {
+    const __m256i product = _mm256_srli_epi16(_mm256_mullo_epi16(d16, s16), 8);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(d16, inverse), _mm256_mullo_epi16(product, weight)), 8);
+}
+
 }  // namespace
 
 template <bool Transparency>
@@ -81,6 +88,30 @@ VORNA_AVX2 int DeltaRow565(std::uint8_t* d, const std::uint8_t* s, int count, st
                                 Delta(xc.b, dc.b, param, inverse)});
         if constexpr (Transparency) out = _mm256_blendv_epi8(out, dst, _mm256_cmpeq_epi16(src, keyWords));
         Store(d + 2 * x, out);
+    }
+    return x;
+}
+
+template <bool Transparency>
+VORNA_AVX2 int MultiplyFadeRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t w,
+                                   std::uint32_t key) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i weight = _mm256_set1_epi16(static_cast<short>(w));
+    const __m256i inverse = _mm256_set1_epi16(static_cast<short>(256 - w));
+    const __m256i keyWords = _mm256_set1_epi32(static_cast<int>(key));
+    const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + kXrgbStep <= count; x += kXrgbStep) {
+        const __m256i dst = Load(d + 4 * x);
+        const __m256i src = Load(s + 4 * x);
+        // Unpacking and packing stay within each 128-bit half, so the pixels keep their places.
+        const __m256i lo = FadeTowardProduct(_mm256_unpacklo_epi8(dst, zero), _mm256_unpacklo_epi8(src, zero),
+                                             weight, inverse);
+        const __m256i hi = FadeTowardProduct(_mm256_unpackhi_epi8(dst, zero), _mm256_unpackhi_epi8(src, zero),
+                                             weight, inverse);
+        __m256i out = _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), dst, fourth);
+        if constexpr (Transparency) out = _mm256_blendv_epi8(out, dst, _mm256_cmpeq_epi32(src, keyWords));
+        Store(d + 4 * x, out);
     }
     return x;
 }
@@ -108,6 +139,9 @@ VORNA_AVX2 int WeightedBlendRowXrgb(std::uint8_t* d, const std::uint8_t* s, cons
     return x;
 }
 
+template int MultiplyFadeRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t,
+                                        std::uint32_t);
+template int MultiplyFadeRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
 template int DeltaRow565<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t,
                                 std::uint32_t);
 template int DeltaRow565<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t,

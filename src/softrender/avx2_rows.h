@@ -19,6 +19,11 @@ template <bool Transparency>
 VORNA_AVX2 int DeltaRow565(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t p,
                            std::uint32_t flip, std::uint32_t key);
 
+// As sse2::MultiplyFadeRowXrgb.
+template <bool Transparency>
+VORNA_AVX2 int MultiplyFadeRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t w,
+                                   std::uint32_t key);
+
 // As sse2::WeightedBlendRowXrgb.
 VORNA_AVX2 int WeightedBlendRowXrgb(std::uint8_t* d, const std::uint8_t* s, const std::uint32_t* weights,
                                     int count);

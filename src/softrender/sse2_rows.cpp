@@ -193,6 +193,30 @@ int WeightedBlendRowXrgb(std::uint8_t* d, const std::uint8_t* s, const std::uint
     return x;
 }
 
+template <bool Transparency>
+int MultiplyFadeRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t w,
+                        std::uint32_t key) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(w));
+    const __m128i inverse = _mm_set1_epi16(static_cast<short>(256 - w));
+    const __m128i keyWords = _mm_set1_epi32(static_cast<int>(key));
+    const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // The product of two channels stays below 2^16, and so does the blend toward it.
+    const auto fade = [&](__m128i d16, __m128i s16) {
+        return LerpBytes(d16, _mm_srli_epi16(_mm_mullo_epi16(d16, s16), 8), weight, inverse);
+    };
+    int x = 0;
+    for (; x + kXrgbStep <= count; x += kXrgbStep) {
+        const __m128i dst = Load(d + 4 * x);
+        const __m128i src = Load(s + 4 * x);
+        const __m128i lo = fade(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi8(src, zero));
+        const __m128i hi = fade(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi8(src, zero));
+        const __m128i blended = Select(fourth, dst, _mm_packus_epi16(lo, hi));
+        Store(d + 4 * x, KeepTransparent<Transparency, true>(blended, dst, src, keyWords));
+    }
+    return x;
+}
+
 int KeyCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key) {
     const __m128i keyWords = _mm_set1_epi32(static_cast<int>(key));
     int x = 0;
@@ -415,6 +439,10 @@ int AddScaledRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std
 int WeightedBlendRowXrgb(std::uint8_t*, const std::uint8_t*, const std::uint32_t*, int) {
     return 0;
 }
+template <bool Transparency>
+int MultiplyFadeRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t) {
+    return 0;
+}
 int KeyCopyRowXrgb(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
     return 0;
 }
@@ -484,6 +512,9 @@ template int SubtractSaturatedRowXrgb<false>(std::uint8_t*, const std::uint8_t*,
 template int SubtractSaturatedRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
 template int AddScaledRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
 template int AddScaledRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
+template int MultiplyFadeRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t,
+                                        std::uint32_t);
+template int MultiplyFadeRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
 template int BrightRowXrgb<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
 template int BrightRowXrgb<true>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
 template int Lerp6Row565<false>(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);

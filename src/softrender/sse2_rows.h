@@ -25,6 +25,11 @@ template <bool Transparency>
 int AddScaledRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t p, std::uint32_t key);
 // BlendWordByShift<16>(d, s, weights[x]) per word, weights 0..65025 (0 keeps the destination word).
 int WeightedBlendRowXrgb(std::uint8_t* d, const std::uint8_t* s, const std::uint32_t* weights, int count);
+// Multiply fade: BlendByShift(d, floor(s * d / 256), w, 8) per channel, the destination's fourth byte
+// kept.
+template <bool Transparency>
+int MultiplyFadeRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t w,
+                        std::uint32_t key);
 // Source words copied except those equal to key.
 int KeyCopyRowXrgb(std::uint8_t* d, const std::uint8_t* s, int count, std::uint32_t key);
 // Alpha 0 skipped, alpha 255 copies the word, others BlendByShift(d, s, a, 8) keeping the fourth byte.

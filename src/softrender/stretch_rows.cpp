@@ -14,6 +14,7 @@
 #include "softrender/rgb565_pixel_ops.h"
 #include "softrender/row_kernel_level.h"
 #include "softrender/sse2_rows.h"
+#include "softrender/xrgb_blend.h"
 #include "softrender/xrgb_pixel_ops.h"
 
 namespace vorna {
@@ -174,6 +175,20 @@ bool RunXrgb(const STRETCHFRAME& f, const ColumnOffsets& offsets, BlendCase blen
                 };
                 Store32(d, xrgb::AddPacked(Load32(d), xrgb::PackChannels(scale(0), scale(1), scale(2))));
             });
+    } else if (blendCase == CASE_MULTIPLY_FADE) {
+        const PIXELPARAMS pp = f.pixel;
+        RunGathered<4>(
+            f, offsets,
+            [p, key, wide = WideRowKernels()](std::uint8_t* d, const std::uint8_t* s, int n) {
+                const int x = wide ? avx2::MultiplyFadeRowXrgb<Transparency>(d, s, n, p, key) : 0;
+                return x + sse2::MultiplyFadeRowXrgb<Transparency>(d + 4 * x, s + 4 * x, n - x, p, key);
+            },
+            [drawn, pp](std::uint8_t* d, const std::uint8_t* s) {
+                if (drawn(Load32(s))) {
+                    Store32(d, xrgb::Blend<CASE_MULTIPLY_FADE, false, false, false>(pp, Load32(d), Load32(s),
+                                                                                    0, 0));
+                }
+            });
     } else {
         return false;
     }
@@ -226,17 +241,20 @@ bool RunRgb565(const STRETCHFRAME& f, const ColumnOffsets& offsets, BlendCase bl
     return true;
 }
 
+bool HasRowForm(bool xrgb, BlendCase blendCase, bool blendGraph) {
+    const bool weighed = blendCase == CASE_ALPHA || blendCase == CASE_INVERT;
+    if (blendGraph) return xrgb && weighed;
+    return blendCase == CASE_OPAQUE || weighed || blendCase == CASE_ADD ||
+           (xrgb && blendCase == CASE_MULTIPLY_FADE);
+}
+
 }  // namespace
 
 bool RunStretchedRows(const STRETCHFRAME& f, const MEMIMGBASE& src, BlendCase blendCase,
                       const LEAFFEATURES& features) {
     if (src.hasPalette || features.sourceAlpha || features.bright || f.width > kMaxGatheredRow) return false;
     const bool xrgb = src.format == MEMIMG_XRGB8888;
-    const bool weighed = blendCase == CASE_ALPHA || blendCase == CASE_INVERT;
-    if (features.blendGraph ? !(xrgb && weighed)
-                            : !(blendCase == CASE_OPAQUE || weighed || blendCase == CASE_ADD)) {
-        return false;
-    }
+    if (!HasRowForm(xrgb, blendCase, features.blendGraph)) return false;
     ColumnOffsets offsets;
     FindColumnOffsets(f, offsets);
     if (features.blendGraph) {

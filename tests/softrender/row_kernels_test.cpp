@@ -1,9 +1,10 @@
 // Row kernels against the per-pixel operations they stand for, over row lengths around the vector widths,
 // with and without the key: the saturating 32-bit add and subtract, the scaled adds of both formats, the
-// source-alpha copy, the blend-graph weighted blend and the textured blend-graph span against their pixel
-// operations, and the AVX2 rows (the span's wide gather among them) against their SSE2 twins (themselves
-// held to the reference model by the differential test) for every parameter the tables treat apart and
-// both flips, on processors with AVX2 only, the only ones that run the wider forms.
+// multiply fade (over every pair of channel bytes and every parameter), the source-alpha copy, the
+// blend-graph weighted blend and the textured blend-graph span against their pixel operations, and the
+// AVX2 rows (the span's wide gather among them) against their SSE2 twins (themselves held to the
+// reference model by the differential test) for every parameter the tables treat apart and both flips, on
+// processors with AVX2 only, the only ones that run the wider forms.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -179,6 +180,84 @@ TEST(RowKernels, WeightedXrgbRowsMatchTheWordBlend) {
             for (int x = wideDone; x < done; ++x) wide[x] = expected[x];
             EXPECT_EQ(wide, expected) << "AVX2, count " << count;
         }
+    }
+}
+
+// Every pair of destination and source bytes once, three pairs to a pixel (one per channel), with random
+// fourth bytes and some key words, for the multiply fade's row kernels.
+struct ChannelPairRows {
+    static constexpr int kPairs = 256 * 256;
+    static constexpr int kChannels = 3;
+    // Past the pairs, a tail shorter than any vector, which the kernels must leave alone.
+    static constexpr int kCount = (kPairs + kChannels - 1) / kChannels + 5;
+    std::vector<std::uint32_t> source;
+    std::vector<std::uint32_t> dest;
+
+    explicit ChannelPairRows(std::mt19937& rng) : source(kCount), dest(kCount) {
+        for (int x = 0; x < kCount; ++x) {
+            std::uint32_t d = rng() & 0xFF000000;
+            std::uint32_t s = rng() & 0xFF000000;
+            for (int c = 0; c < kChannels; ++c) {
+                const std::uint32_t pair = static_cast<std::uint32_t>(kChannels * x + c) % kPairs;
+                d |= (pair >> 8) << (8 * c);
+                s |= (pair & 0xFF) << (8 * c);
+            }
+            dest[x] = d;
+            source[x] = rng() % 16 == 0 ? kKeyXrgb : s;
+        }
+    }
+};
+
+using MultiplyFadeRow = int (*)(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t);
+
+// Draws the pairs with a multiply-fade row kernel: the pixels it drew must be the per-pixel blend's
+// (`faded`) or, for key words with Transparency, the destination's; the rest of the row untouched.
+template <bool Transparency>
+void ExpectMultiplyFadeRowMatches(const char* form, MultiplyFadeRow row, int step,
+                                  const ChannelPairRows& rows, const std::vector<std::uint32_t>& faded,
+                                  std::uint32_t p) {
+    std::vector<std::uint32_t> drawn = rows.dest;
+    const int done =
+        row(reinterpret_cast<std::uint8_t*>(drawn.data()),
+            reinterpret_cast<const std::uint8_t*>(rows.source.data()), ChannelPairRows::kCount, p, kKeyXrgb);
+    ASSERT_EQ(done, ChannelPairRows::kCount / step * step) << form;
+    int wrong = 0;
+    int first = 0;
+    for (int x = ChannelPairRows::kCount - 1; x >= 0; --x) {
+        const bool kept = x >= done || (Transparency && rows.source[x] == kKeyXrgb);
+        if (drawn[x] == (kept ? rows.dest[x] : faded[x])) continue;
+        ++wrong;
+        first = x;
+    }
+    EXPECT_EQ(wrong, 0) << form << ", p " << p << ", transparency " << Transparency << ": first at pixel "
+                        << first << ", destination 0x" << std::hex << rows.dest[first] << " source 0x"
+                        << rows.source[first] << " gave 0x" << drawn[first] << ", the pixel 0x"
+                        << faded[first];
+}
+
+TEST(RowKernels, MultiplyFadeRowsMatchThePixelForEveryChannelPairAndParameter) {
+    std::mt19937 rng(43);
+    const ChannelPairRows rows(rng);
+    const bool wide = vorna::WideRowKernels();
+    std::vector<std::uint32_t> faded(ChannelPairRows::kCount);
+    for (std::uint32_t p = 0; p <= vorna::kMaxBlendParam; ++p) {
+        vorna::PIXELPARAMS pp{};
+        pp.param = p;
+        for (int x = 0; x < ChannelPairRows::kCount; ++x) {
+            faded[x] = vorna::xrgb::Blend<vorna::CASE_MULTIPLY_FADE, false, false, false>(
+                pp, rows.dest[x], rows.source[x], 0, 0);
+        }
+        ExpectMultiplyFadeRowMatches<false>("SSE2", vorna::sse2::MultiplyFadeRowXrgb<false>, 4, rows, faded,
+                                            p);
+        ExpectMultiplyFadeRowMatches<true>("SSE2", vorna::sse2::MultiplyFadeRowXrgb<true>, 4, rows, faded, p);
+        if (wide) {
+            ExpectMultiplyFadeRowMatches<false>("AVX2", vorna::avx2::MultiplyFadeRowXrgb<false>, 8, rows,
+                                                faded, p);
+            ExpectMultiplyFadeRowMatches<true>("AVX2", vorna::avx2::MultiplyFadeRowXrgb<true>, 8, rows, faded,
+                                               p);
+        }
+        // One parameter's failures tell what the others would.
+        if (HasFailure()) return;
     }
 }
 
