@@ -104,15 +104,18 @@ void DrawScaledGlyphFromTexture(const FONTRECORD& font, const GLYPHSLOT& slot, c
 }
 
 SAVEDDRAWSETTINGS SaveForTextureDraws() {
-    const SAVEDDRAWSETTINGS saved{g_drawState.blendGraph, g_drawState.wipePosition, g_drawState.wipeRange,
-                                  DrawBrightColor()};
+    const DRAWSTATE& state = g_drawState;
+    const SAVEDDRAWSETTINGS saved{state.blendGraph,   state.blendGraphKind, state.blendRatio,
+                                  state.wipePosition, state.wipeRange,      DrawBrightColor()};
     if (saved.blendGraph != -1) SelectBlendGraph(-1, 0, 0, 0);
     return saved;
 }
 
 void RestoreAfterTextureDraws(const SAVEDDRAWSETTINGS& saved) {
     if (saved.blendGraph != -1) {
-        SelectBlendGraph(saved.blendGraph, kBlendGraphWipe, saved.wipePosition, saved.wipeRange);
+        const bool wipe = saved.blendGraphKind == kBlendGraphWipe;
+        SelectBlendGraph(saved.blendGraph, saved.blendGraphKind, wipe ? saved.wipePosition : saved.blendRatio,
+                         saved.wipeRange);
     }
     SetDrawBrightColor(saved.bright);
 }

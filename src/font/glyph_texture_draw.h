@@ -20,9 +20,12 @@ void DrawGlyphFromTexture(const FONTRECORD& font, const GLYPHSLOT& slot, const G
 void DrawScaledGlyphFromTexture(const FONTRECORD& font, const GLYPHSLOT& slot, const GLYPHBOXF& box,
                                 bool vertical, const GLYPHTINTS& tints);
 
-// The blend graph and the draw-bright colour that texture draws change, kept for the end of the run.
+// The blend graph selection and the draw-bright colour that texture draws change, kept for the end of the
+// run.
 struct SAVEDDRAWSETTINGS {
     int blendGraph;
+    int blendGraphKind;
+    int blendRatio;
     int wipePosition;
     int wipeRange;
     std::uint32_t bright;

@@ -311,6 +311,43 @@ TEST_P(TextDrawTest, WipeBlendGraphSmallerThanTheScreenStillDrawsText) {
     EXPECT_GT(lit, 0);
 }
 
+struct BlendGraphSelection {
+    const char* name;
+    int kind;  // 0 cross-fade, 1 wipe
+    int value1;
+    int value2;
+    std::uint32_t red;  // what a red graph over black shows through a black blend graph
+};
+
+// The texture path takes the blend graph off for its glyphs; the graph drawn after the text must go
+// through the selection made before it, of whichever kind.
+TEST_P(TextDrawTest, TextLeavesTheBlendGraphSelectionAsItFoundIt) {
+    const BlendGraphSelection selections[] = {
+        {"cross-fade at 128", 0, 128, 0, 0x7F0000},
+        {"cross-fade at 255", 0, 255, 0, 0x000000},
+        {"wipe at 255", 1, 255, 255, 0x000000},
+        {"wipe at 0", 1, 0, 255, 0xFF0000},
+    };
+    settings_.blendGraphImage = 1;
+    const int blend = MakeSolidGraph(16, 16, 0x000000);
+    settings_.blendGraphImage = 0;
+    const int red = MakeSolidGraph(16, 16, 0xFF0000);
+    ASSERT_GE(blend, 0);
+    ASSERT_GE(red, 0);
+    // 16-bit screens keep five bits of red, and the software blend steps by 1/32 there.
+    const int tolerance = GetParam().colorBits == 16 ? 12 : 2;
+    for (const BlendGraphSelection& s : selections) {
+        SCOPED_TRACE(s.name);
+        FillScreen(kBackground);
+        ASSERT_EQ(SelectBlendGraph(blend, s.kind, s.value1, s.value2), 0);
+        ASSERT_EQ(DrawTextAt(100, 100, "Ab", Screen(kText), 0), 0);
+        ASSERT_EQ(DrawGraphAt(8, 8, red, 0), 0);
+        SelectBlendGraph(-1, 0, 0, 0);
+        const std::uint32_t shown = ScreenPixel(12, 12);
+        EXPECT_LE(ChannelDistance(shown, s.red), tolerance) << std::hex << shown << " for " << s.red;
+    }
+}
+
 TEST_P(TextDrawTest, TextOutsideTheDrawAreaDrawsNothing) {
     SetClipArea(100, 100, 200, 200);
     SetBlendingMode(BLENDING_ALPHA, 128);

@@ -1,9 +1,12 @@
 // On the OpenGL device a camera change moves what is drawn in 3D. The screen camera of a selected 640 x 480
 // draw screen puts a world point (x, y, 0) on pixel (x, 480 - y): its y axis points up.
 #include <cmath>
+#include <utility>
 
 #include "graphics/blend/blend_commit.h"
 #include "graphics/device/device_calls.h"
+#include "graphics/draw/clip_area.h"
+#include "graphics/drawscreen/draw_screen.h"
 #include "graphics/transform/camera_setters.h"
 #include "graphics_draw/draw_test_support.h"
 
@@ -46,6 +49,20 @@ TEST_F(CameraPictureTest, MovingTheScreenCentreMovesTheDrawnSquare) {
     DrawWorldSquare(100, 100, 8);
     EXPECT_EQ(ScreenPixel(104, 376) & test::kRgb, kBlack);
     EXPECT_EQ(ScreenPixel(124, 386) & test::kRgb, kRed);
+}
+
+// Selecting the same screen again keeps the narrowed draw area; the square must stay on its pixels.
+TEST_F(CameraPictureTest, ReselectingTheScreenWithANarrowedAreaKeepsTheSquareInPlace) {
+    ASSERT_EQ(SetClipArea(0, 0, 320, 240), 0);
+    ASSERT_EQ(SelectDrawScreen(DRAWSCREEN_BACK), 0);
+    FillScreen(kBlack);
+    DrawWorldSquare(100, 300, 40);
+    for (const auto& [x, y] :
+         {std::pair{100, 140}, std::pair{139, 140}, std::pair{100, 179}, std::pair{139, 179}})
+        EXPECT_EQ(ScreenPixel(x, y) & test::kRgb, kRed) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{99, 160}, std::pair{140, 160}, std::pair{120, 139},
+                               std::pair{120, 180}, std::pair{60, 80}})
+        EXPECT_EQ(ScreenPixel(x, y) & test::kRgb, kBlack) << x << "," << y;
 }
 
 TEST_F(CameraPictureTest, AWiderFieldOfViewDrawsTheSquareSmaller) {

@@ -4,12 +4,18 @@
 
 #include "graphics/light/light.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
+#include "graphics/camera/camera.h"
 #include "graphics/device/memory_texture_cache.h"
 #include "graphics/draw/draw_calls.h"
 #include "graphics/draw/draw_settings.h"
 #include "graphics/drawscreen/draw_screen.h"
+#include "graphics/math/matrix_ops.h"
+#include "graphics/math/projection.h"
+#include "graphics/transform/camera_setters.h"
 #include "graphics/transform/transform.h"
 #include "softrender/memimg/memimg.h"
 
@@ -160,6 +166,89 @@ TEST_F(DeviceRestoreTest, LightsSentBeforeTheLossReachTheNewDevice) {
     plat::ClearRecordedDeviceCalls();
     ASSERT_EQ(RefreshDeviceLights(), 0);
     EXPECT_GE(plat::CountRecordedCalls(plat::DeviceOp::SetLight), 1);
+}
+
+constexpr float kKeptFieldOfView = 0.8f;
+constexpr float kKeptAspectFactor = 1.5f;
+constexpr float kKeptViewHeight = 300.0f;
+constexpr float kScreenAspect = 480.0f / 640.0f;
+
+MAT4F UserMatrix() {
+    MAT4F m;
+    LoadIdentityMatrix(&m);
+    m.m[0][0] = 0.01f;
+    m.m[1][1] = 0.02f;
+    m.m[3][2] = 0.5f;
+    return m;
+}
+
+MAT4F DeviceProjection() {
+    plat::D3DMATRIX matrix{};
+    EXPECT_EQ(g_deviceState.device->GetTransform(plat::D3DTS_PROJECTION, &matrix), plat::D3D_OK);
+    MAT4F out;
+    std::memcpy(out.m, matrix.m, sizeof(out.m));
+    return out;
+}
+
+void ExpectNearMatrix(const MAT4F& actual, const MAT4F& expected) {
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(actual.m[r][c], expected.m[r][c], 1e-5f * (1 + std::fabs(expected.m[r][c])))
+                << r << "," << c;
+        }
+    }
+}
+
+struct ProjectionModeCase {
+    const char* name;
+    void (*select)();
+    MAT4F (*madeWith)(float nearZ, float farZ);  // what the mode makes of new near and far values
+};
+
+// A lost device comes back with the projection in force and the mode and settings it was made from, so
+// that a later change of one setting is made in that mode, from those settings.
+TEST_F(DeviceRestoreTest, TheProjectionModeAndItsSettingsOutliveTheRestore) {
+    const ProjectionModeCase cases[] = {
+        {"perspective",
+         [] {
+             ChangePerspectiveFov(kKeptFieldOfView);
+             ChangeProjectionAspect(kKeptAspectFactor);
+         },
+         [](float nearZ, float farZ) {
+             MAT4F m;
+             BuildPerspectiveMatrix(&m, kKeptFieldOfView, nearZ, farZ, kScreenAspect * kKeptAspectFactor);
+             return m;
+         }},
+        {"orthographic",
+         [] {
+             g_cameraState.projectionMode = PROJECTION_ORTHOGRAPHIC;
+             g_cameraState.orthoViewHeight = kKeptViewHeight;
+             ChangeProjectionAspect(1.0f);
+         },
+         [](float nearZ, float farZ) {
+             MAT4F m;
+             BuildOrthographicMatrix(&m, kKeptViewHeight, nearZ, farZ, kScreenAspect);
+             return m;
+         }},
+        {"user", [] { ChangeUserProjection(UserMatrix()); }, [](float, float) { return UserMatrix(); }},
+    };
+    for (const ProjectionModeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.select();
+        ChangeProjectionNearFar(5, 900);
+        const MAT4F inForce = g_drawState.projection;
+        const CAMERASTATE before = g_cameraState;
+        LoseAndRestoreDevice();
+        ExpectNearMatrix(DeviceProjection(), inForce);
+        EXPECT_EQ(g_cameraState.projectionMode, before.projectionMode);
+        EXPECT_EQ(g_cameraState.nearZ, before.nearZ);
+        EXPECT_EQ(g_cameraState.farZ, before.farZ);
+        EXPECT_EQ(g_cameraState.fieldOfView, before.fieldOfView);
+        EXPECT_EQ(g_cameraState.aspectFactor, before.aspectFactor);
+        ASSERT_EQ(ChangeProjectionNearFar(2, 800), 0);
+        ExpectNearMatrix(DeviceProjection(), c.madeWith(2, 800));
+        ASSERT_EQ(SelectDrawScreen(DRAWSCREEN_BACK), 0);
+    }
 }
 
 TEST_F(DeviceRestoreTest, StagingTexturesAreMadeAgainInTheirSlots) {

@@ -2,12 +2,15 @@
 // software targets, the values refused, and the extra render targets.
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/camera/camera.h"
+#include "graphics/draw/clip_area.h"
 #include "graphics/draw/draw_settings.h"
 #include "graphics/draw/soft_target.h"
 #include "graphics/math/matrix_ops.h"
 #include "graphics/present/present.h"
 #include "screen_test_support.h"
 #include "vorna.h"
+
+#include <cstring>
 
 namespace vorna {
 namespace {
@@ -80,6 +83,72 @@ TEST_F(DeviceDrawScreenTest, TargetGraphKeepsAreaOnlyAtScreenSize) {
     const VEC3F pixel = ToScreen(VEC3F{10, 20, 0});
     EXPECT_NEAR(pixel.x, 10.0f, 1e-2);
     EXPECT_NEAR(pixel.y, 12.0f, 1e-2);
+}
+
+MAT4F DeviceTransform(plat::D3DTRANSFORMSTATETYPE state) {
+    plat::D3DMATRIX matrix{};
+    EXPECT_EQ(g_deviceState.device->GetTransform(state, &matrix), plat::D3D_OK);
+    MAT4F out;
+    std::memcpy(out.m, matrix.m, sizeof(out.m));
+    return out;
+}
+
+// Where the device puts a world point: its world, view and projection transforms, then its viewport.
+VEC3F DevicePixel(const VEC3F& point) {
+    MAT4F m;
+    const MAT4F world = DeviceTransform(plat::D3DTS_WORLD);
+    const MAT4F view = DeviceTransform(plat::D3DTS_VIEW);
+    const MAT4F projection = DeviceTransform(plat::D3DTS_PROJECTION);
+    MultiplyMatrices(&m, &world, &view);
+    MultiplyMatrices(&m, &m, &projection);
+    const float in[4] = {point.x, point.y, point.z, 1.0f};
+    float clip[4] = {};
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) clip[column] += in[row] * m.m[row][column];
+    }
+    plat::D3DVIEWPORT9 viewport{};
+    EXPECT_EQ(g_deviceState.device->GetViewport(&viewport), plat::D3D_OK);
+    const float x = clip[0] / clip[3];
+    const float y = clip[1] / clip[3];
+    return VEC3F{static_cast<float>(viewport.X) + (x + 1) / 2 * static_cast<float>(viewport.Width),
+                 static_cast<float>(viewport.Y) + (1 - y) / 2 * static_cast<float>(viewport.Height),
+                 clip[2] / clip[3]};
+}
+
+struct ReselectCase {
+    const char* name;
+    bool screenSizedTarget;  // else the back screen
+    INTRECT area;
+};
+
+// Selecting a draw screen of the same size keeps the draw area as the device viewport; the camera it sets
+// up must then reach the device through that viewport, so that 3D points land where the camera puts them.
+TEST_F(DeviceDrawScreenTest, ReselectingAScreenKeepsThreeDDrawingOnTheCamerasPixels) {
+    const ReselectCase cases[] = {
+        {"back screen, top-left quarter", false, INTRECT{0, 0, 320, 240}},
+        {"back screen, inner area", false, INTRECT{100, 50, 300, 200}},
+        {"screen-sized target, inner area", true, INTRECT{100, 50, 300, 200}},
+    };
+    const int target = MakeTargetGraph(640, 480);
+    ASSERT_GE(target, 0);
+    for (const ReselectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int screen = c.screenSizedTarget ? target : DRAWSCREEN_BACK;
+        ASSERT_EQ(SelectDrawScreen(screen), 0);
+        ASSERT_EQ(SetClipArea(c.area.left, c.area.top, c.area.right, c.area.bottom), 0);
+        ASSERT_EQ(SelectDrawScreen(screen), 0);
+        ASSERT_EQ(g_drawState.drawArea.right, c.area.right);
+        ASSERT_EQ(g_drawState.drawArea.bottom, c.area.bottom);
+        const float left = static_cast<float>(c.area.left + 10);
+        const float bottom = static_cast<float>(c.area.bottom - 10);
+        for (const VEC3F& point : {VEC3F{left, 480 - bottom, 0}, VEC3F{left + 40, 480 - bottom + 40, 200}}) {
+            const VEC3F expected = ToScreen(point);
+            const VEC3F actual = DevicePixel(point);
+            EXPECT_NEAR(actual.x, expected.x, 1e-2) << point.x << "," << point.y << "," << point.z;
+            EXPECT_NEAR(actual.y, expected.y, 1e-2) << point.x << "," << point.y << "," << point.z;
+        }
+        ASSERT_EQ(SetClipArea(0, 0, 640, 480), 0);
+    }
 }
 
 TEST_F(DeviceDrawScreenTest, RefusedValuesLeaveTheDrawScreen) {

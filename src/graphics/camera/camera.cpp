@@ -101,6 +101,25 @@ int MakeProjectionFromSettings() {
     return 0;
 }
 
+PROJECTIONSETTINGS CurrentProjectionSettings() {
+    const CAMERASTATE& camera = g_cameraState;
+    return PROJECTIONSETTINGS{camera.projectionMode,   camera.nearZ,        camera.farZ,
+                              camera.fieldOfView,      camera.aspectFactor, camera.orthoViewHeight,
+                              camera.projectionSetting};
+}
+
+int PutBackProjectionSettings(const PROJECTIONSETTINGS& settings) {
+    CAMERASTATE& camera = g_cameraState;
+    camera.projectionMode = settings.mode;
+    camera.nearZ = settings.nearZ;
+    camera.farZ = settings.farZ;
+    camera.fieldOfView = settings.fieldOfView;
+    camera.aspectFactor = settings.aspectFactor;
+    camera.orthoViewHeight = settings.orthoViewHeight;
+    camera.projectionSetting = settings.matrix;
+    return 0;
+}
+
 int MakeCameraScreenMatrix(MAT4F* out, float x, float y) {
     const float scale = g_cameraState.screenScale;
     BuildViewportMatrix(out, x, y, DrawScreenWidth() * scale, DrawScreenHeight() * scale);

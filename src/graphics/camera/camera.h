@@ -49,6 +49,18 @@ struct CAMERASTATE {
 
 extern CAMERASTATE g_cameraState;
 
+// The projection mode with the settings the projection is made from (the user's matrix in
+// PROJECTION_USER mode).
+struct PROJECTIONSETTINGS {
+    std::int32_t mode;
+    float nearZ;
+    float farZ;
+    float fieldOfView;
+    float aspectFactor;
+    float orthoViewHeight;
+    MAT4F matrix;
+};
+
 // The values of the draw-settings reset: perspective, near 10, far 10000, 60 degrees, factor 1, identity
 // matrices, scale 1; the 3D Z settings off, no write, less-or-equal. The combined matrices are rebuilt.
 int ResetCameraSettings();
@@ -58,6 +70,9 @@ int ResetCameraSettings();
 // nothing and returns -1. Only the setting changes: the camera setters of the transform side put it in
 // force.
 int MakeProjectionFromSettings();
+PROJECTIONSETTINGS CurrentProjectionSettings();
+// Only the settings: the projection matrix in force stays as it is. Returns 0.
+int PutBackProjectionSettings(const PROJECTIONSETTINGS& settings);
 // The camera screen matrix for a screen centre on the current draw screen, widened by the camera screen
 // scale. Returns 0.
 int MakeCameraScreenMatrix(MAT4F* out, float x, float y);

@@ -251,10 +251,13 @@ int ApplyBlendGraphSettings(int graph, int kind, int value1, int value2) {
     WaitIfWindowInactive();
     if (record != nullptr) {
         value1 = ClampChannel(value1);
+        g_drawState.blendGraphKind = kind;
         if (kind == kBlendGraphWipe) {
             value2 = ClampChannel(value2);
             g_drawState.wipePosition = value1;
             g_drawState.wipeRange = value2;
+        } else {
+            g_drawState.blendRatio = value1;
         }
     }
     if (UsesDirect3D() == 0) {

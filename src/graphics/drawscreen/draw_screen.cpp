@@ -103,7 +103,9 @@ void SelectDeviceTarget(const GRAPHRECORD* previous, const GRAPHRECORD* entry) {
     SelectDepthStencilSurface();
 }
 
-// A camera under which a point at z = 0 lands on its own pixel of a w x h draw screen.
+// A camera under which a point at z = 0 lands on its own pixel of a w x h draw screen. The inverse viewport
+// that 3D drawing is sent through stays the draw area's, which may be narrower than the screen when the
+// size did not change: the device viewport is that area.
 void SetScreenCamera(int width, int height) {
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
@@ -114,9 +116,6 @@ void SetScreenCamera(int width, int height) {
     LoadIdentityMatrix(&matrix);
     SetWorldMatrix(matrix);
     BuildViewportMatrix(&matrix, centerX, centerY, w, h);
-    MAT4F inverse;
-    InvertMatrix(&inverse, &matrix);
-    KeepDrawAreaViewportInverse(&inverse);
     SetViewportMatrix(matrix);
     ChangeCameraScreenCenter(centerX, centerY);
     const float eyeDistance = static_cast<float>(height / 2) / kHalfFovTangent;

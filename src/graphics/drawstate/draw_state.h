@@ -59,8 +59,10 @@ struct DRAWSTATE {
     std::int32_t samplingMode;  // 0 nearest, 1 bilinear, 2 anisotropic
     std::int32_t maxAnisotropy;
     std::int32_t blendMode;
-    std::int32_t blendParam;  // 0..255
-    std::int32_t blendGraph;  // -1 when none
+    std::int32_t blendParam;      // 0..255
+    std::int32_t blendGraph;      // -1 when none
+    std::int32_t blendGraphKind;  // 0 cross-fade, 1 wipe
+    std::int32_t blendRatio;      // 0..255, cross-fade only
     std::int32_t wipePosition;
     std::int32_t wipeRange;
     std::int32_t userAlphaFunc;  // -1: the engine's default alpha test

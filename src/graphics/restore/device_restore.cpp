@@ -78,10 +78,13 @@ void RenewInputDevices() {
     SetUpInputDevices();
 }
 
-struct KEPTMATRICES {
+// The draw-screen selection of the restore sets up the 2D camera; what the program had set goes back
+// afterwards.
+struct KEPTCAMERA {
     MAT4F view;
     MAT4F projection;
     MAT4F viewport;
+    PROJECTIONSETTINGS settings;
 };
 
 void ClearBothBuffers() {
@@ -94,7 +97,8 @@ void ClearBothBuffers() {
 void RestoreOnDevice(int modeChange) {
     RecreateGraphDeviceObjects();
     RestoreMaskScreen();
-    const KEPTMATRICES kept{g_drawState.view, g_drawState.projection, g_cameraState.screenMatrix};
+    const KEPTCAMERA kept{g_drawState.view, g_drawState.projection, g_cameraState.screenMatrix,
+                          CurrentProjectionSettings()};
     SelectDrawScreen(g_drawState.renderTargets[0]);
     ReapplyAllDeviceStates();
     ClearBothBuffers();
@@ -111,6 +115,9 @@ void RestoreOnDevice(int modeChange) {
         SetWorldMatrix(g_drawState.world);
         SetViewMatrix(kept.view);
         ChangeUserProjection(kept.projection);
+        // The projection in force is the one kept; its mode and settings must be too, so that the next
+        // change of one setting makes the projection the program expects.
+        PutBackProjectionSettings(kept.settings);
         SetViewportMatrix(kept.viewport);
     }
     for (int target = 1; target < g_deviceState.renderTargetCount && target < kMaxRenderTargets; ++target)
