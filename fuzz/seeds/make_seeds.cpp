@@ -96,7 +96,8 @@ void ImageSeeds() {
     rgb.height = 3;
     std::vector<Bytes> rgbRows;
     for (int y = 0; y < 3; ++y) rgbRows.push_back(Gradient(4, 1, 3));
-    Seed("read_png", "rgb.png", MakePng(rgb, rgbRows));
+    const Bytes rgbPng = MakePng(rgb, rgbRows);
+    Seed("read_png", "rgb.png", rgbPng);
     PngLayout interlaced = rgb;
     interlaced.interlaced = true;
     Seed("read_png", "interlaced.png", MakePng(interlaced, rgbRows));
@@ -107,6 +108,12 @@ void ImageSeeds() {
     palette.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     palette.transparency = {128, 255, 0};
     Seed("read_png", "palette_trns.png", MakePng(palette, {Bytes{0, 1, 2, 1}, Bytes{2, 1, 0, 0}}));
+    // A header, then a chunk claiming 720 MiB with nothing behind it.
+    const Bytes rgbHeader(rgbPng.begin(), rgbPng.begin() + kPngHeaderEnd);
+    for (const char* type : {"sPLT", "tEXt", "zTXt", "iTXt", "eXIf", "iCCP"}) {
+        Seed("read_png", std::string(type) + "_past_the_file.png",
+             Joined({rgbHeader, PngChunkStart(type, 754974729)}));
+    }
     JpegLayout jpeg;
     jpeg.width = 8;
     jpeg.height = 8;

@@ -4,6 +4,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 #include <cstdio>
 
 #include <cstdint>
@@ -185,6 +186,39 @@ inline Bytes MakePng(const PngLayout& s, const std::vector<Bytes>& rows) {
     png_write_image(png, pointers.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Where chunks may be spliced into a file made by MakePng: past the signature and IHDR, and before IEND.
+inline constexpr std::size_t kPngHeaderEnd = 8 + 4 + 4 + 13 + 4;
+inline constexpr std::size_t kPngEndChunkSize = 4 + 4 + 4;
+
+inline void PutBigEndian32(Bytes& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+// A chunk's length and type alone: what a file cut short after a chunk's start holds of it.
+inline Bytes PngChunkStart(const char* type, std::uint32_t length) {
+    Bytes out;
+    PutBigEndian32(out, length);
+    out.insert(out.end(), type, type + 4);
+    return out;
+}
+
+// A whole chunk: length, type, data and the CRC over type and data.
+inline Bytes PngChunk(const char* type, const Bytes& data) {
+    Bytes out = PngChunkStart(type, static_cast<std::uint32_t>(data.size()));
+    Append(out, data);
+    uLong crc = crc32(0, out.data() + 4, 4);
+    crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
+    PutBigEndian32(out, static_cast<std::uint32_t>(crc));
+    return out;
+}
+
+inline Bytes SplicePng(const Bytes& png, std::size_t at, const Bytes& chunks) {
+    Bytes out(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(at));
+    Append(out, chunks);
+    out.insert(out.end(), png.begin() + static_cast<std::ptrdiff_t>(at), png.end());
     return out;
 }
 

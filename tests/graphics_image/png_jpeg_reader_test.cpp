@@ -1,6 +1,7 @@
 // The PNG and JPEG readers over files written here with libpng and libjpeg: every PNG colour type and
 // depth, palettes with and without transparency, interlacing; grey, colour, progressive, truncated and
-// CMYK JPEGs. Nothing may reach the console and nothing may leak, also when a library error jumps out.
+// CMYK JPEGs; chunks the reader has no use for, and chunks that claim more than the file holds. Nothing
+// may reach the console and nothing may leak, also when a library error jumps out.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,15 +13,19 @@
 #include "core/memory/tracked_memory.h"
 #include "graphics/pixel/pixel_image_ops.h"
 #include "graphics_image/image_fixtures.h"
+#include "support/largest_allocation.h"
 
 namespace vorna {
 namespace {
 
+using test::Append;
 using test::Bytes;
 using test::MakeJpeg;
 using test::MakePng;
 using test::PixelAt;
+using test::PngChunk;
 using test::PngLayout;
+using namespace std::string_literals;
 
 // Collects what is written to the process's stderr while it lives.
 class StderrCapture {
@@ -169,6 +174,104 @@ TEST_F(PngJpegReader, PngDamagedFilesFailQuietly) {
     EXPECT_EQ(Read(ReadPngImage, huge), -1);
     EXPECT_EQ(capture.Finish(), "");
     EXPECT_EQ(image_.pixels, nullptr);
+}
+
+Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes Compressed(const Bytes& data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    Bytes out(size);
+    compress(out.data(), &size, data.data(), static_cast<uLong>(data.size()));
+    out.resize(size);
+    return out;
+}
+
+// A colour profile of its 128-byte header and an empty tag table.
+Bytes MinimalColourProfile() {
+    Bytes profile(132, 0);
+    const auto put = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) profile[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    };
+    put(0, 132);
+    put(8, 0x02100000);
+    std::memcpy(&profile[12], "mntrRGB XYZ ", 12);
+    std::memcpy(&profile[36], "acsp", 4);
+    put(68, 0x0000F6D6);  // the D50 white point
+    put(72, 0x00010000);
+    put(76, 0x0000D32D);
+    return profile;
+}
+
+// One of each ancillary chunk that may stand between the header and the palette.
+Bytes AncillaryChunks() {
+    Bytes chunks;
+    Append(chunks, PngChunk("gAMA", {0, 0, 0xB1, 0x8F}));
+    // libpng takes a profile chunk only when it holds 11 bytes past its first 81, hence the long name.
+    Bytes profile = Text("display profile: a header and an empty tag table\0\0"s);
+    Append(profile, Compressed(MinimalColourProfile()));
+    Append(chunks, PngChunk("iCCP", profile));
+    Append(chunks, PngChunk("tEXt", Text("Title\0a test card"s)));
+    Bytes compressedText = Text("Comment\0\0"s);
+    Append(compressedText, Compressed(Text("drawn by hand")));
+    Append(chunks, PngChunk("zTXt", compressedText));
+    Append(chunks, PngChunk("iTXt", Text("Author\0\0\0en\0\0me"s)));
+    Append(chunks, PngChunk("sPLT", Text("shades\0\x08\x10\x20\x30\xFF\x00\x01"s)));
+    Append(chunks, PngChunk("eXIf", {'M', 'M', 0, 0x2A, 0, 0, 0, 8, 0, 0}));
+    Bytes calibration = Text("depth\0"s);
+    Append(calibration, {0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 2, 'm', 0, '0', 0, '1'});
+    Append(chunks, PngChunk("pCAL", calibration));
+    Append(chunks, PngChunk("sCAL", {1, '1', '.', '5', 0, '2', '.', '5'}));
+    Append(chunks, PngChunk("pHYs", {0, 0, 0x0B, 0x13, 0, 0, 0x0B, 0x13, 1}));
+    Append(chunks, PngChunk("oFFs", {0, 0, 0, 4, 0, 0, 0, 2, 0}));
+    Append(chunks, PngChunk("tIME", {0x07, 0xE8, 1, 2, 3, 4, 5}));
+    Append(chunks, PngChunk("prIv", Text("private")));
+    return chunks;
+}
+
+// Chunks the reader has no use for change nothing; the palette and its transparency still count.
+TEST_F(PngJpegReader, PngAncillaryChunksLeaveThePixelsAsTheyAre) {
+    PngLayout s = Layout(PNG_COLOR_TYPE_PALETTE, 8, 3, 1);
+    s.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    s.transparency = {0, 128};
+    const Bytes plain = MakePng(s, {{0, 1, 2}});
+    Bytes annotated = test::SplicePng(plain, test::kPngHeaderEnd, AncillaryChunks());
+    annotated = test::SplicePng(annotated, annotated.size() - test::kPngEndChunkSize,
+                                PngChunk("tEXt", Text("Comment\0after the image"s)));
+    StderrCapture capture;
+    ASSERT_EQ(Read(ReadPngImage, annotated), 0);
+    EXPECT_EQ(capture.Finish(), "");
+    EXPECT_EQ(image_.width, 3);
+    EXPECT_EQ(image_.format.alphaMask, 0xFF000000u);
+    EXPECT_EQ(PixelAt(image_, 0, 0), 0x00FF0000u);
+    EXPECT_EQ(PixelAt(image_, 1, 0), 0x8000FF00u);
+    EXPECT_EQ(PixelAt(image_, 2, 0), 0xFF0000FFu);
+}
+
+// A chunk's length may claim far more than the file holds, before or after the image data. libpng's own
+// bound on a chunk's size only warns, so the claim must never become a block of that size.
+TEST_F(PngJpegReader, PngChunkClaimingMoreThanTheFileIsNotAllocated) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr std::uint32_t kClaimedLength = 754974729;
+    const Bytes good = MakePng(Layout(PNG_COLOR_TYPE_RGB, 8, 1, 1), {{1, 2, 3}});
+    const Bytes afterHeader(good.begin(), good.begin() + test::kPngHeaderEnd);
+    const Bytes afterImageData(good.begin(), good.end() - test::kPngEndChunkSize);
+    for (const char* type :
+         {"IDAT", "PLTE", "tRNS", "bKGD", "cHRM", "eXIf", "gAMA", "hIST", "iCCP", "iTXt", "oFFs",
+          "pCAL", "pHYs", "sBIT", "sCAL", "sPLT", "sRGB", "sTER", "tEXt", "tIME", "zTXt", "prIv"}) {
+        for (const Bytes* start : {&afterHeader, &afterImageData}) {
+            Bytes file = *start;
+            Append(file, test::PngChunkStart(type, kClaimedLength));
+            test::ResetLargestAllocation();
+            EXPECT_EQ(Read(ReadPngImage, file), -1) << type << " in " << file.size() << " bytes";
+            EXPECT_LT(test::LargestAllocation(), std::size_t{1} << 20)
+                << type << " in " << file.size() << " bytes";
+        }
+    }
+#else
+    GTEST_SKIP() << "the heap's largest block is seen through the sanitizer's allocator";
+#endif
 }
 
 Bytes Gradient(int width, int height, int components) {

@@ -1,7 +1,6 @@
 // The conversion streams and the whole-file media decode over the committed MP3 fixtures.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,12 +8,7 @@
 
 #include "platform/codec/acm_stream.h"
 #include "platform/codec/media_audio.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
-                                                                             std::size_t),
-                                                         void (*free_hook)(const volatile void*));
-#endif
+#include "support/largest_allocation.h"
 
 namespace {
 
@@ -176,24 +170,6 @@ TEST(MediaAudio, DecodesWholeFilesLeniently) {
               plat::MediaDecodeResult::NoAudio);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// The largest block the process asked the heap for, libraries included, since the last reset; only the
-// sanitizer's allocator lets a test see it.
-std::atomic<std::size_t> g_largestAllocation{0};
-
-void ResetLargestAllocation() {
-    static const int installed = __sanitizer_install_malloc_and_free_hooks(
-        [](const volatile void*, std::size_t size) {
-            std::size_t largest = g_largestAllocation.load();
-            while (size > largest && !g_largestAllocation.compare_exchange_weak(largest, size)) {
-            }
-        },
-        [](const volatile void*) {});
-    ASSERT_NE(installed, 0);
-    g_largestAllocation = 0;
-}
-#endif
-
 // An ID3v2 tag's header may claim far more than the file holds: its bytes are passed over as they come,
 // never set aside in a block of the size it claims.
 TEST(MediaAudio, ATagClaimingMoreThanTheFileIsNotBufferedWhole) {
@@ -201,13 +177,13 @@ TEST(MediaAudio, ATagClaimingMoreThanTheFileIsNotBufferedWhole) {
     // Version 3, no flags, a size of 192 MiB in the tag's four seven-bit bytes, then a few bytes of it.
     const std::vector<std::uint8_t> file = {'I',  'D',  '3',  0x03, 0x00, 0x00, 0x60,
                                             0x00, 0x00, 0x00, 'T',  'I',  'T',  '2'};
-    ResetLargestAllocation();
+    vorna::test::ResetLargestAllocation();
     WaveFormat format{};
     EXPECT_EQ(plat::DecodeMediaAudio(
                   file.data(), file.size(), &format, [](const std::uint8_t*, std::uint32_t, void*) {},
                   nullptr, nullptr),
               plat::MediaDecodeResult::NoAudio);
-    EXPECT_LT(g_largestAllocation.load(), std::size_t{1} << 20);
+    EXPECT_LT(vorna::test::LargestAllocation(), std::size_t{1} << 20);
 #else
     GTEST_SKIP() << "the heap's largest block is seen through the sanitizer's allocator";
 #endif

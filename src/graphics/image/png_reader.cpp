@@ -102,6 +102,15 @@ void SetPngFormat(png_structp png, png_infop info, const PNGLAYOUT& layout, PIXE
     }
 }
 
+// The pixels need the header, the palette, its transparency and the image data alone. libpng's own bound
+// on a chunk's size only warns, and it sets aside the whole declared length of a text, suggested palette,
+// calibration, scale or Exif chunk before reading any of it; a chunk passed over is read through a small
+// buffer instead, so a length claiming more than the file holds runs out of data before it costs memory.
+void PassOverUnusedChunks(png_structp png) {
+    constexpr int kEveryChunkButThoseDecoded = -1;
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, kEveryChunkButThoseDecoded);
+}
+
 // Runs inside the recovery point: any libpng error leaves through a long jump.
 int DecodePng(PNGREAD* read, STREAMSOURCE* source, PIXELIMAGE* image) {
     png_structp png = read->png;
@@ -109,6 +118,7 @@ int DecodePng(PNGREAD* read, STREAMSOURCE* source, PIXELIMAGE* image) {
     png_set_user_limits(png, kMaxImageDimension, kMaxImageDimension);
     png_set_chunk_malloc_max(png, kChunkMemoryLimit);
     png_set_chunk_cache_max(png, kChunkCacheLimit);
+    PassOverUnusedChunks(png);
     AttachStreamToPngReader(png, &read->binding, source);
     png_set_sig_bytes(png, 0);
     png_read_info(png, info);
