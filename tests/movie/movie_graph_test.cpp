@@ -27,6 +27,7 @@
 #include "movie_test_support.h"
 #include "support/log_capture.h"
 #include "support/main_thread_service.h"
+#include "support/wait_until.h"
 
 namespace vorna {
 namespace {
@@ -210,8 +211,15 @@ TEST_P(MovieGraphTest, AMediaGraphMovieAtItsEndRestartsWhenLoopingAndStopsOtherw
         EXPECT_EQ(DrawUntilShown(graph, 9), 9);
         PassTime(0.2);  // past the 0.4 s the movie lasts
         const int last = playType == 3 ? 0 : kFrames - 1;
+        const int stopped = playType == 3 ? 0 : 1;
         EXPECT_EQ(DrawUntilShown(graph, last), last);
-        EXPECT_EQ(movie->stopped, playType == 3 ? 0 : 1);
+        // The decoder notes the stream's end after handing over its last frame, so the stop can come a
+        // few draws after that frame is shown.
+        test::WaitUntil([&] {
+            DrawnFrame(graph, test::FullRangeColor);
+            return movie->stopped == stopped;
+        });
+        EXPECT_EQ(movie->stopped, stopped);
         EXPECT_EQ(DeleteGraph(graph), 0);
     }
 }
