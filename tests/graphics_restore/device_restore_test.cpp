@@ -182,9 +182,9 @@ MAT4F UserMatrix() {
     return m;
 }
 
-MAT4F DeviceProjection() {
+MAT4F DeviceTransform(plat::D3DTRANSFORMSTATETYPE kind) {
     plat::D3DMATRIX matrix{};
-    EXPECT_EQ(g_deviceState.device->GetTransform(plat::D3DTS_PROJECTION, &matrix), plat::D3D_OK);
+    EXPECT_EQ(g_deviceState.device->GetTransform(kind, &matrix), plat::D3D_OK);
     MAT4F out;
     std::memcpy(out.m, matrix.m, sizeof(out.m));
     return out;
@@ -239,16 +239,61 @@ TEST_F(DeviceRestoreTest, TheProjectionModeAndItsSettingsOutliveTheRestore) {
         const MAT4F inForce = g_drawState.projection;
         const CAMERASTATE before = g_cameraState;
         LoseAndRestoreDevice();
-        ExpectNearMatrix(DeviceProjection(), inForce);
+        ExpectNearMatrix(DeviceTransform(plat::D3DTS_PROJECTION), inForce);
         EXPECT_EQ(g_cameraState.projectionMode, before.projectionMode);
         EXPECT_EQ(g_cameraState.nearZ, before.nearZ);
         EXPECT_EQ(g_cameraState.farZ, before.farZ);
         EXPECT_EQ(g_cameraState.fieldOfView, before.fieldOfView);
         EXPECT_EQ(g_cameraState.aspectFactor, before.aspectFactor);
         ASSERT_EQ(ChangeProjectionNearFar(2, 800), 0);
-        ExpectNearMatrix(DeviceProjection(), c.madeWith(2, 800));
+        ExpectNearMatrix(DeviceTransform(plat::D3DTS_PROJECTION), c.madeWith(2, 800));
         ASSERT_EQ(SelectDrawScreen(DRAWSCREEN_BACK), 0);
     }
+}
+
+struct KeptMatrixCase {
+    const char* name;
+    int (*set)(MAT4F);
+    MAT4F DRAWSTATE::*inForce;
+    plat::D3DTRANSFORMSTATETYPE sentAs;
+};
+
+// Neither the identity nor the 2D camera the draw-screen selection of the restore sets up.
+MAT4F ProgramMatrix() {
+    MAT4F m;
+    LoadIdentityMatrix(&m);
+    m.m[0][0] = 2.0f;
+    m.m[1][1] = 0.5f;
+    m.m[3][0] = 40.0f;
+    m.m[3][1] = -25.0f;
+    m.m[3][2] = 300.0f;
+    return m;
+}
+
+// The draw-screen selection of the restore sets its own world and view; the program's come back in force
+// and on the new device.
+TEST_F(DeviceRestoreTest, TheWorldAndViewMatricesSetBeforeTheRestoreAreInForceAfterIt) {
+    const KeptMatrixCase cases[] = {
+        {"world", SetWorldMatrix, &DRAWSTATE::world, plat::D3DTS_WORLD},
+        {"view", SetViewMatrix, &DRAWSTATE::view, plat::D3DTS_VIEW},
+    };
+    for (const KeptMatrixCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.set(ProgramMatrix()), 0);
+        LoseAndRestoreDevice();
+        ExpectNearMatrix(g_drawState.*c.inForce, ProgramMatrix());
+        ExpectNearMatrix(DeviceTransform(c.sentAs), ProgramMatrix());
+        ASSERT_EQ(SelectDrawScreen(DRAWSCREEN_BACK), 0);
+    }
+}
+
+TEST_F(DeviceRestoreTest, TheCameraScreenCentreSetBeforeTheRestoreIsInForceAfterIt) {
+    ASSERT_EQ(ChangeCameraScreenCenter(100, 60), 0);
+    const MAT4F screenMatrix = g_cameraState.screenMatrix;
+    LoseAndRestoreDevice();
+    EXPECT_EQ(g_cameraState.screenCenterX, 100);
+    EXPECT_EQ(g_cameraState.screenCenterY, 60);
+    ExpectNearMatrix(g_cameraState.screenMatrix, screenMatrix);
 }
 
 TEST_F(DeviceRestoreTest, StagingTexturesAreMadeAgainInTheirSlots) {

@@ -78,12 +78,15 @@ void RenewInputDevices() {
     SetUpInputDevices();
 }
 
-// The draw-screen selection of the restore sets up the 2D camera; what the program had set goes back
-// afterwards.
+// The draw-screen selection of the restore sets up the 2D camera (world included); what the program had
+// set goes back afterwards.
 struct KEPTCAMERA {
+    MAT4F world;
     MAT4F view;
     MAT4F projection;
     MAT4F viewport;
+    float screenCenterX;
+    float screenCenterY;
     PROJECTIONSETTINGS settings;
 };
 
@@ -97,7 +100,9 @@ void ClearBothBuffers() {
 void RestoreOnDevice(int modeChange) {
     RecreateGraphDeviceObjects();
     RestoreMaskScreen();
-    const KEPTCAMERA kept{g_drawState.view, g_drawState.projection, g_cameraState.screenMatrix,
+    const KEPTCAMERA kept{g_drawState.world,           g_drawState.view,
+                          g_drawState.projection,      g_cameraState.screenMatrix,
+                          g_cameraState.screenCenterX, g_cameraState.screenCenterY,
                           CurrentProjectionSettings()};
     SelectDrawScreen(g_drawState.renderTargets[0]);
     ReapplyAllDeviceStates();
@@ -112,13 +117,16 @@ void RestoreOnDevice(int modeChange) {
     if (modeChange != 1) {
         const SCREENSTATE& screen = g_screenState;
         SetClipArea(screen.clipLeft, screen.clipTop, screen.clipRight, screen.clipBottom);
-        SetWorldMatrix(g_drawState.world);
+        SetWorldMatrix(kept.world);
         SetViewMatrix(kept.view);
         ChangeUserProjection(kept.projection);
         // The projection in force is the one kept; its mode and settings must be too, so that the next
         // change of one setting makes the projection the program expects.
         PutBackProjectionSettings(kept.settings);
         SetViewportMatrix(kept.viewport);
+        // The centre goes back with the screen matrix made for it.
+        g_cameraState.screenCenterX = kept.screenCenterX;
+        g_cameraState.screenCenterY = kept.screenCenterY;
     }
     for (int target = 1; target < g_deviceState.renderTargetCount && target < kMaxRenderTargets; ++target)
         SelectRenderTargetGraph(target, g_drawState.renderTargets[target]);
