@@ -53,17 +53,45 @@ void SoundSeeds() {
     chunkBetweenTracks.insert(chunkBetweenTracks.end(), {'X', 'F', 'I', 'L', 0, 0, 0, 2, 1, 2});
     chunkBetweenTracks.insert(chunkBetweenTracks.end(), track.begin(), track.end());
     Seed("midi_song", "chunk_between_tracks.mid", chunkBetweenTracks);
-    // Structures the synthesiser's reader must never see: a chunk whose length points back at itself
-    // (it would read it for ever), lengths past the file or the track, a delta time of five bytes.
     const Bytes header(twoTracks.begin(), twoTracks.begin() + 14);
     Bytes oneTrackHeader = header;
     oneTrackHeader[9] = 0;
     oneTrackHeader[11] = 1;
-    Seed("midi_song", "chunk_pointing_back.mid",
-         Joined({oneTrackHeader, {'X', 'T', 'r', 'k', 0xFF, 0xFF, 0xFF, 0xFC}}));
+    // Shapes that sequencers write and the synthesiser's reader is given rewritten: a last track whose
+    // length runs past the file, running status across meta and system-exclusive events, divided and
+    // escaped system-exclusive messages.
     Bytes trackPastTheFile = OneNoteSong(240);
     trackPastTheFile[18] = 0x7F;
     Seed("midi_song", "track_past_the_file.mid", trackPastTheFile);
+    Bytes lastTrackPastTheFile = twoTracks;
+    lastTrackPastTheFile[twoTracks.size() - track.size() + 5] = 0xFF;
+    Seed("midi_song", "last_track_past_the_file.mid", lastTrackPastTheFile);
+    const auto song = [&oneTrackHeader](const Bytes& events) {
+        Bytes chunk = {'M', 'T', 'r', 'k'};
+        PutBigEndian(chunk, static_cast<std::uint32_t>(events.size()), 4);
+        return Joined({oneTrackHeader, chunk, events});
+    };
+    const Bytes noteOn = {0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x7F};
+    const Bytes noteOff = {0x3C, 0x00};  // in running status
+    const Bytes endOfTrack = {0x00, 0xFF, 0x2F, 0x00};
+    Seed("midi_song", "running_status_across_meta_and_exclusive.mid",
+         song(Joined({noteOn,
+                      {0x81, 0x70, 0xFF, 0x01, 0x01, 'a', 0x00},
+                      noteOff,
+                      {0x00, 0xF0, 0x03, 0x7D, 0x01, 0xF7, 0x00, 0x40, 0x00},
+                      endOfTrack})));
+    Seed("midi_song", "divided_exclusive.mid",
+         song(Joined({noteOn,
+                      {0x20, 0xF0, 0x02, 0x7D, 0x01, 0x30, 0xF7, 0x02, 0x02, 0xF7, 0x83, 0x10},
+                      noteOff,
+                      endOfTrack})));
+    Seed("midi_song", "escaped_message.mid",
+         song(Joined(
+             {{0x00, 0xF7, 0x01, 0xFA}, noteOn, {0x83, 0x60, 0xF7, 0x01, 0xFC, 0x00}, noteOff, endOfTrack})));
+    // Structures the synthesiser's reader must never see: a chunk whose length points back at itself
+    // (it would read it for ever), a length past the track, a delta time of five bytes.
+    Seed("midi_song", "chunk_pointing_back.mid",
+         Joined({oneTrackHeader, {'X', 'T', 'r', 'k', 0xFF, 0xFF, 0xFF, 0xFC}}));
     Bytes eventPastItsTrack = OneNoteSong(240);
     eventPastItsTrack.resize(eventPastItsTrack.size() - 2);  // the end-of-track event cut after its 0xFF
     eventPastItsTrack[21] = static_cast<std::uint8_t>(eventPastItsTrack[21] - 2);

@@ -94,6 +94,11 @@ struct Accepted {
 
 std::vector<Accepted> AcceptedFiles() {
     Bytes longHeader = Chunk("MThd", {0x00, 0x01, 0x00, 0x02, 0x01, 0xE0, 0xAA, 0xBB});
+    const Bytes noteOn = {0x00, 0xC0, 0x00, 0x00, 0x90, 60, 0x7F};
+    const Bytes noteOff = {60, 0x00};  // in running status
+    const Bytes text = {0xFF, 0x01, 0x01, 'a'};
+    const Bytes systemExclusive = {0xF0, 0x03, 0x7D, 0x01, 0xF7};
+    const Bytes halfSecond = Delta(kMidiTicksPerHalfSecond);
     return {
         {"format 1, two tracks of meta, system-exclusive and running-status events", kTwoTracks, kTwoTracks},
         {"a chunk of another kind between the tracks",
@@ -104,6 +109,29 @@ std::vector<Accepted> AcceptedFiles() {
         {"bytes after the end event inside the track",
          OneTrackSong(Joined({Note(0, 60), kEndOfTrack, {0x81}})),
          OneTrackSong(Joined({Note(0, 60), kEndOfTrack, {0x81}}))},
+        // Shapes that sequencers write and the synthesiser's reader does not take as they are.
+        {"the last track's length running past the end of the file",
+         Joined({Header(1, 2), kFirstTrack, Chunk("MTrk", RichTrack(1, 67), 5000)}), kTwoTracks},
+        {"the only track's length running past the end of the file, no end event",
+         Joined({Header(0, 1), Chunk("MTrk", Note(0, 60), 1000)}), OneTrackSong(Note(0, 60))},
+        {"running status kept across a meta event",
+         OneTrackSong(Joined({noteOn, halfSecond, text, {0x00}, noteOff, kEndOfTrack})),
+         OneTrackSong(Joined({noteOn, halfSecond, text, {0x00, 0x90}, noteOff, kEndOfTrack}))},
+        {"running status kept across a system-exclusive event",
+         OneTrackSong(Joined({noteOn, halfSecond, systemExclusive, {0x00}, noteOff, kEndOfTrack})),
+         OneTrackSong(Joined({noteOn, halfSecond, systemExclusive, {0x00, 0x90}, noteOff, kEndOfTrack}))},
+        {"a system-exclusive message divided into a first packet and a continuation",
+         OneTrackSong(Joined({noteOn,
+                              {0x20, 0xF0, 0x02, 0x7D, 0x01},
+                              {0x30, 0xF7, 0x02, 0x02, 0xF7},
+                              Delta(kMidiTicksPerHalfSecond - 0x50),
+                              {0x90},
+                              noteOff,
+                              kEndOfTrack})),
+         OneTrackSong(Joined({noteOn, halfSecond, {0x90}, noteOff, kEndOfTrack}))},
+        {"an escaped message between a note and its running-status end",
+         OneTrackSong(Joined({noteOn, Delta(200), {0xF7, 0x01, 0xFA}, Delta(280), noteOff, kEndOfTrack})),
+         OneTrackSong(Joined({noteOn, halfSecond, noteOff, kEndOfTrack}))},
     };
 }
 
@@ -120,8 +148,12 @@ std::vector<Refused> RefusedFiles() {
     return {
         {"a second chunk, not a track, whose length points back",
          Joined({Header(0, 1), Chunk("XTrk", {}, 0xFFFFFFFC)}), "a chunk runs past the end of the file"},
-        {"a track longer than the file", Joined({Header(0, 1), Chunk("MTrk", note, 1000)}),
-         "a chunk runs past the end of the file"},
+        {"a last track running past the end of the file, cut inside an event",
+         Joined({Header(0, 1), Chunk("MTrk", {0x00, 0x90, 60}, 1000)}),
+         "an event runs past the end of its track"},
+        {"a track running past the end of the file with a declared track after it",
+         Joined({Header(1, 2), Chunk("MTrk", RichTrack(0, 60), 1000)}),
+         "fewer tracks than its header declares"},
         {"a header of four bytes", Joined({Chunk("MThd", {0, 0, 0, 1}), kFirstTrack}),
          "a header chunk shorter than six bytes or past the end of the file"},
         {"a header past the end of the file", Chunk("MThd", {0, 0, 0, 1}, 6),
@@ -144,8 +176,8 @@ std::vector<Refused> RefusedFiles() {
          "a delta time or length runs past four bytes or the end of its track"},
         {"running status at the track's start", OneTrackSong(Joined({{0x00, 60, 0x7F}, kEndOfTrack})),
          "running status with no channel message before it"},
-        {"running status after a meta event",
-         OneTrackSong(Joined({note, {0x00, 0xFF, 0x01, 0x01, 'a', 0x00, 60, 0x7F}, kEndOfTrack})),
+        {"running status after a meta event with no channel message before it",
+         OneTrackSong(Joined({{0x00, 0xFF, 0x01, 0x01, 'a', 0x00, 60, 0x7F}, kEndOfTrack})),
          "running status with no channel message before it"},
         {"a real-time message in a track", OneTrackSong(Joined({{0x00, 0xF8}, kEndOfTrack})),
          "a system message that has no place in a file"},
@@ -173,6 +205,28 @@ TEST(StandardMidiFile, RefusesWhatDoesNotEndInsideTheFileWithALine) {
         EXPECT_EQ(result, -1);
         EXPECT_EQ(line, std::string("MIDI file refused: ") + c.fault + "\n");
     }
+}
+
+// The reader takes delta times of at most four bytes: ticks carried from events left out that pass that
+// ride on empty meta events.
+TEST(StandardMidiFile, TicksOfEventsLeftOutStayInDeltasOfFourBytes) {
+    const Bytes escape = {0xF7, 0x01, 0xFA};
+    const Bytes carrier = {0xFF, 0x7F, 0x00};
+    const Bytes file = OneTrackSong(
+        Joined({Delta(0x0FFFFFFF), escape, Delta(0x0FFFFFFF), escape, Delta(0x10), {0xFF, 0x2F, 0x00}}));
+    Bytes song;
+    ASSERT_EQ(ReadStandardMidiFile(file, &song), 0);
+    EXPECT_EQ(
+        song,
+        OneTrackSong(Joined(
+            {Delta(0x0FFFFFFF), carrier, Delta(0x0FFFFFFF), carrier, Delta(0x10), {0xFF, 0x2F, 0x00}})));
+    const std::unique_ptr<MidiSynth> synth = MidiSynth::Create();
+    ASSERT_NE(synth, nullptr);
+    ASSERT_TRUE(synth->Start(song));
+    std::vector<float> mix(static_cast<std::size_t>(kBlockFrames) * kMixChannels);
+    synth->Render(mix.data(), kBlockFrames);
+    // A song its reader refuses is over at once.
+    EXPECT_TRUE(synth->HasSongToPlay());
 }
 
 // The synthesiser's own reader gets only what was taken: each song sounds and ends by its last tick.

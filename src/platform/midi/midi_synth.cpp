@@ -23,8 +23,10 @@ fluid_settings_t* MakeSettings() {
     fluid_settings_t* settings = new_fluid_settings();
     if (settings == nullptr) return nullptr;
     fluid_settings_setnum(settings, "synth.sample-rate", kMixRate);
-    // Only the instruments a song selects are read from the font, so a large font starts quickly.
-    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    // The whole font is read at the start (for the General MIDI font some 6 MB and a few tenths of a
+    // second, once): samples read only when a song selects their instrument sound different where they
+    // loop, which clicks in the drums.
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 0);
     // Songs advance with the rendered samples, not with a clock of their own.
     fluid_settings_setstr(settings, "player.timing-source", "sample");
     return settings;
