@@ -38,6 +38,27 @@ void SoundSeeds() {
     mp3InWave[16] = 12;  // the layer III fields follow
     mp3InWave.insert(mp3InWave.end(), {1, 0, 2, 0, 0, 0, 0xA1, 0x01, 1, 0, 0xBC, 0x02});
     Seed("sound_convert", "mp3_byte_rate_of_one.wav", wave(mp3InWave));
+    // Recorders' layouts: chunks of their own before the format (one of odd size with its pad byte, one
+    // that runs past the file), extensible formats of PCM, float and another sub-format.
+    const Bytes pcmStereo = FormatBody(plat::kWaveFormatPcm, 2, 44100, 16);
+    Seed("sound_convert", "chunks_before_the_format.wav",
+         Joined({Bytes{0}, RiffWave({{"JUNK", Bytes(7, 0)},
+                                     {"LIST", Bytes(12, 'i')},
+                                     {"fmt ", pcmStereo},
+                                     {"data", SamplesAsBytes(samples)}})}));
+    Bytes chunkPastTheFile = RiffWave({{"JUNK", Bytes(4, 0)}, {"fmt ", pcmStereo}, {"data", Bytes(64, 0)}});
+    chunkPastTheFile[16] = 0xF0;
+    chunkPastTheFile[19] = 0x7F;
+    Seed("sound_convert", "chunk_before_the_format_past_the_file.wav", Joined({Bytes{0}, chunkPastTheFile}));
+    Seed("sound_convert", "extensible_pcm.wav",
+         Joined({Bytes{0}, RiffWave({{"fmt ", ExtensibleFormatBody(plat::kWaveFormatPcm, 2, 44100, 16)},
+                                     {"data", SamplesAsBytes(samples)}})}));
+    Seed("sound_convert", "extensible_float.wav",
+         Joined({Bytes{0}, RiffWave({{"fmt ", ExtensibleFormatBody(plat::kWaveFormatIeeeFloat, 1, 8000, 32)},
+                                     {"data", Bytes(256, 0x3E)}})}));
+    Seed("sound_convert", "extensible_other_subformat.wav",
+         Joined({Bytes{0},
+                 RiffWave({{"fmt ", ExtensibleFormatBody(2, 2, 22050, 4)}, {"data", Bytes(256, 0)}})}));
     Seed("sound_convert", "id3v2_tag_past_the_file.mp3",
          Bytes{0, 'I', 'D', '3', 3, 0, 0, 0x60, 0, 0, 0, 'T', 'I', 'T', '2'});
 

@@ -11,6 +11,13 @@ namespace {
 
 constexpr int kFourCcBytes = 4;
 
+// The extensible format: the plain 18 bytes, the valid bits, the channel mask, then the sub-format GUID.
+// The GUIDs of the plain tags hold the tag in their first two bytes before a fixed tail.
+constexpr std::uint16_t kExtensibleExtraBytes = 22;
+constexpr int kSubFormatOffset = 24;
+constexpr int kSubFormatTailOffset = kSubFormatOffset + 2;
+constexpr std::uint8_t kBaseGuidTail[14] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+
 struct CHUNKHEADER {
     char id[kFourCcBytes];
     std::uint32_t size;
@@ -35,6 +42,18 @@ bool SkipBytes(SOUNDCONVERTER* converter, std::int64_t bytes, std::int64_t strea
     return target <= streamSize && SeekSource(converter, target) == 0;
 }
 
+// Reads chunk headers, passing over every other chunk with its pad byte, until the one named; false when
+// the stream ends first or a chunk runs past it.
+bool FindChunk(SOUNDCONVERTER* converter, const char* id, std::int64_t streamSize, CHUNKHEADER* header) {
+    for (;;) {
+        if (!ReadChunkHeader(converter, header)) return false;
+        if (IsFourCc(header->id, id)) return true;
+        if (!SkipBytes(converter, static_cast<std::int64_t>(header->size) + (header->size & 1), streamSize)) {
+            return false;
+        }
+    }
+}
+
 bool ReadRiffWaveHeader(SOUNDCONVERTER* converter) {
     std::uint8_t bytes[12];
     if (!ReadSourceExactly(converter, bytes, 8)) return false;
@@ -43,17 +62,26 @@ bool ReadRiffWaveHeader(SOUNDCONVERTER* converter) {
            IsFourCc(reinterpret_cast<const char*>(bytes + 8), "WAVE");
 }
 
+// The PCM or float tag of an extensible format's sub-format; 0 for any other format or sub-format.
+std::uint16_t PlainTagOfExtensible(const WAVECHUNKS& chunks, const SOUNDFORMAT& format) {
+    if (format.formatTag != plat::kWaveFormatExtensible || format.extraSize < kExtensibleExtraBytes ||
+        chunks.fmtSize < static_cast<std::int32_t>(sizeof(SOUNDFORMAT)) + kExtensibleExtraBytes ||
+        std::memcmp(chunks.fmtBody + kSubFormatTailOffset, kBaseGuidTail, sizeof(kBaseGuidTail)) != 0) {
+        return 0;
+    }
+    const auto tag = static_cast<std::uint16_t>(chunks.fmtBody[kSubFormatOffset] |
+                                                chunks.fmtBody[kSubFormatOffset + 1] << 8);
+    return IsPlainWaveTag(tag) ? tag : 0;
+}
+
 }  // namespace
 
 int ReadWaveChunks(SOUNDCONVERTER* converter, WAVECHUNKS* chunks) {
     const std::int64_t streamSize = MeasureSource(converter);
     if (streamSize < 0 || !ReadRiffWaveHeader(converter)) return -1;
+    // Broadcast and recorder files put their own chunks before the format.
     CHUNKHEADER header{};
-    if (!ReadChunkHeader(converter, &header)) return -1;
-    if (IsFourCc(header.id, "bext")) {
-        if (!SkipBytes(converter, header.size, streamSize) || !ReadChunkHeader(converter, &header)) return -1;
-    }
-    if (!IsFourCc(header.id, "fmt ") || header.size < kFormatBodyMinBytes ||
+    if (!FindChunk(converter, "fmt ", streamSize, &header) || header.size < kFormatBodyMinBytes ||
         header.size > kMaxFormatBodyBytes) {
         return -1;
     }
@@ -63,13 +91,7 @@ int ReadWaveChunks(SOUNDCONVERTER* converter, WAVECHUNKS* chunks) {
     if (!ReadSourceExactly(converter, chunks->fmtBody, chunks->fmtSize)) return -1;
     if ((header.size & 1) != 0 && !SkipBytes(converter, 1, streamSize)) return -1;
 
-    for (;;) {
-        if (!ReadChunkHeader(converter, &header)) return -1;
-        if (IsFourCc(header.id, "data")) break;
-        if (!SkipBytes(converter, static_cast<std::int64_t>(header.size) + (header.size & 1), streamSize)) {
-            return -1;
-        }
-    }
+    if (!FindChunk(converter, "data", streamSize, &header)) return -1;
     chunks->dataPosition = TellSource(converter);
     const std::int64_t available = streamSize - chunks->dataPosition;
     chunks->dataSize = static_cast<std::int32_t>(available < header.size ? available : header.size);
@@ -82,6 +104,11 @@ SOUNDFORMAT FormatOfBody(const WAVECHUNKS& chunks) {
     if (chunks.fmtSize == kFormatBodyMinBytes) {
         format.bitsPerSample =
             format.channels != 0 ? static_cast<std::uint16_t>(format.blockAlign / format.channels * 8) : 0;
+        format.extraSize = 0;
+    }
+    const std::uint16_t plainTag = PlainTagOfExtensible(chunks, format);
+    if (plainTag != 0) {
+        format.formatTag = plainTag;
         format.extraSize = 0;
     }
     return format;

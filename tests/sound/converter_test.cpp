@@ -50,6 +50,15 @@ TEST_F(ConverterTest, WaveLayouts) {
     Bytes wrongBytesPerSecond = fmt;
     wrongBytesPerSecond[8] = 0x39;
     wrongBytesPerSecond[9] = 0x30;
+    const Bytes formatAndData = RiffWave({{"fmt ", fmt}, {"data", data}});
+    const Bytes chunksAfterJunk(formatAndData.begin() + 12, formatAndData.end());
+    Bytes junkPastEnd = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'J', 'U', 'N', 'K'};
+    PutU32(junkPastEnd, 0xFFFFFFF0u);
+    junkPastEnd.insert(junkPastEnd.end(), chunksAfterJunk.begin(), chunksAfterJunk.end());
+    Bytes junkOneBytePastEnd = junkPastEnd;
+    junkOneBytePastEnd.resize(16);
+    PutU32(junkOneBytePastEnd, static_cast<std::uint32_t>(chunksAfterJunk.size() + 1));
+    junkOneBytePastEnd.insert(junkOneBytePastEnd.end(), chunksAfterJunk.begin(), chunksAfterJunk.end());
 
     struct Case {
         const char* name;
@@ -65,9 +74,21 @@ TEST_F(ConverterTest, WaveLayouts) {
         {"odd chunk before data", RiffWave({{"fmt ", fmt}, {"note", Bytes(5, 7)}, {"data", data}}), 0, 400},
         {"data size past the end", dataPastEnd, 0, 400},
         {"bytes a second recomputed", RiffWave({{"fmt ", wrongBytesPerSecond}, {"data", data}}), 0, 400},
-        {"two bext", RiffWave({{"bext", Bytes(4)}, {"bext", Bytes(4)}, {"fmt ", fmt}, {"data", data}}), -1,
-         0},
-        {"LIST before fmt", RiffWave({{"LIST", Bytes(4)}, {"fmt ", fmt}, {"data", data}}), -1, 0},
+        {"two bext", RiffWave({{"bext", Bytes(4)}, {"bext", Bytes(4)}, {"fmt ", fmt}, {"data", data}}), 0,
+         400},
+        {"LIST before fmt", RiffWave({{"LIST", Bytes(4)}, {"fmt ", fmt}, {"data", data}}), 0, 400},
+        {"JUNK before fmt", RiffWave({{"JUNK", Bytes(28)}, {"fmt ", fmt}, {"data", data}}), 0, 400},
+        {"odd JUNK and its pad before fmt",
+         RiffWave({{"JUNK", Bytes(7, 0xFF)}, {"fmt ", fmt}, {"data", data}}), 0, 400},
+        {"several chunks before fmt",
+         RiffWave({{"bext", Bytes(12, 1)},
+                   {"JUNK", Bytes(3, 2)},
+                   {"LIST", Bytes(21, 3)},
+                   {"fmt ", fmt},
+                   {"data", data}}),
+         0, 400},
+        {"JUNK before fmt past the end", junkPastEnd, -1, 0},
+        {"JUNK before fmt one byte past the end", junkOneBytePastEnd, -1, 0},
         {"no data chunk", RiffWave({{"fmt ", fmt}}), -1, 0},
         {"chunk past the end", hugeChunk, -1, 0},
         {"format body of 14 bytes", RiffWave({{"fmt ", shortBody}, {"data", data}}), -1, 0},
@@ -81,8 +102,9 @@ TEST_F(ConverterTest, WaveLayouts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MemoryConverter reader;
-        ASSERT_EQ(reader.Open(c.file), c.result);
-        if (c.result != 0) continue;
+        const int opened = reader.Open(c.file);
+        EXPECT_EQ(opened, c.result);
+        if (opened != 0) continue;
         EXPECT_EQ(reader.converter.method, SOUNDCONV_WAVE_PCM);
         const SOUNDFORMAT& format = reader.converter.outputFormat;
         EXPECT_EQ(format.channels, 2);
@@ -156,6 +178,63 @@ TEST_F(ConverterTest, FloatSamplesBecomeClampedPcm) {
     EXPECT_EQ(doubles.Open(
                   RiffWave({{"fmt ", FormatBody(plat::kWaveFormatIeeeFloat, 1, 8000, 64)}, {"data", data}})),
               -1);
+}
+
+Bytes FormatBytes(const SOUNDFORMAT& format) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&format);
+    return Bytes(bytes, bytes + sizeof(format));
+}
+
+// An extensible format whose sub-format is PCM or float reads exactly as the plain format of that tag,
+// refusals included; any other sub-format is refused.
+TEST_F(ConverterTest, ExtensibleFormatsReadAsTheirPlainTwin) {
+    const Bytes ramp = SamplesAsBytes(RampFrames(90));
+    const Bytes floats = Float32Samples({0.5f, -0.25f, 1.5f, -1.0f, 0.0f, 0.75f, -2.0f, 0.125f});
+    const std::uint8_t foreignGuidTail[14] = {0x11, 0x22, 0,    0, 0x10, 0,    0x80,
+                                              0,    0,    0xAA, 0, 0x38, 0x9B, 0x70};
+    Bytes shortExtra = ExtensibleFormatBody(plat::kWaveFormatPcm, 2, 22050, 16);
+    shortExtra[16] = 10;
+    struct Case {
+        const char* name;
+        Bytes format;
+        Bytes twin;  // empty: the file is refused
+        Bytes data;
+    };
+    const Case cases[] = {
+        {"PCM 16-bit stereo", ExtensibleFormatBody(plat::kWaveFormatPcm, 2, 22050, 16),
+         FormatBody(plat::kWaveFormatPcm, 2, 22050, 16), ramp},
+        {"PCM 8-bit mono", ExtensibleFormatBody(plat::kWaveFormatPcm, 1, 11025, 8),
+         FormatBody(plat::kWaveFormatPcm, 1, 11025, 8), ramp},
+        {"PCM 24-bit stereo", ExtensibleFormatBody(plat::kWaveFormatPcm, 2, 48000, 24),
+         FormatBody(plat::kWaveFormatPcm, 2, 48000, 24), ramp},
+        {"float 32-bit stereo", ExtensibleFormatBody(plat::kWaveFormatIeeeFloat, 2, 44100, 32),
+         FormatBody(plat::kWaveFormatIeeeFloat, 2, 44100, 32), floats},
+        {"float 64-bit", ExtensibleFormatBody(plat::kWaveFormatIeeeFloat, 1, 8000, 64),
+         FormatBody(plat::kWaveFormatIeeeFloat, 1, 8000, 64), floats},
+        {"ADPCM sub-format", ExtensibleFormatBody(2, 2, 22050, 4), {}, ramp},
+        {"PCM tag in a GUID of its own",
+         ExtensibleFormatBody(plat::kWaveFormatPcm, 2, 22050, 16, foreignGuidTail),
+         {},
+         ramp},
+        {"extra bytes short of the sub-format", shortExtra, {}, ramp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryConverter reader;
+        const int opened = reader.Open(RiffWave({{"fmt ", c.format}, {"data", c.data}}));
+        if (c.twin.empty()) {
+            EXPECT_EQ(opened, -1);
+            continue;
+        }
+        MemoryConverter twin;
+        const int twinOpened = twin.Open(RiffWave({{"fmt ", c.twin}, {"data", c.data}}));
+        EXPECT_EQ(opened, twinOpened);
+        if (opened != 0 || twinOpened != 0) continue;
+        EXPECT_EQ(reader.converter.method, twin.converter.method);
+        EXPECT_EQ(FormatBytes(reader.converter.outputFormat), FormatBytes(twin.converter.outputFormat));
+        EXPECT_EQ(GetConvertedSoundSize(&reader.converter), GetConvertedSoundSize(&twin.converter));
+        EXPECT_EQ(reader.ReadAll(), twin.ReadAll());
+    }
 }
 
 TEST_F(ConverterTest, ANearbySeekChangesNothing) {

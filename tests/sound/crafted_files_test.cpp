@@ -28,6 +28,10 @@ TEST_F(CraftedFilesTest, EveryMethodRefusesAndTheLoadFails) {
     Bytes hugeFmt = {'R', 'I', 'F', 'F', 0,   0,   0,    0,    'W',  'A',
                      'V', 'E', 'f', 'm', 't', ' ', 0xFF, 0xFF, 0xFF, 0xFF};
     hugeFmt.insert(hugeFmt.end(), fmt.begin(), fmt.end());
+    Bytes junkPastEnd = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'J', 'U', 'N', 'K'};
+    PutU32(junkPastEnd, 0x7FFFFFF0u);
+    const Bytes silentWave = RiffWave({{"fmt ", fmt}, {"data", Bytes(400, 0)}});
+    junkPastEnd.insert(junkPastEnd.end(), silentWave.begin() + 12, silentWave.end());
     const Bytes ogg = EncodeOggVorbis(1, 22050, 4000);
     const Bytes mp3 = ReadFixture("tone_44k_stereo.mp3");
     Bytes hollowMp3 = mp3;
@@ -45,6 +49,7 @@ TEST_F(CraftedFilesTest, EveryMethodRefusesAndTheLoadFails) {
         {"riff-only.wav", {'R', 'I', 'F', 'F'}},
         {"huge-fmt.wav", hugeFmt},
         {"no-data.wav", RiffWave({{"fmt ", fmt}, {"LIST", Bytes(9, 1)}})},
+        {"junk-past-the-end.wav", junkPastEnd},
         {"ogg-headers-cut.ogg", Bytes(ogg.begin(), ogg.begin() + 100)},
         {"ogg-capture-only.ogg", Concat({{'O', 'g', 'g', 'S', 0, 2}, Bytes(200, 0x11)})},
         {"mp3-bad-bitrate.mp3", Concat({{0xFF, 0xFB, 0xF0, 0x00}, Bytes(2000, 0x00)})},
@@ -115,6 +120,11 @@ TEST_F(CraftedFilesTest, WaveFormatsWhoseFieldsDisagreeAreRefused) {
          "タグ 0x0011 2チャンネル 22050Hz ブロック 512バイト"},
         {"gsm-stereo.wav", with(gsm, 2, 2), "タグ 0x0031 2チャンネル 8000Hz ブロック 65バイト"},
         {"unknown-tag.wav", with(gsm, 0, 0x1231), "タグ 0x1231 1チャンネル 8000Hz ブロック 65バイト"},
+        {"extensible-adpcm.wav", ExtensibleFormatBody(2, 2, 22050, 4),
+         "タグ 0xFFFE 2チャンネル 22050Hz ブロック 1バイト"},
+        {"extensible-pcm-block-of-a-frame-and-a-half.wav",
+         with(ExtensibleFormatBody(plat::kWaveFormatPcm, 2, 44100, 16), 12, 6),
+         "タグ 0x0001 2チャンネル 44100Hz ブロック 6バイト"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

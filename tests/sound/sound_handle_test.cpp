@@ -42,6 +42,19 @@ TEST_F(SoundHandleTest, VolumeMapsToHundredthsOfADecibelAndTheMixFollows) {
     EXPECT_EQ(SetSoundVolume(100, handle + 1), -1);
 }
 
+// Recorders write a list chunk before the format, and an extensible format: such a file plays its samples.
+TEST_F(SoundHandleTest, ARecordersWaveFilePlaysItsSamples) {
+    const std::vector<std::int16_t> samples = RampFrames(300);
+    const int handle =
+        LoadWave("recorder.wav", RiffWave({{"LIST", Bytes(27, 'i')},
+                                           {"fmt ", ExtensibleFormatBody(plat::kWaveFormatPcm, 2, 44100, 16)},
+                                           {"data", SamplesAsBytes(samples)}}));
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(GetSoundSampleCount(handle), 300);
+    ASSERT_EQ(PlaySoundHandle(handle, SOUNDPLAY_BACKGROUND, 1), 0);
+    EXPECT_EQ(Render(300), samples);
+}
+
 TEST_F(SoundHandleTest, FourPlaysOfAThreeBufferSoundRestartTheOldest) {
     const int handle = LoadWave("three.wav", PcmWave(2, 44100, RampFrames(4000)), 3);
     ASSERT_GE(handle, 0);

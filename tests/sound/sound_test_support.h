@@ -57,6 +57,22 @@ inline Bytes FormatBody(std::uint16_t tag, std::uint16_t channels, std::uint32_t
     return body;
 }
 
+// The extensible format a recorder writes: the plain fields, 22 extra bytes (valid bits, channel mask) and
+// the sub-format GUID, which holds a plain tag in the base GUID unless a GUID of its own is given.
+inline constexpr std::uint8_t kBaseGuidTail[14] = {0, 0, 0,    0, 0x10, 0,    0x80,
+                                                   0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+
+inline Bytes ExtensibleFormatBody(std::uint16_t subFormatTag, std::uint16_t channels, std::uint32_t rate,
+                                  std::uint16_t bits, const std::uint8_t (&guidTail)[14] = kBaseGuidTail) {
+    Bytes body = FormatBody(plat::kWaveFormatExtensible, channels, rate, bits, false);
+    PutU16(body, 22);
+    PutU16(body, bits);
+    PutU32(body, channels == 1 ? 0x4 : 0x3);
+    PutU16(body, subFormatTag);
+    body.insert(body.end(), std::begin(guidTail), std::end(guidTail));
+    return body;
+}
+
 // "RIFF" size "WAVE" and the chunks as given.
 inline Bytes RiffWave(const std::vector<std::pair<std::string, Bytes>>& chunks) {
     Bytes inner = {'W', 'A', 'V', 'E'};

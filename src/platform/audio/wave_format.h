@@ -9,6 +9,7 @@ namespace plat {
 inline constexpr std::uint16_t kWaveFormatPcm = 1;
 inline constexpr std::uint16_t kWaveFormatIeeeFloat = 3;
 inline constexpr std::uint16_t kWaveFormatMpegLayer3 = 0x55;
+inline constexpr std::uint16_t kWaveFormatExtensible = 0xFFFE;  // the real tag is in a sub-format GUID
 
 struct __attribute__((packed)) WaveFormat {
     std::uint16_t formatTag;
