@@ -140,41 +140,18 @@ class TriangleRows {
     bool done_ = false;
 };
 
-// The spans of the triangle drawn next over a shared edge, row by row as the scan goes down, and which
-// of their pixels it draws: a textured one only those whose texel lies inside the source.
+class SpanPieces;
+
+// The triangle drawn next over a shared edge: its spans row by row as the scan goes down, and which of
+// their pixels it draws (a textured one only those whose texel lies inside the source).
 class NeighbourSpans {
   public:
     explicit NeighbourSpans(const TRIANGLEFRAME& f) : f_(f), rows_(*f.yieldTo) {}
 
-    // Calls span(y, first, count) for the runs of [first, end) on row y that the neighbour leaves undrawn.
-    template <class SpanFn>
-    void LeaveItsPixels(std::int64_t y, std::int64_t first, std::int64_t end, SpanFn& span) {
-        while (!rows_.Done() && rows_.Row() < y) rows_.Advance();
-        const bool shared = !rows_.Done() && rows_.Row() == y;
-        const std::int64_t from = shared ? std::max(first, rows_.First()) : end;
-        const std::int64_t to = shared ? std::min(end, rows_.Last() + 1) : end;
-        if (from >= to) {
-            Emit(y, first, end, span);
-            return;
-        }
-        Emit(y, first, from, span);
-        std::int64_t run = from;
-        for (std::int64_t x = from; x < to; ++x) {
-            if (!Draws(x, y)) continue;
-            Emit(y, run, x, span);
-            run = x + 1;
-        }
-        Emit(y, run, end, span);
-    }
+    // The pieces of [first, end) on row y that it leaves undrawn. Rows are asked for top to bottom.
+    SpanPieces PiecesOf(std::int64_t y, std::int64_t first, std::int64_t end);
 
-  private:
-    template <class SpanFn>
-    static void Emit(std::int64_t y, std::int64_t first, std::int64_t end, SpanFn& span) {
-        if (first < end) span(static_cast<int>(y), static_cast<int>(first), static_cast<int>(end - first));
-    }
-
-    // Whether the neighbour draws pixel x of its span on row y, at the texture position its own scan
-    // computes there.
+    // Whether it draws pixel x of its span on row y, at the texture position its own scan computes there.
     bool Draws(std::int64_t x, std::int64_t y) const {
         if (f_.src == nullptr) return true;
         const SOFTTEXMAP& m = f_.yieldTo->map;
@@ -184,9 +161,61 @@ class NeighbourSpans {
                m.anchorV + m.dVdx * dx + m.dVdy * dy < f_.vLimit;
     }
 
+  private:
     const TRIANGLEFRAME& f_;
     TriangleRows rows_;
 };
+
+// The pieces of one row's span left to draw, left to right: the whole span, or the span without the
+// pixels a neighbour draws where their spans overlap.
+class SpanPieces {
+  public:
+    SpanPieces(std::int64_t first, std::int64_t end)
+        : at_(first), end_(end), overlapFrom_(end), overlapTo_(end) {}
+    SpanPieces(std::int64_t first, std::int64_t end, std::int64_t overlapFrom, std::int64_t overlapTo,
+               const NeighbourSpans* neighbour, std::int64_t y)
+        : at_(first),
+          end_(end),
+          overlapFrom_(overlapFrom),
+          overlapTo_(overlapTo),
+          neighbour_(neighbour),
+          y_(y) {}
+
+    // The next piece, [*first, *end); false when none is left.
+    bool Next(std::int64_t* first, std::int64_t* end) {
+        while (InOverlap() && neighbour_->Draws(at_, y_)) ++at_;
+        if (at_ >= end_) return false;
+        *first = at_;
+        if (at_ < overlapFrom_) {
+            at_ = overlapFrom_;
+        } else if (at_ >= overlapTo_) {
+            at_ = end_;
+        } else {
+            while (InOverlap() && !neighbour_->Draws(at_, y_)) ++at_;
+        }
+        *end = at_;
+        return true;
+    }
+
+  private:
+    bool InOverlap() const { return at_ >= overlapFrom_ && at_ < overlapTo_; }
+
+    std::int64_t at_;
+    std::int64_t end_;
+    std::int64_t overlapFrom_;  // empty (from = to = end) without a neighbour on the row
+    std::int64_t overlapTo_;
+    const NeighbourSpans* neighbour_ = nullptr;
+    std::int64_t y_ = 0;
+};
+
+inline SpanPieces NeighbourSpans::PiecesOf(std::int64_t y, std::int64_t first, std::int64_t end) {
+    while (!rows_.Done() && rows_.Row() < y) rows_.Advance();
+    if (rows_.Done() || rows_.Row() != y) return SpanPieces(first, end);
+    const std::int64_t from = std::max(first, rows_.First());
+    const std::int64_t to = std::min(end, rows_.Last() + 1);
+    if (from >= to) return SpanPieces(first, end);
+    return SpanPieces(first, end, from, to, this, y);
+}
 
 // Calls span(y, first x, pixel count) for every row of the triangle that meets the clip rectangle, cut
 // to it and to the pixels the neighbour it yields to leaves. Rows above the clip are stepped through.
@@ -202,11 +231,9 @@ inline void ScanTriangle(const TRIANGLEFRAME& f, SpanFn span) {
         const std::int64_t first = std::max<std::int64_t>(rows.First(), clip.left);
         const std::int64_t end = std::min<std::int64_t>(rows.Last() + 1, clip.right);
         if (first >= end) continue;
-        if (neighbour) {
-            neighbour->LeaveItsPixels(y, first, end, span);
-        } else {
-            span(static_cast<int>(y), static_cast<int>(first), static_cast<int>(end - first));
-        }
+        SpanPieces pieces = neighbour ? neighbour->PiecesOf(y, first, end) : SpanPieces(first, end);
+        for (std::int64_t from = 0, to = 0; pieces.Next(&from, &to);)
+            span(static_cast<int>(y), static_cast<int>(from), static_cast<int>(to - from));
     }
 }
 
