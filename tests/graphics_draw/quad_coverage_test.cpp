@@ -1,6 +1,6 @@
 // Turned four-corner draws in a blend, inside the screen and across each of its edges, drawn by the
 // software renderer and by the OpenGL device: each touches every pixel of its quad once, and both touch
-// the same pixels.
+// the same pixels but for those sampled right on the quad's outline.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -22,7 +22,7 @@ constexpr int kSide = 64;
 // centre.
 constexpr int kReach = 47;
 constexpr std::uint32_t kRed = 0xFF0000;
-// A pixel centre this close to the outline lies on it (corners and centres are whole pixels).
+// A sample point this close to the outline lies on it (corners and sample points are whole pixels).
 constexpr double kOutlineTolerance = 1e-6;
 
 struct QuadCase {
@@ -152,8 +152,8 @@ TEST_F(QuadCoverageTest, SoftwareAndDeviceDrawEachPixelOfATurnedQuadOnce) {
         const QuadCase& c = cases[i];
         EXPECT_EQ(PixelsNotDrawnOnce(software[i]), 0) << c.name << ": software";
         EXPECT_EQ(PixelsNotDrawnOnce(device[i]), 0) << c.name << ": device";
-        // Where the two differ, the pixel's centre lies on the outline, where the renderers' rules for
-        // an edge through a centre part.
+        // Both renderers sample pixel (x, y) at the point (x, y) of the corners' plane. Where they differ,
+        // that point lies on the outline, where their rules for an edge through a sample part.
         const INTRECT area = Around(c);
         const int width = area.right - area.left;
         int covered = 0;
