@@ -32,8 +32,7 @@ int MapMemImgQuadToTarget(MEMIMG* target, const MEMIMG* image, int xA, int yA, i
     const int w = image->width;
     const int h = image->height;
     const SOFTVERTEX corners[4] = {{xA, yA, 0, 0}, {xB, yB, w, 0}, {xC, yC, 0, h}, {xD, yD, w, h}};
-    RasterizeTriangleMemImg(target, image, corners, transparency, blendGraph, 0);
-    RasterizeTriangleMemImg(target, image, corners + 1, transparency, blendGraph, 0);
+    RasterizeQuadMemImg(target, image, corners, transparency, blendGraph);
     return 0;
 }
 

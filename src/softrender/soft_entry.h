@@ -13,9 +13,9 @@ namespace vorna {
 int StretchMemImgToTarget(MEMIMG* target, const MEMIMG* image, int x1, int y1, int x2, int y2,
                           int transparency, const MEMIMG* blendGraph);
 
-// image mapped onto the quad A, B, C, D as two triangles (A, B, C) and (B, C, D): A shows texel (0, 0),
-// B (w, 0), C (0, h) and D (w, h), w and h the image's size. The public four-corner draw passes its
-// corners 1, 2, 4, 3 as A, B, C, D.
+// image mapped onto the quad A, B, C, D as two triangles (A, B, C) and (B, C, D), each pixel drawn once:
+// A shows texel (0, 0), B (w, 0), C (0, h) and D (w, h), w and h the image's size. The public four-corner
+// draw passes its corners 1, 2, 4, 3 as A, B, C, D.
 int MapMemImgQuadToTarget(MEMIMG* target, const MEMIMG* image, int xA, int yA, int xB, int yB, int xC, int yC,
                           int xD, int yD, int transparency, const MEMIMG* blendGraph);
 // The same with float corners, each truncated toward zero.

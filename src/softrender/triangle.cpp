@@ -1,5 +1,5 @@
-// The frame of RasterizeTriangleMemImg: acceptance, set-up, the per-call values and the choice of the
-// textured or flat group.
+// The frame of RasterizeTriangleMemImg and RasterizeQuadMemImg: acceptance, set-up, the per-call values
+// and the choice of the textured or flat group.
 #include <cstdint>
 
 #include "softrender/draw_bounds.h"
@@ -22,10 +22,8 @@ bool IsUsableSource(const MEMIMG& src, const MEMIMG* blendGraph) {
                                      blendGraph->height >= src.height);
 }
 
-}  // namespace
-
-void RasterizeTriangleMemImg(MEMIMG* dest, const MEMIMG* src, const SOFTVERTEX* corners, int transparent,
-                             const MEMIMG* blendGraph, std::uint32_t color) {
+void DrawTriangle(MEMIMG* dest, const MEMIMG* src, const SOFTVERTEX* corners, int transparent,
+                  const MEMIMG* blendGraph, std::uint32_t color, const TRIANGLESHAPE* yieldTo) {
     if (dest->base == nullptr) return;
     const MEMIMGBASE& dstBase = *dest->base;
     if (src != nullptr && (src->base == nullptr || src->base->format != dstBase.format)) return;
@@ -34,6 +32,7 @@ void RasterizeTriangleMemImg(MEMIMG* dest, const MEMIMG* src, const SOFTVERTEX* 
 
     TRIANGLEFRAME f{};
     if (!SetUpTriangle(corners, &f.shape)) return;
+    f.yieldTo = yieldTo;
     const bool palette = src != nullptr && src->base->hasPalette;
     const int param = CurrentBlendParam();
     const BlendCase blendCase = ChooseBlendCase(g_softDrawState.blendMode, param, palette);
@@ -63,6 +62,21 @@ void RasterizeTriangleMemImg(MEMIMG* dest, const MEMIMG* src, const SOFTVERTEX* 
     const LEAFFEATURES features{blendGraph != nullptr, IsBrightOn(g_softDrawState.brightColor),
                                 srcBase.hasAlpha == 1 && !palette, transparent != 0};
     DrawTexturedTriangle(f, srcBase, blendCase, features);
+}
+
+}  // namespace
+
+void RasterizeTriangleMemImg(MEMIMG* dest, const MEMIMG* src, const SOFTVERTEX* corners, int transparent,
+                             const MEMIMG* blendGraph, std::uint32_t color) {
+    DrawTriangle(dest, src, corners, transparent, blendGraph, color, nullptr);
+}
+
+void RasterizeQuadMemImg(MEMIMG* dest, const MEMIMG* src, const SOFTVERTEX* corners, int transparent,
+                         const MEMIMG* blendGraph) {
+    TRIANGLESHAPE second{};
+    const bool secondDrawn = SetUpTriangle(corners + 1, &second);
+    DrawTriangle(dest, src, corners, transparent, blendGraph, 0, secondDrawn ? &second : nullptr);
+    DrawTriangle(dest, src, corners + 1, transparent, blendGraph, 0, nullptr);
 }
 
 }  // namespace vorna

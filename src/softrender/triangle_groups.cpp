@@ -39,7 +39,7 @@ void FillTriangle(const TRIANGLEFRAME& f) {
     constexpr int kBytes = kDestBytes<Format>;
     const PIXELPARAMS pp = f.pixel;
     const std::uint32_t color = f.color;
-    ScanTriangle(f.shape, f.clip, [&f, &pp, color](int y, int first, int count) {
+    ScanTriangle(f, [&f, &pp, color](int y, int first, int count) {
         std::uint8_t* d = f.dst + f.dstPitch * y + std::ptrdiff_t{kBytes} * first;
         for (int i = 0; i < count; ++i, d += kBytes) SolidPixel<Case, Format>::Draw(pp, d, color);
     });

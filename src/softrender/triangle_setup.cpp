@@ -18,7 +18,8 @@ struct FIXEDCORNERS {
     std::int64_t y[3];
     std::int64_t u[3];  // 14.18, no half-texel offset
     std::int64_t v[3];
-    std::int64_t row[3];  // the corner's own row
+    std::int64_t column[3];  // the corner's own column and row
+    std::int64_t row[3];
 };
 
 bool FitsFixedPoint(std::int32_t value) {
@@ -46,16 +47,16 @@ std::uint32_t Gradient(std::int64_t numerator, std::int64_t d) {
     return static_cast<std::uint32_t>(TruncateDoubleToInt(value));
 }
 
-// A part from x at row position y, rows rows down to x toX; false for a part without rows.
-bool MakePart(std::int64_t fromX, std::int64_t fromY, std::int64_t toX, std::int64_t rows, EDGEPART* part) {
+// A part from x fromX, rows rows down to x toX; false for a part without rows.
+bool MakePart(std::int64_t fromX, std::int64_t toX, std::int64_t rows, EDGEPART* part) {
     if (rows <= 0) return false;
-    *part = EDGEPART{fromX, fromY, static_cast<std::int32_t>(rows), (toX - fromX) / rows};
+    *part = EDGEPART{fromX, static_cast<std::int32_t>(rows), (toX - fromX) / rows};
     return true;
 }
 
 bool OnePart(SOFTEDGE* side, const FIXEDCORNERS& c, int from, int to) {
     side->partCount = 1;
-    return MakePart(c.x[from], c.y[from], c.x[to], c.row[to] - c.row[from], &side->parts[0]);
+    return MakePart(c.x[from], c.x[to], c.row[to] - c.row[from], &side->parts[0]);
 }
 
 // The gradients and anchor of the texture map, from the corners in x-order (the anchor first); false
@@ -79,8 +80,8 @@ bool SetUpTextureMap(const FIXEDCORNERS& c, const std::array<int, 3>& xOrder, SO
     map->dUdy = Gradient(du1 * dx2 - dx1 * du2, determinant);
     map->dVdx = Gradient(dy1 * dv2 - dy2 * dv1, determinant);
     map->dVdy = Gradient(dv1 * dx2 - dv2 * dx1, determinant);
-    map->anchorX = static_cast<std::int32_t>(ToWholePixels(c.x[p0]));
-    map->anchorY = static_cast<std::int32_t>(ToWholePixels(c.y[p0]));
+    map->anchorX = static_cast<std::int32_t>(c.column[p0]);
+    map->anchorY = static_cast<std::int32_t>(c.row[p0]);
     map->anchorU = static_cast<std::uint32_t>(c.u[p0]);
     map->anchorV = static_cast<std::uint32_t>(c.v[p0]);
     return true;
@@ -111,9 +112,8 @@ bool SetUpEdges(const FIXEDCORNERS& c, int t, int m, int b, TRIANGLESHAPE* shape
         lowerStart = c.x[m];
     }
     twoParts->partCount = 2;
-    return OnePart(onePart, c, t, b) &&
-           MakePart(c.x[t], c.y[t], c.x[m], c.row[m] - c.row[t], &twoParts->parts[0]) &&
-           MakePart(lowerStart, c.y[m], c.x[b], c.row[b] - c.row[m], &twoParts->parts[1]);
+    return OnePart(onePart, c, t, b) && MakePart(c.x[t], c.x[m], c.row[m] - c.row[t], &twoParts->parts[0]) &&
+           MakePart(lowerStart, c.x[b], c.row[b] - c.row[m], &twoParts->parts[1]);
 }
 
 }  // namespace
@@ -129,10 +129,12 @@ bool SetUpTriangle(const SOFTVERTEX* corners, TRIANGLESHAPE* shape) {
         c.y[i] = std::int64_t{v.y} * kSubPixelUnit + kHalfPixel;
         c.u[i] = std::int64_t{v.u} * kSubPixelUnit;
         c.v[i] = std::int64_t{v.v} * kSubPixelUnit;
+        c.column[i] = v.x;
         c.row[i] = v.y;
     }
     if (!SetUpTextureMap(c, OrderBy(c.x), &shape->map)) return false;
     const std::array<int, 3> yOrder = OrderBy(c.y);
+    shape->topRow = static_cast<std::int32_t>(c.row[yOrder[0]]);
     return SetUpEdges(c, yOrder[0], yOrder[1], yOrder[2], shape);
 }
 

@@ -101,6 +101,25 @@ Grid Coverage(int w, int h, std::initializer_list<SOFTVERTEX> corners, int srcW 
     return out;
 }
 
+// The same for the four-corner draw of an srcW x srcH source of 1s onto the corners A, B, C, D.
+Grid QuadCoverage(int w, int h, std::initializer_list<int> corners, int srcW, int srcH) {
+    TestImage dest(w, h, MEMIMG_XRGB8888, false, false, true);
+    dest.FillWith(0);
+    TestImage src(srcW, srcH, MEMIMG_XRGB8888, false, false, false);
+    src.FillWith(1);
+    ApplyState(2, 255, kOff, INTRECT{0, 0, w, h}, false);
+    const std::vector<int> c(corners);
+    vorna::MapMemImgQuadToTarget(dest.view(), src.view(), c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], 0,
+                                 nullptr);
+    Grid out;
+    for (int y = 0; y < h; ++y) {
+        std::string row;
+        for (int x = 0; x < w; ++x) row += static_cast<char>('0' + dest.Get32(x, y));
+        out.push_back(row);
+    }
+    return out;
+}
+
 // A w x h source whose texel (x, y) holds 'a' + x in its blue byte and 'A' + y in its green byte, mapped
 // by draw onto a black destination; each pixel as two characters ("..": not drawn).
 Grid Texels(int sw, int sh, int w, int h,
@@ -519,32 +538,44 @@ TEST(SoftGeometryExamplesTest, TriangleRowsAndSpans) {
                  6, 3, {{0, 0, 0, 0}, {2, 1, 0, 0}, {4, 2, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {5, 0, 0, 0}});
          },
          {"000000", "000000", "000000"}},
-        {"a quad at its natural size covers its rectangle, the diagonal twice",
+        {"the two halves of a quad drawn alone both draw the diagonal",
          [] {
              return Coverage(
                  7, 6, {{1, 1, 0, 0}, {5, 1, 4, 0}, {1, 5, 0, 4}, {5, 1, 4, 0}, {1, 5, 0, 4}, {5, 5, 4, 4}},
                  4, 4);
          },
          {"0000000", "0111100", "0111200", "0112100", "0121100", "0000000"}},
+        {"a quad at its natural size covers its rectangle once",
+         [] {
+             return QuadCoverage(7, 6, {1, 1, 5, 1, 1, 5, 5, 5}, 4, 4);
+         },
+         {"0000000", "0111100", "0111100", "0111100", "0111100", "0000000"}},
+        {"a turned quad drawn once, across the top and left edges too",
+         [] {
+             return QuadCoverage(7, 6, {-2, 1, 3, -3, 2, 6, 7, 2}, 4, 4);
+         },
+         {"1111110", "1111111", "1111111", "1111110", "0111100", "0011000"}},
         {"flat, the same quad also covers the column whose texels lie past the source",
          [] {
              return Coverage(
                  7, 6, {{1, 1, 0, 0}, {5, 1, 0, 0}, {1, 5, 0, 0}, {5, 1, 0, 0}, {1, 5, 0, 0}, {5, 5, 0, 0}});
          },
          {"0000000", "0111120", "0111210", "0112110", "0121110", "0000000"}},
-        {"a top corner above row 0 reaches its bottom corner's row",
+        {"a top corner above row 0: its rows keep their places, the bottom corner's row is left out",
          [] {
              return Coverage(8, 6, {{0, -3, 0, 0}, {8, -3, 0, 0}, {0, 3, 0, 0}});
          },
-         {"11111100", "11111000", "11110000", "11000000", "00000000", "00000000"}},
-        {"a middle corner on the left below row 0 is drawn twice; the last row is above the bottom corner",
+         {"11111000", "11110000", "11000000", "00000000", "00000000", "00000000"}},
+        {"a top corner above row 0, the middle corner on the left below it: the middle corner's row once",
          [] {
              return Coverage(8, 8, {{4, -3, 0, 0}, {0, 2, 0, 0}, {6, 6, 0, 0}});
          },
-         {"00111000", "00111100", "12222200", "00111100", "00011110", "00000110", "00000000", "00000000"}},
-        {"corners left of column 0 still reach it",
+         {"00111100", "01111100", "11111100", "00111100", "00011110", "00000110", "00000000", "00000000"}},
+        {"corners at column -1 or further left leave column 0",
          [] {
-             return Coverage(2, 11, {{-1, 0, 0, 0}, {-1, 10, 0, 0}, {-5, 5, 0, 0}});
+             return Coverage(
+                 2, 11,
+                 {{-1, 0, 0, 0}, {-1, 10, 0, 0}, {-5, 5, 0, 0}, {0, 0, 0, 0}, {0, 10, 0, 0}, {-4, 5, 0, 0}});
          },
          {"10", "10", "10", "10", "10", "10", "10", "10", "10", "10", "00"}},
         {"a middle corner on the right: the lower edge starts just right of it",

@@ -125,8 +125,8 @@ TEST_F(SoftGeometryPropertiesTest, StretchBeyondTheFixedRangeStaysInsideTheSourc
     EXPECT_EQ(65536u, dest.Get32(1, 0));
 }
 
-// A quad at the image's own size covers exactly its w x h pixels, drawing at most one pixel per row
-// twice, and in the opaque mode draws what the blit draws.
+// A quad at the image's own size covers exactly its w x h pixels, each once, and in the opaque mode
+// draws what the blit draws.
 TEST_F(SoftGeometryPropertiesTest, NaturalSizeQuadCoversItsRectangleAndEqualsTheBlit) {
     for (int w = 1; w <= 9; ++w) {
         for (int h = 1; h <= 9; ++h) {
@@ -164,14 +164,11 @@ TEST_F(SoftGeometryPropertiesTest, NaturalSizeQuadCoversItsRectangleAndEqualsThe
             vorna::MapMemImgQuadToTarget(counts.view(), ones.view(), 2, 2, 2 + w, 2, 2, 2 + h, 2 + w, 2 + h,
                                          0, nullptr);
             for (int y = 0; y < h + 4; ++y) {
-                int twice = 0;
                 for (int x = 0; x < w + 4; ++x) {
                     const bool inside = x >= 2 && x < 2 + w && y >= 2 && y < 2 + h;
-                    const std::uint32_t n = counts.Get32(x, y);
-                    EXPECT_EQ(inside, n != 0) << w << "x" << h << " at " << x << "," << y;
-                    twice += n == 2;
+                    EXPECT_EQ(inside ? 1u : 0u, counts.Get32(x, y))
+                        << w << "x" << h << " at " << x << "," << y;
                 }
-                EXPECT_LE(twice, 1) << w << "x" << h << " row " << y;
             }
         }
     }

@@ -76,7 +76,7 @@ struct Corner {
 constexpr std::int64_t kUnit = 262144;  // one pixel or texel in 14.18
 
 inline std::int64_t Whole(std::int64_t fixed) {
-    return fixed / kUnit;  // toward zero
+    return fixed >= 0 ? fixed / kUnit : -((-fixed + kUnit - 1) / kUnit);  // rounding down
 }
 
 // numerator * 262144 / d in double, truncated; outside the int range the most negative int.
