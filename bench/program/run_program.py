@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """The whole-program benchmark: starts the real program (build/release/src/game/tambrix) headless on SDL's
 offscreen video driver, once on the GL device and once in software, lets it run for a fixed number of
-seconds, and reports frames per second, processor time as a share of one core (the whole process and its
-main thread) and resident memory, as a Markdown table with the machine's core count.
+seconds, and reports frames per second, the intervals between the frames it hands to the window (5th and
+95th percentiles, share over 20 ms), processor time as a share of one core (the whole process and its main
+thread) and resident memory, as a Markdown table with the machine's core count.
 
 Frames are counted where the program presents them: frame_counter.so (built with the benchmarks) is
-preloaded and counts SDL's present calls into a shared file. Start-up and loading fall into a warm-up that
-is not measured; the program is then closed with SIGTERM, its own close path.
+preloaded, counts SDL's present calls into a shared file and notes there the time of each call, which is
+when the frame is handed to the window. Start-up and loading fall into a warm-up that is not measured; the
+program is then closed with SIGTERM, its own close path.
 
 A scene is what the program is made to show. "title" is the program as it starts, left alone on its title
 screen, on SDL's offscreen driver. "play" is the game's play state on stage 1 with a scripted walk: the
@@ -20,6 +22,7 @@ Run it on cores kept free of other work, e.g. taskset -c 0,1 bench/program/run_p
 """
 import argparse
 import contextlib
+import math
 import mmap
 import os
 import signal
@@ -43,6 +46,11 @@ TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
 CLOSE_TIMEOUT_SECONDS = 15
 PERCENT = 100.0
 KIB_PER_MIB = 1024.0
+# The shared file of frame_counter.so: the count, then a ring of present times in nanoseconds.
+COUNT_BYTES = 8
+TIME_SLOTS = 1 << 16
+NANOSECONDS_PER_MILLISECOND = 1e6
+LONG_INTERVAL_MS = 20.0
 
 
 def cpu_seconds(stat_path):
@@ -61,9 +69,30 @@ def resident_mib(pid):
 class Sample:
     def __init__(self, pid, counter):
         self.time = time.monotonic()
-        self.frames = struct.unpack("<Q", counter[:8])[0]
+        self.frames = struct.unpack_from("<Q", counter)[0]
         self.process = cpu_seconds(f"/proc/{pid}/stat")
         self.main_thread = cpu_seconds(f"/proc/{pid}/task/{pid}/stat")
+
+
+def present_intervals_ms(counter, first, last):
+    """The intervals between presents first..last (their times still in the ring)."""
+    times = [struct.unpack_from("<Q", counter, COUNT_BYTES + 8 * (frame % TIME_SLOTS))[0]
+             for frame in range(max(first, last - TIME_SLOTS + 1), last + 1)]
+    return [(later - earlier) / NANOSECONDS_PER_MILLISECOND for earlier, later in zip(times, times[1:])]
+
+
+def percentile(ordered, share):
+    """The smallest value that this share of the sorted values does not exceed (nearest rank)."""
+    rank = min(max(math.ceil(share * len(ordered)), 1), len(ordered))
+    return ordered[rank - 1]
+
+
+def interval_figures(intervals):
+    ordered = sorted(intervals)
+    if not ordered:
+        return {"p5": math.nan, "p95": math.nan, "long": math.nan}
+    long_share = sum(1 for interval in ordered if interval > LONG_INTERVAL_MS) / len(ordered) * PERCENT
+    return {"p5": percentile(ordered, 0.05), "p95": percentile(ordered, 0.95), "long": long_share}
 
 
 def xdotool(display, *arguments):
@@ -180,7 +209,7 @@ def measure(program, scene, arguments, seconds, warmup):
         # The engine writes its log into the working directory; the program's data lies in resource/.
         os.symlink(ROOT / "resource", Path(folder) / "resource")
         counter_path = Path(folder) / "frames"
-        counter_path.write_bytes(bytes(8))
+        counter_path.write_bytes(bytes(COUNT_BYTES + 8 * TIME_SLOTS))
         # A runtime directory of its own: the program refuses to start twice per user, and a game
         # running elsewhere on the machine must not stop the measurement.
         runtime = Path(folder) / "runtime"
@@ -188,7 +217,7 @@ def measure(program, scene, arguments, seconds, warmup):
         env = dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_RUNTIME_DIR=str(runtime),
                    VORNA_FRAME_COUNTER=str(counter_path),
                    LD_PRELOAD=str(program.parents[2] / "bench" / "libframe_counter.so"), **display)
-        with open(counter_path, "r+b") as file, mmap.mmap(file.fileno(), 8) as counter:
+        with open(counter_path, "r+b") as file, mmap.mmap(file.fileno(), 0) as counter:
             # The engine copies its log to standard output; it stays in the log file.
             process = subprocess.Popen([str(program), *arguments], cwd=folder, env=env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -201,6 +230,8 @@ def measure(program, scene, arguments, seconds, warmup):
                     time.sleep(seconds)
                     end = Sample(process.pid, counter)
                     rss = resident_mib(process.pid)
+                    # The presents inside the measured window, the first of them the start's last one.
+                    intervals = present_intervals_ms(counter, max(start.frames - 1, 0), end.frames - 1)
             finally:
                 process.send_signal(signal.SIGTERM)
                 try:
@@ -214,6 +245,7 @@ def measure(program, scene, arguments, seconds, warmup):
         "process": (end.process - start.process) / wall * PERCENT,
         "main": (end.main_thread - start.main_thread) / wall * PERCENT,
         "rss": rss,
+        **interval_figures(intervals),
     }
 
 
@@ -229,13 +261,15 @@ def main():
     cores = len(os.sched_getaffinity(0))
     print(f"Machine: {os.cpu_count()} cores, this run on {cores}; {args.seconds:g} s measured per run "
           f"after {args.warmup:g} s of warm-up.\n")
-    print("| scene | device | frames/s | CPU, process (% of one core) | CPU, main thread | RSS (MiB) |")
-    print("|---|---|---:|---:|---:|---:|")
+    print("| scene | device | frames/s | interval p5 (ms) | interval p95 (ms) | intervals > 20 ms (%) | "
+          "CPU, process (% of one core) | CPU, main thread | RSS (MiB) |")
+    print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
     for scene in args.scene or ["title", "play"]:
         for device in args.device or ["gl", "software"]:
             result = measure(args.program, SCENES[scene], DEVICES[device], args.seconds, args.warmup)
-            print(f"| {scene} | {device} | {result['fps']:.1f} | {result['process']:.1f} | "
-                  f"{result['main']:.1f} | {result['rss']:.1f} |", flush=True)
+            print(f"| {scene} | {device} | {result['fps']:.1f} | {result['p5']:.2f} | {result['p95']:.2f} | "
+                  f"{result['long']:.1f} | {result['process']:.1f} | {result['main']:.1f} | "
+                  f"{result['rss']:.1f} |", flush=True)
     return 0
 
 

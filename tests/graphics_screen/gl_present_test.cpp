@@ -1,13 +1,18 @@
-// The vertical-sync switch on the OpenGL device: read when the device is made, and a device made to present
-// once per blank waits for the blank clock when its present came sooner than most of a period after the
-// last one (nothing in the present itself waits for a blank).
+// The engine's flip on the OpenGL device. With the vertical-sync switch on, the device is made to present
+// once per blank: it waits for the blank before it hands the frame to the window, however soon after the
+// last present the frame came, so that frames reach the window at the display's pace; with the switch off
+// it hands each frame on at once. A frame that cannot reach the window fails the present, not the flip.
 #include "graphics/drawscreen/draw_screen.h"
 #include "graphics/present/present.h"
 #include "screen_test_support.h"
 #include "support/gl_device_check.h"
+#include "support/window_surface_seam.h"
 
 namespace vorna {
 namespace {
+
+using test::ScopedWindowSurfaceSeam;
+using test::WindowSurfaceSeam;
 
 class GlPresentTest : public test::ScreenFixture {
   protected:
@@ -15,16 +20,17 @@ class GlPresentTest : public test::ScreenFixture {
         ASSERT_NO_FATAL_FAILURE(StartGraphics(0, plat::Direct3DBackend::OpenGL));
         ASSERT_TRUE(test::RunsOnGlDevice());
     }
+
+    // Hand-offs to the window (U) are written among the blank clock's events (W: a blank waited for).
+    ScopedWindowSurfaceSeam seam_{WindowSurfaceSeam{.events = &clock_.events}};
 };
 
-TEST_F(GlPresentTest, VSyncSwitchChoosesThePacing) {
+TEST_F(GlPresentTest, VSyncSwitchChoosesTheWaitBeforeTheHandOff) {
     struct Case {
         int vsync;
         const char* events;
     };
-    // The manual blank clock stands still during the present, so a flip right after another one has not
-    // waited for a blank.
-    const Case cases[] = {{1, "W"}, {0, ""}};
+    const Case cases[] = {{1, "WU"}, {0, "U"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vsync);
         ShutDownGraphicsSystem();
@@ -38,17 +44,17 @@ TEST_F(GlPresentTest, VSyncSwitchChoosesThePacing) {
     }
 }
 
-TEST_F(GlPresentTest, PresentsAPeriodApartDoNotWaitAgain) {
+TEST_F(GlPresentTest, EveryFrameWaitsForTheBlankBeforeReachingTheWindow) {
     struct Case {
         const char* name;
         std::uint64_t sinceLastFlipUs;
-        const char* events;
     };
-    // Each case flips once to have a last present to measure from, then once more after the given time.
+    // The manual blank clock moves only as the cases say, and to the blank the device waits for.
     const Case cases[] = {
-        {"drawn and swapped in 2 ms", 2000, "W"},
-        {"the swap held back to the next blank", 16667, ""},
-        {"a frame that missed a blank", 2 * 16667, ""},
+        {"drawn in 2 ms", 2000},
+        {"drawn in most of a period", 15000},
+        {"drawn in a whole period", 16667},
+        {"a frame that missed a blank", 2 * 16667 + 3000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,8 +62,17 @@ TEST_F(GlPresentTest, PresentsAPeriodApartDoNotWaitAgain) {
         clock_.nowUs += c.sinceLastFlipUs;
         clock_.events.clear();
         ASSERT_EQ(FlipScreen(), 0);
-        EXPECT_EQ(clock_.events, c.events);
+        EXPECT_EQ(clock_.events, "WU");
     }
+}
+
+TEST_F(GlPresentTest, AFrameThatCannotReachTheWindowFailsThePresentNotTheFlip) {
+    {
+        const ScopedWindowSurfaceSeam noSurface(WindowSurfaceSeam{.withholdSurface = true});
+        EXPECT_EQ(PresentScreen(nullptr), -1);
+        EXPECT_EQ(FlipScreen(), 0);
+    }
+    EXPECT_EQ(PresentScreen(nullptr), 0);
 }
 
 }  // namespace

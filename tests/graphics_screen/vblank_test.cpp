@@ -1,11 +1,10 @@
 // The measurement of the blank period from the intervals the display gives, the engine's wait, which
-// sleeps in 1 ms steps while the last blank is recent, and the device's judgement whether its buffer swap
-// waited for the blank. The blank clock is driven by hand.
+// sleeps in 1 ms steps while the last blank is recent, and the refresh clock's ticks. The blank clock is
+// driven by hand.
 #include <algorithm>
 
 #include "graphics/present/present.h"
 #include "graphics/screen/screen_state.h"
-#include "platform/vblank/swap_pacing.h"
 #include "platform/vblank/vertical_blank.h"
 #include "screen_test_support.h"
 
@@ -100,33 +99,6 @@ TEST(VerticalBlankClockTest, TicksFollowTheAnchor) {
     EXPECT_EQ(plat::NextVerticalBlankUs(1000 + period - 1), 1000 + period);
     EXPECT_EQ(plat::NextVerticalBlankUs(1000 + 5 * period), 1000 + 6 * period);
     plat::ResetVerticalBlankClock();
-}
-
-TEST(SwapPacingTest, ASwapSoonerThanMostOfAPeriodAfterTheLastPresentDidNotWait) {
-    constexpr std::uint64_t kPeriod = 16667;
-    constexpr std::uint64_t kLast = 5000000;
-    struct Case {
-        const char* name;
-        bool presentedBefore;
-        std::uint64_t swapEnd;
-        bool mustWait;
-    };
-    const Case cases[] = {
-        {"first present", false, kLast, true},
-        {"Xvfb: a 0.8 ms swap after 1.2 ms of drawing", true, kLast + 2000, true},
-        {"a swap of 0.3 ms right after", true, kLast + 300, true},
-        {"just short of three quarters of a period", true, kLast + kPeriod * 3 / 4 - 1, true},
-        {"the next blank, woken 4 ms early", true, kLast + kPeriod - 4000, false},
-        {"the next blank", true, kLast + kPeriod, false},
-        {"a frame that missed a blank", true, kLast + 2 * kPeriod, false},
-        {"a clock swapped for one behind the last present", true, kLast - 1, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        plat::SwapPacing pacing;
-        if (c.presentedBefore) pacing.NotePresentEnd(kLast);
-        EXPECT_EQ(pacing.MustWaitAfterSwap(c.swapEnd, kPeriod), c.mustWait);
-    }
 }
 
 }  // namespace

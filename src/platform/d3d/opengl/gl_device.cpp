@@ -263,17 +263,15 @@ HRESULT GlDevice::PresentBackBuffer(const Rect* source, const Rect* destination,
     SDL_Window* window = context_->LiveWindow();
     if (window == nullptr || IsWindowLost(window) || !context_->MakeCurrent()) return D3DERR_DEVICELOST;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (surface != nullptr && CopyBackBufferToWindow(source, destination, *surface)) {
-        SDL_UpdateWindowSurface(window);
+    if (surface == nullptr || !CopyBackBufferToWindow(source, destination, *surface)) {
+        return D3DERR_DRIVERINTERNALERROR;
     }
-    // Nothing here waits for the blank: the frame rate must still follow the display when the device was
-    // made to present once per blank.
-    const bool oncePerBlank = Parameters().PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
-    if (oncePerBlank && pacing_.MustWaitAfterSwap(VerticalBlankClockUs(), VerticalBlankPeriodUs())) {
+    // The window shows the frame as soon as it gets it, so it gets it at the blank: frames then leave at
+    // the display's pace, however long each one took to draw and read back.
+    if (Parameters().PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE) {
         WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN);
     }
-    pacing_.NotePresentEnd(VerticalBlankClockUs());
-    return D3D_OK;
+    return SDL_UpdateWindowSurface(window) == 0 ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
 }
 
 bool GlDevice::CopyBackBufferToWindow(const Rect* source, const Rect* destination, SDL_Surface& surface) {

@@ -16,7 +16,6 @@
 #include "platform/d3d/opengl/gl_stage_program.h"
 #include "platform/d3d/opengl/gl_window_copy.h"
 #include "platform/d3d/opengl/vertex_layout.h"
-#include "platform/vblank/swap_pacing.h"
 
 namespace plat {
 
@@ -140,7 +139,6 @@ class GlDevice final : public DeviceBase {
     GlWindowCopy windowCopy_;
     std::unordered_map<std::uint64_t, GLuint> samplers_;
     SentStates sent_;
-    SwapPacing pacing_;
     const GlDeviceSerial serial_ = NextGlDeviceSerial();
 };
 
