@@ -272,25 +272,38 @@ void PrintTo(const DeviceCase& deviceCase, std::ostream* out) {
     *out << deviceCase.name;
 }
 
-class DeviceAndSoftwareTest : public SamePictureTest, public ::testing::WithParamInterface<DeviceCase> {};
+class DeviceAndSoftwareTest : public SamePictureTest, public ::testing::WithParamInterface<DeviceCase> {
+  protected:
+    // The scene on the device in the case's screen and in software in a window of the same size and depth:
+    // the software renderer switches the display's mode for full screen, and a display may lack 16-bit
+    // modes.
+    void DrawOnBoth(void (*scene)(Picture*)) {
+        setup_ = ScreenSetup{kWidth, kHeight, GetParam().colorBits, GetParam().windowed};
+        if (setup_.windowed == 0) {
+            ASSERT_TRUE(FindFullScreenSetup(setup_.colorBits, &setup_)) << "no display mode holds the scene";
+        }
+        device_ = DrawAndRead(1, setup_, scene);
+        ScreenSetup softwareSetup = setup_;
+        softwareSetup.windowed = 1;
+        software_ = DrawAndRead(0, softwareSetup, scene);
+        ASSERT_EQ(device_.hardware, 1) << "the engine did not start on the device";
+        ASSERT_EQ(software_.hardware, 0);
+        ASSERT_EQ(device_.pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
+        ASSERT_EQ(software_.pixels.size(), device_.pixels.size());
+    }
+
+    ScreenSetup setup_{};
+    Picture device_{};
+    Picture software_{};
+};
 
 TEST_P(DeviceAndSoftwareTest, DrawTheSameScene) {
-    ScreenSetup setup{kWidth, kHeight, GetParam().colorBits, GetParam().windowed};
-    if (setup.windowed == 0) {
-        ASSERT_TRUE(FindFullScreenSetup(setup.colorBits, &setup)) << "no display mode holds the scene";
-    }
-    const Picture device = DrawAndRead(1, setup, DrawScene);
-    // The software renderer switches the display's mode for full screen, and a display may lack 16-bit
-    // modes: it draws the same screen in a window.
-    ScreenSetup softwareSetup = setup;
-    softwareSetup.windowed = 1;
-    const Picture software = DrawAndRead(0, softwareSetup, DrawScene);
-    ASSERT_EQ(device.hardware, 1) << "the engine did not start on the device";
-    ASSERT_EQ(software.hardware, 0);
+    ASSERT_NO_FATAL_FAILURE(DrawOnBoth(DrawScene));
+    const ScreenSetup& setup = setup_;
+    const Picture& device = device_;
+    const Picture& software = software_;
     ASSERT_EQ(device.colorBits, setup.colorBits);
     ASSERT_EQ(software.colorBits, setup.colorBits);
-    ASSERT_EQ(device.pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
-    ASSERT_EQ(software.pixels.size(), device.pixels.size());
     for (const Region& region : kRegions) {
         SCOPED_TRACE(region.name);
         EXPECT_EQ(CountMismatches(device, software, region, Tolerance(setup.colorBits, region.rounding)), 0);
@@ -427,21 +440,10 @@ std::string ClippedDepartures(const Picture& picture) {
 
 TEST_P(DeviceAndSoftwareTest, MultiplyBySpriteAlpha) {
     WriteMarginSprite();
-    ScreenSetup setup{kWidth, kHeight, GetParam().colorBits, GetParam().windowed};
-    if (setup.windowed == 0) {
-        ASSERT_TRUE(FindFullScreenSetup(setup.colorBits, &setup)) << "no display mode holds the scene";
-    }
-    const Picture device = DrawAndRead(1, setup, DrawMultiplyScene);
-    ScreenSetup softwareSetup = setup;
-    softwareSetup.windowed = 1;
-    const Picture software = DrawAndRead(0, softwareSetup, DrawMultiplyScene);
-    ASSERT_EQ(device.hardware, 1) << "the engine did not start on the device";
-    ASSERT_EQ(software.hardware, 0);
-    ASSERT_EQ(device.pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
-    ASSERT_EQ(software.pixels.size(), device.pixels.size());
-    EXPECT_EQ(SpriteDepartures(device, software, Tolerance(setup.colorBits, Rounding::Multiply)), "");
-    EXPECT_EQ(ClippedDepartures(software), "");
-    EXPECT_EQ(ClippedDepartures(device), "");
+    ASSERT_NO_FATAL_FAILURE(DrawOnBoth(DrawMultiplyScene));
+    EXPECT_EQ(SpriteDepartures(device_, software_, Tolerance(setup_.colorBits, Rounding::Multiply)), "");
+    EXPECT_EQ(ClippedDepartures(software_), "");
+    EXPECT_EQ(ClippedDepartures(device_), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DeviceAndSoftwareTest,
