@@ -8,10 +8,21 @@ cd "$root"
 # oversubscribe small machines.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
 jobs=$(nproc)
+# A failing program's whole output is long (the engine's log goes with it), and a CI summary may show only
+# its start and the end of the run: the lines that say why are repeated last.
+run_tests() {
+    local preset=$1
+    shift
+    ctest --preset "$preset" -j "$jobs" "$@" && return 0
+    echo "=== why the failing programs of the $preset run failed ==="
+    grep -a -A8 -E 'Failure$|^\[  FAILED  \]|ERROR: [A-Za-z]+Sanitizer|runtime error:|Exception:|Timeout' \
+        "build/$preset/Testing/Temporary/LastTest.log" | head -n 200 || true
+    return 1
+}
 for preset in release asan; do
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j "$jobs"
-    ctest --preset "$preset" -j "$jobs"
+    run_tests "$preset"
 done
 # The fuzz targets with libFuzzer (clang): built only, as their seed corpora were replayed above.
 cmake --preset fuzz
@@ -21,4 +32,4 @@ threaded=(core_async core_file core_handle core_lifecycle engine font graphics_l
           platform_gdi platform_midi platform_os sound)
 cmake --preset tsan
 cmake --build --preset tsan -j "$jobs" --target "${threaded[@]/#/test_}"
-ctest --preset tsan -j "$jobs" -R "^($(IFS='|'; echo "${threaded[*]}"))\$"
+run_tests tsan -R "^($(IFS='|'; echo "${threaded[*]}"))\$"
