@@ -9,14 +9,13 @@ cd "$root"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
 jobs=$(nproc)
 # A failing program's whole output is long (the engine's log goes with it), and a CI summary may show only
-# its start and the end of the run: the lines that say why are repeated last.
+# the start and the end of a run: the lines that say why are repeated last.
 run_tests() {
     local preset=$1
     shift
     ctest --preset "$preset" -j "$jobs" "$@" && return 0
     echo "=== why the failing programs of the $preset run failed ==="
-    grep -a -A8 -E 'Failure$|^\[  FAILED  \]|ERROR: [A-Za-z]+Sanitizer|runtime error:|Exception:|Timeout' \
-        "build/$preset/Testing/Temporary/LastTest.log" | head -n 200 || true
+    python3 scripts/failure_reasons.py "build/$preset/Testing/Temporary/LastTest.log" || true
     return 1
 }
 for preset in release asan; do
