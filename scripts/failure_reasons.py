@@ -8,11 +8,12 @@ framework's failures, sanitizer reports and each program's last lines.
 import re
 import sys
 
-REASON = re.compile(r"^\[  FAILED  \]|ERROR: [A-Za-z]+Sanitizer|^SUMMARY: |runtime error:|^    #[0-7] |"
-                    r"^terminate called|Assertion .* failed")
-# A framework failure's own line is followed by what was expected and what was seen.
-FAILURE = re.compile(r": Failure$")
-FAILURE_DETAIL_LINES = 8
+REASON = re.compile(r"^\[  FAILED  \]|^SUMMARY: |^terminate called|Assertion .* failed")
+# A framework failure's own line is followed by what was expected and what was seen, a sanitizer's by
+# the stack that shows where.
+DETAILED = [(re.compile(r": Failure$"), 8), (re.compile(r"ERROR: [A-Za-z]+Sanitizer|runtime error:"), 24)]
+# Where a sanitizer's report turns from the stacks to its memory map.
+DETAIL_END = re.compile(r"^Shadow bytes around")
 SECTION_START = re.compile(r"^\d+/\d+ Testing: (\S+)")
 LINES_PER_PROGRAM = 30
 # A program that ends in an unforeseen way says so last.
@@ -47,8 +48,11 @@ def sections(log_lines):
 def reasons(output):
     picked, detail_left = [], 0
     for line in output:
-        if FAILURE.search(line):
-            detail_left = FAILURE_DETAIL_LINES + 1
+        if DETAIL_END.search(line):
+            detail_left = 0
+        for start, detail_lines in DETAILED:
+            if start.search(line):
+                detail_left = max(detail_left, detail_lines + 1)
         if detail_left > 0 or REASON.search(line):
             picked.append(line)
         detail_left = max(detail_left - 1, 0)
