@@ -11,7 +11,8 @@ import sys
 REASON = re.compile(r"^\[  FAILED  \]|^SUMMARY: |^terminate called|Assertion .* failed")
 # A framework failure's own line is followed by what was expected and what was seen, a sanitizer's by
 # the stack that shows where.
-DETAILED = [(re.compile(r": Failure$"), 8), (re.compile(r"ERROR: [A-Za-z]+Sanitizer|runtime error:"), 24)]
+DETAILED = [(re.compile(r": Failure$"), 8),
+            (re.compile(r"ERROR: |runtime error:|Sanitizer.*(CHECK failed|fatal error)"), 24)]
 # Where a sanitizer's report turns from the stacks to its memory map.
 DETAIL_END = re.compile(r"^Shadow bytes around")
 SECTION_START = re.compile(r"^\d+/\d+ Testing: (\S+)")
