@@ -167,9 +167,12 @@ TEST_P(DeviceBufferTest, AFailedLockIsLoggedAndLeavesTheSystemCopyAlone) {
 TEST_P(DeviceBufferTest, ADeviceRebuildMakesTheBufferAgainWithTheWholeCopy) {
     const Elements data = Sequence(kElementCount, 900);
     ASSERT_EQ(Write(0, data), 0);
+    // Held, so that the new buffer cannot take the old one's address.
     plat::Direct3DBuffer9* old = EntryOf().deviceBuffer;
+    old->AddRef();
     plat::ClearRecordedDeviceCalls();
     ASSERT_EQ(RestoreGraphicsDevice(), 0);
+    EXPECT_EQ(old->Release(), 0u) << "the engine still held the old buffer";
     ASSERT_EQ(g_screenState.hardware, 1);
     ASSERT_NE(EntryOf().deviceBuffer, nullptr);
     EXPECT_NE(EntryOf().deviceBuffer, old);
